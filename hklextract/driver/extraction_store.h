@@ -1,0 +1,44 @@
+#pragma once
+// Everything one run of hklextract reads and writes, set aside once at the start.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../scan/line_record.h"
+#include "../scan/matrix_reader.h"
+#include "../scan/reflection_parser.h"
+
+namespace hkl {
+
+inline constexpr std::size_t kNameCapacity = 128;
+inline constexpr std::size_t kReflectionCapacity = 5000;
+inline constexpr std::size_t kColumnCapacity = 100000;
+inline constexpr std::size_t kCrystalAnswerLength = 10;
+
+// A file name as the user typed it: the typed characters (all of them, even beyond the
+// capacity) padded with blanks to at least 128, and the number of characters typed.
+struct TypedName {
+  std::string field;
+  std::int32_t typed_length = 0;
+
+  std::string_view as_typed() const { return std::string_view(field).substr(0, static_cast<std::size_t>(typed_length)); }
+};
+
+// The program-wide store: owned by the driver, filled in place by the passes, read by the
+// writers. The capacities are reserved up front; inputs beyond them grow the store.
+struct ExtractionStore {
+  TypedName topas_name;
+  TypedName reflection_name;
+  LineRecord line;
+  std::vector<ReflectionEntry> reflections;  // entry j-1 is reflection j
+  std::vector<std::int32_t> row_buffer;      // matrix columns of the INT row being read
+  std::vector<CorrelationBand> bands;        // band j-1 belongs to reflection j
+  std::string crystal_answer;
+  char crystal_letter = ' ';
+};
+
+// A store with every capacity reserved and every number zero.
+void prepare_store(ExtractionStore& store);
+
+}  // namespace hkl

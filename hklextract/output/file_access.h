@@ -1,0 +1,32 @@
+#pragma once
+// How typed file names become paths, labels and open files, and how a failure to open is reported.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "fatal_report.h"
+#include "output_file.h"
+
+namespace hkl {
+
+// The typed name without its leading and trailing blanks, as used for opening.
+std::string_view name_for_opening(std::string_view name_as_typed);
+
+// The full path that reports show: a relative name resolved in the working directory and
+// normalised ("." and ".." removed); empty for a blank name.
+std::string full_path_label(std::string_view name_as_typed);
+
+// Why a file could not be opened, as the fatal report's code: 29 (not found, a folder in the
+// path missing or not a folder, a blank name), 9 (no access right, a directory), 43 (a name the
+// file system refuses).
+IoError open_failure_code(std::string_view open_path, int errno_value);
+
+// Opens an existing file for reading in binary mode, or reports the failure with `channel`.
+std::FILE* open_input_file_or_report(std::string_view name_as_typed, int channel);
+
+// Opens the named file for writing as OutputFile describes (created if missing, not emptied),
+// or reports the failure with `channel` and ends the run.
+void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel);
+
+}  // namespace hkl

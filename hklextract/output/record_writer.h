@@ -1,0 +1,60 @@
+#pragma once
+// Fixed layouts rendered into records: the formatted output of hklextract.
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "output_file.h"
+
+namespace hkl {
+
+// One item of a layout. A count repeats a value item (integer, fixed point, text).
+struct LayoutItem {
+  enum class Kind { kLiteral, kText, kInteger, kFixed, kSkip, kRecordBreak, kNoLineEnd };
+  Kind kind = Kind::kLiteral;
+  std::string_view literal{};
+  int width = 0;     // integer and fixed-point items; the column count of a skip
+  int decimals = 0;  // fixed-point items
+  int count = 1;
+};
+
+constexpr LayoutItem literal(std::string_view text) { return {LayoutItem::Kind::kLiteral, text}; }
+constexpr LayoutItem text_item(int count = 1) { return {LayoutItem::Kind::kText, {}, 0, 0, count}; }
+constexpr LayoutItem integer_item(int width, int count = 1) {
+  return {LayoutItem::Kind::kInteger, {}, width, 0, count};
+}
+constexpr LayoutItem fixed_item(int width, int decimals, int count = 1) {
+  return {LayoutItem::Kind::kFixed, {}, width, decimals, count};
+}
+constexpr LayoutItem column_skip(int columns) { return {LayoutItem::Kind::kSkip, {}, columns}; }
+constexpr LayoutItem record_break() { return {LayoutItem::Kind::kRecordBreak}; }
+constexpr LayoutItem no_line_end() { return {LayoutItem::Kind::kNoLineEnd}; }
+
+// A value taken by a value item, in layout order.
+using FormatValue = std::variant<std::int32_t, double, std::string_view>;
+
+// The integer rule: right-aligned in `width` columns, asterisks when too wide.
+std::string render_integer(std::int32_t value, int width);
+
+// The fixed-point rule: exact binary value rounded half to even to `decimals` digits,
+// right-aligned in `width` columns; asterisks when too wide; NaN and the infinities named.
+std::string render_fixed(double value, int width, int decimals);
+
+// All bytes that a layout makes, line ends included.
+std::string render_formatted(std::span<const LayoutItem> layout,
+                             std::span<const FormatValue> values);
+
+// Renders a layout and writes it to the destination.
+void write_formatted(OutputFile& destination, std::span<const LayoutItem> layout,
+                     std::span<const FormatValue> values = {});
+inline void write_formatted(OutputFile& destination, std::initializer_list<LayoutItem> layout,
+                            std::initializer_list<FormatValue> values = {}) {
+  write_formatted(destination, std::span(layout.begin(), layout.size()),
+                  std::span(values.begin(), values.size()));
+}
+
+}  // namespace hkl

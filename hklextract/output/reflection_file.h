@@ -1,0 +1,18 @@
+#pragma once
+// The reflection file: one 116-column record per reflection.
+
+#include <cstdint>
+
+#include "../scan/matrix_reader.h"
+#include "../scan/reflection_parser.h"
+#include "output_file.h"
+
+namespace hkl {
+
+inline constexpr int kReflectionFileChannel = 11;
+
+// Writes the record of reflection j (its sequence number) to the open reflection file.
+void write_reflection_record(OutputFile& file, std::int32_t j, const ReflectionEntry& entry,
+                             const CorrelationBand& band);
+
+}  // namespace hkl

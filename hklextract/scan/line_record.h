@@ -1,0 +1,38 @@
+#pragma once
+// One text line of the TOPAS output file, addressed by 1-based position.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hkl {
+
+// Positions, lengths and column arithmetic are 64-bit so that no computed position can wrap.
+using Position = std::int64_t;
+
+inline constexpr Position kLineCapacity = 400030;  // set aside at the start; longer lines grow it
+
+// The current line: its bytes exactly as in the file (no CR before the LF, no LF), its number
+// in its file and the label of that file, for the context of a number failure.
+struct LineRecord {
+  std::vector<char> text;  // capacity reserved once; never shrinks
+  Position length = 0;
+  std::int64_t number = 0;              // 1-based line number in its file, 0 when not from a file
+  std::string_view source_label = {};  // full path of the file the line came from
+
+  // The character at position `pos` (1-based); a blank outside 1..length.
+  char at(Position pos) const {
+    return pos >= 1 && pos <= length ? text[static_cast<std::size_t>(pos - 1)] : ' ';
+  }
+  // The line's own characters.
+  std::string_view view() const { return {text.data(), static_cast<std::size_t>(length)}; }
+  // Positions p to p+len-1 clipped to the line: positions past the end read as blanks, and a
+  // field reader treats a missing tail exactly like blanks, so nothing past the line is needed.
+  std::string_view field(Position p, Position len) const;
+};
+
+// Makes a record that holds `line` (tests and the console); number and label stay empty.
+LineRecord make_line_record(std::string_view line);
+
+}  // namespace hkl

@@ -1,0 +1,34 @@
+#pragma once
+// Rows of the normalised correlation matrix, turned into the bands of the reflection file.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "line_record.h"
+
+namespace hkl {
+
+// How many following reflections each reflection keeps its correlations with.
+inline constexpr int kBandWidth = 14;
+
+// Correlations in percent with the reflections that follow; 0 where none follows.
+struct CorrelationBand {
+  std::array<std::int32_t, kBandWidth> entries{};
+};
+
+// The row number before the first ":" (at c0, 0 when the row has none) of the first INT row.
+std::int32_t read_row_number(const LineRecord& line, Position c0);
+
+// Reads columns 1 to column_count of an INT row into row_buffer[0 .. column_count-1]. The
+// buffer is never cleared (a null value keeps the previous row's entry) and grows only as far
+// as columns are actually read, so a missing column ends the run before memory is spent on it.
+void read_matrix_row(const LineRecord& line, std::int64_t column_count,
+                     std::vector<std::int32_t>& row_buffer);
+
+// The band of row s (1-based): the entries of the columns right after its diagonal, for the
+// reflections that follow it; entries that point before column 1 or past the last reflection are 0.
+CorrelationBand band_of_row(const std::vector<std::int32_t>& row_buffer, std::int32_t first_row_number,
+                            std::int64_t s, std::int64_t reflection_count);
+
+}  // namespace hkl

@@ -1,0 +1,48 @@
+#pragma once
+// Reading the TOPAS output file one pass at a time, and the keyword tests of the passes.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "line_record.h"
+
+namespace hkl {
+
+inline constexpr int kTopasFileChannel = 10;
+
+// Reads the TOPAS output file line by line through one large buffer; every pass starts again
+// at the first line. Allocates nothing per line.
+struct TopasScanner {
+  std::string name_as_typed;  // blanks around it are ignored when opening
+  std::string label;          // full path, for reports
+  std::FILE* file = nullptr;
+  std::vector<char> buffer;   // raw bytes read ahead
+  std::size_t begin = 0;      // first unread byte in buffer
+  std::size_t end = 0;        // one past the last valid byte in buffer
+  bool at_end_of_file = false;
+  std::int64_t line_number = 0;
+
+  // Opens the file at its first line; a failure ends the run with the fatal report (channel 10).
+  void open_pass();
+  // Reads the next line into `line`; false at the end of the file. A read failure ends the run.
+  bool next_line(LineRecord& line);
+  void close_pass();
+
+  TopasScanner() = default;
+  TopasScanner(const TopasScanner&) = delete;
+  TopasScanner& operator=(const TopasScanner&) = delete;
+  ~TopasScanner();
+};
+
+// True when the line begins with "gof".
+bool is_gof_line(const LineRecord& line);
+
+// The goodness-of-fit value after the keyword and its gap; ends the run when there is none.
+double read_gof_value(const LineRecord& line);
+
+// True when the line contains the intensity name prefix "INT".
+bool is_intensity_line(const LineRecord& line);
+
+}  // namespace hkl
