@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../scan/line_record.h"
-#include "../scan/matrix_reader.h"
-#include "../scan/reflection_parser.h"
+#include "scan/line_record.h"
+#include "scan/matrix_reader.h"
+#include "scan/reflection_parser.h"
 
 namespace hkl {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "../scan/matrix_reader.h"
-#include "../scan/reflection_parser.h"
+#include "scan/matrix_reader.h"
+#include "scan/reflection_parser.h"
 #include "output_file.h"
 
 namespace hkl {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "../output/fatal_report.h"
+#include "output/fatal_report.h"
 
 namespace hkl {
 
