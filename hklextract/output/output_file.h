@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hkl {
+
+// Every line hklextract writes ends like this, on the console and in every file.
+inline constexpr std::string_view kLineEnd = "\r\n";
 
 // One destination of records. Files are created if missing and not emptied when opened; the
 // first record written cuts off whatever the file held, so a file that receives records holds
@@ -18,24 +22,34 @@ struct OutputFile {
   int channel = 0;
   bool is_console = false;    // console records are flushed as each one ends
   bool old_contents_cut = false;
+  std::vector<char> buffer;   // the stream's buffer: records reach the file in large blocks
+  OutputFile* next_open = nullptr;  // the registry of open destinations
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
+  // Closes a file still open, ignoring failures (the normal end calls close_output_file).
   ~OutputFile();
 };
 
 // Standard output, in binary mode so that CR LF reaches the console unchanged.
 OutputFile& console_output();
 
+// Takes over a stream just opened for appending: gives it its buffer and registers it.
+void attach_output_stream(OutputFile& file, std::FILE* stream);
+
 // Appends bytes that make up whole records (line ends included, or a prompt). A failed write
 // ends the run with code 38.
 void write_bytes(OutputFile& file, std::string_view bytes);
 
-// Writes out what is buffered and closes; a failure ends the run with code 38.
+// Writes out what is buffered and closes (the console is only flushed); a failure ends the run
+// with code 38.
 void close_output_file(OutputFile& file);
 
 // Flushes and closes every open output file, ignoring failures; used on the way out.
 void close_all_output_files() noexcept;
+
+// Binary mode for a standard stream, so that Windows neither adds nor drops a CR.
+void set_binary_mode(std::FILE* stream);
 
 }  // namespace hkl

@@ -1,0 +1,55 @@
+#include "fatal_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "output_file.h"
+
+namespace hkl {
+namespace {
+
+// What each code says; the report adds the channel and the file label.
+std::string_view message_of(IoError code) {
+  switch (code) {
+    case IoError::kPermissionDenied: return "permission to access file denied";
+    case IoError::kEndOfFile: return "end-of-file during read";
+    case IoError::kFileNotFound: return "file not found";
+    case IoError::kWriteFailed: return "error during write";
+    case IoError::kReadFailed: return "error during read";
+    case IoError::kBadFileName: return "file name specification error";
+    case IoError::kSyntax: return "list-directed I/O syntax error";
+    case IoError::kConversion: return "input conversion error";
+  }
+  return "unknown error";
+}
+
+void write_error_line(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fwrite(kLineEnd.data(), 1, kLineEnd.size(), stderr);
+}
+
+}  // namespace
+
+std::string fatal_report_line(IoError code, int channel, std::string_view file_label) {
+  std::string line = "iodiag: severe (";
+  line += std::to_string(static_cast<int>(code));
+  line += "): ";
+  line += message_of(code);
+  line += ", unit ";
+  line += std::to_string(channel);
+  line += ", file ";
+  line += file_label;
+  return line;
+}
+
+void fatal_io_report(IoError code, int channel, std::string_view file_label,
+                     std::initializer_list<std::string_view> context_lines) {
+  set_binary_mode(stderr);
+  write_error_line(fatal_report_line(code, channel, file_label));
+  for (std::string_view line : context_lines) write_error_line(line);
+  std::fflush(stderr);
+  close_all_output_files();
+  std::exit(static_cast<int>(code));
+}
+
+}  // namespace hkl

@@ -1,0 +1,116 @@
+#include "output_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "fatal_report.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace hkl {
+namespace {
+
+// Large enough that a whole reflection file (5000 records of 118 bytes) needs few writes.
+constexpr std::size_t kFileBufferSize = std::size_t{1} << 18;
+
+// The open destinations, newest first. A plain pointer so that it outlives every OutputFile,
+// whatever the order in which static objects go away.
+OutputFile* first_open = nullptr;
+
+void register_open(OutputFile& file) {
+  file.next_open = first_open;
+  first_open = &file;
+}
+
+void unregister_open(OutputFile& file) {
+  for (OutputFile** link = &first_open; *link != nullptr; link = &(*link)->next_open) {
+    if (*link == &file) {
+      *link = file.next_open;
+      break;
+    }
+  }
+  file.next_open = nullptr;
+}
+
+// Takes the file off the registry and closes it; true when everything buffered was written.
+bool release(OutputFile& file) {
+  unregister_open(file);
+  if (file.is_console) return std::fflush(file.stream) == 0;
+  const bool closed = std::fclose(file.stream) == 0;
+  file.stream = nullptr;
+  return closed;
+}
+
+[[noreturn]] void report_write_failure(const OutputFile& file) {
+  fatal_io_report(IoError::kWriteFailed, file.channel, file.label);
+}
+
+// The first record of a run ends the file after itself. The file was opened for appending, so
+// emptying it now puts that record at its start. Only a regular file has contents to cut; a
+// device such as the null device is written as it is.
+void cut_old_contents(OutputFile& file) {
+  file.old_contents_cut = true;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file.open_path, error)) return;
+  std::filesystem::resize_file(file.open_path, 0, error);
+  if (error) report_write_failure(file);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+  if (stream != nullptr) release(*this);
+}
+
+OutputFile& console_output() {
+  static OutputFile console;
+  if (console.stream == nullptr) {
+    set_binary_mode(stdout);
+    console.label = kConsoleOutputLabel;
+    console.channel = kConsoleOutputChannel;
+    console.is_console = true;
+    console.old_contents_cut = true;  // the console has no old contents
+    console.stream = stdout;
+    register_open(console);
+  }
+  return console;
+}
+
+void attach_output_stream(OutputFile& file, std::FILE* stream) {
+  file.stream = stream;
+  file.old_contents_cut = false;
+  file.buffer.resize(kFileBufferSize);
+  std::setvbuf(stream, file.buffer.data(), _IOFBF, file.buffer.size());
+  register_open(file);
+}
+
+void write_bytes(OutputFile& file, std::string_view bytes) {
+  if (!file.old_contents_cut) cut_old_contents(file);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream) != bytes.size()) {
+    report_write_failure(file);
+  }
+  // A console record must be on the screen before the program waits for the answer to it.
+  if (file.is_console && std::fflush(file.stream) != 0) report_write_failure(file);
+}
+
+void close_output_file(OutputFile& file) {
+  if (file.stream == nullptr) return;
+  if (!release(file)) report_write_failure(file);
+}
+
+void close_all_output_files() noexcept {
+  while (first_open != nullptr) release(*first_open);
+}
+
+void set_binary_mode(std::FILE* stream) {
+#ifdef _WIN32
+  _setmode(_fileno(stream), _O_BINARY);
+#else
+  static_cast<void>(stream);
+#endif
+}
+
+}  // namespace hkl

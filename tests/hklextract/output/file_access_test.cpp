@@ -1,0 +1,154 @@
+// Typed names become the names opened and the full paths reported; every way an opening can
+// fail ends the run with its code and the file's full path.
+
+#include "output/file_access.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "scratch_folder.h"
+
+namespace hkl {
+namespace {
+
+using ::testing::Eq;
+using ::testing::ExitedWithCode;
+
+TEST(FileAccess, BlanksAroundTheTypedNameAreIgnoredForOpening) {
+  struct Case {
+    std::string_view typed, opened;
+  };
+  const Case cases[] = {
+      {"run1.out", "run1.out"}, {"  run1.out  ", "run1.out"}, {"my run.out", "my run.out"},
+      {"\trun1.out", "\trun1.out"}, {"", ""},                  {"    ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(name_for_opening(c.typed), c.opened) << '"' << c.typed << '"';
+}
+
+// Failures that this system cannot produce: Windows reports characters a name may not hold as
+// an invalid argument, and a name too long for the file system as not found.
+TEST(FileAccess, WindowsFailuresOfTheNameAreNameErrors) {
+  const std::string long_component(256, 'n');
+  EXPECT_EQ(open_failure_code("a?b.hkl", EINVAL), IoError::kBadFileName);
+  EXPECT_EQ(open_failure_code("data/" + long_component + "/x.hkl", ENOENT), IoError::kBadFileName);
+  EXPECT_EQ(open_failure_code("data/" + std::string(255, 'n'), ENOENT), IoError::kFileNotFound);
+}
+
+using FileAccessTest = hkl_test::ScratchFolder;
+
+TEST_F(FileAccessTest, FullPathIsResolvedInTheWorkingDirectoryAndNormalised) {
+  const std::string here = folder_.string();
+  const std::string parent = folder_.parent_path().string();
+  struct Case {
+    std::string_view typed;
+    std::string full;
+  };
+  const Case cases[] = {
+      {"data.hkl", here + "/data.hkl"},
+      {" data.hkl  ", here + "/data.hkl"},
+      {"./sub/../data.hkl", here + "/data.hkl"},
+      {"../up.hkl", parent + "/up.hkl"},
+      {"/data/./runs/../run1.out", "/data/run1.out"},
+      {"", ""},
+      {"   ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(full_path_label(c.typed), c.full) << '"' << c.typed << '"';
+}
+
+TEST_F(FileAccessTest, ExistingFileOpensForReading) {
+  write_file("run1.out", "gof 1.5\n");
+  std::FILE* stream = open_input_file_or_report(" run1.out ", 10);
+  ASSERT_NE(stream, nullptr);
+  char bytes[16] = {};
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, stream), 8u);
+  EXPECT_STREQ(bytes, "gof 1.5\n");
+  std::fclose(stream);
+}
+
+enum class Mode { kRead, kWrite };
+
+// Opens as the driver does and, if that succeeds, ends the child quietly.
+void open_for(Mode mode, std::string_view name, int channel) {
+  if (mode == Mode::kRead) {
+    open_input_file_or_report(name, channel);
+  } else {
+    OutputFile file;
+    open_output_file_or_report(file, name, channel);
+  }
+  std::_Exit(0);
+}
+
+struct OpenFailure {
+  std::string_view what;
+  Mode mode;
+  std::string name;
+  int code;
+  std::string message;  // with %s for the full path
+};
+
+TEST_F(FileAccessTest, EachOpeningFailureHasItsCode) {
+  write_file("plain.txt", "not a folder");
+  std::filesystem::create_directory("folder");
+  const std::string too_long(300, 'n');
+  const OpenFailure cases[] = {
+      {"missing file", Mode::kRead, "missing.out", 29, "file not found"},
+      {"missing folder", Mode::kRead, "nowhere/run1.out", 29, "file not found"},
+      {"missing folder", Mode::kWrite, "nowhere/data.hkl", 29, "file not found"},
+      {"file used as a folder", Mode::kRead, "plain.txt/run1.out", 29, "file not found"},
+      {"file used as a folder", Mode::kWrite, "plain.txt/data.hkl", 29, "file not found"},
+      {"folder", Mode::kRead, "folder", 9, "permission to access file denied"},
+      {"folder", Mode::kWrite, " folder ", 9, "permission to access file denied"},
+      {"name too long", Mode::kRead, too_long, 43, "file name specification error"},
+      {"name too long", Mode::kWrite, too_long + ".hkl", 43, "file name specification error"},
+  };
+  for (const OpenFailure& c : cases) {
+    const int channel = c.mode == Mode::kRead ? 10 : 11;
+    const std::string report = "iodiag: severe (" + std::to_string(c.code) + "): " + c.message +
+                               ", unit " + std::to_string(channel) + ", file " +
+                               full_path_label(c.name) + "\r\n";
+    SCOPED_TRACE(std::string(c.what) + ": " + report);
+    EXPECT_EXIT(open_for(c.mode, c.name, channel), ExitedWithCode(c.code), Eq(report));
+  }
+  EXPECT_FALSE(std::filesystem::exists("nowhere"));
+}
+
+TEST_F(FileAccessTest, BlankNameIsNotFoundWithAnEmptyLabel) {
+  for (const Mode mode : {Mode::kRead, Mode::kWrite}) {
+    EXPECT_EXIT(open_for(mode, "   ", 10), ExitedWithCode(29),
+                Eq("iodiag: severe (29): file not found, unit 10, file \r\n"));
+  }
+}
+
+// The superuser may open anything, so the child gives up its rights before opening.
+void open_without_privileges(Mode mode, std::string_view name, int channel) {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(99);
+  open_for(mode, name, channel);
+}
+
+TEST_F(FileAccessTest, FileWithoutAccessRightsIsDenied) {
+  write_file("secret.out", "gof 1\n");
+  write_file("locked.hkl", "old record\r\n");
+  std::filesystem::permissions(folder_, std::filesystem::perms::all);
+  std::filesystem::permissions("secret.out", std::filesystem::perms::none);
+  std::filesystem::permissions("locked.hkl", std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+  EXPECT_EXIT(open_without_privileges(Mode::kRead, "secret.out", 10), ExitedWithCode(9),
+              Eq("iodiag: severe (9): permission to access file denied, unit 10, file " +
+                 path("secret.out") + "\r\n"));
+  EXPECT_EXIT(open_without_privileges(Mode::kWrite, "locked.hkl", 11), ExitedWithCode(9),
+              Eq("iodiag: severe (9): permission to access file denied, unit 11, file " +
+                 path("locked.hkl") + "\r\n"));
+  EXPECT_EQ(read_file("locked.hkl"), "old record\r\n");
+  EXPECT_EXIT(open_without_privileges(Mode::kRead, "locked.hkl", 10), ExitedWithCode(0), Eq(""))
+      << "a read-only file is read normally";
+}
+
+}  // namespace
+}  // namespace hkl
