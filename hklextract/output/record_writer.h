@@ -12,7 +12,8 @@
 
 namespace hkl {
 
-// One item of a layout. A count repeats a value item (integer, fixed point, text).
+// One item of a layout. A count in front of an item repeats it: integer_item(5, 3) is three
+// integers of width 5 that take three values.
 struct LayoutItem {
   enum class Kind { kLiteral, kText, kInteger, kFixed, kSkip, kRecordBreak, kNoLineEnd };
   Kind kind = Kind::kLiteral;

@@ -1,0 +1,171 @@
+// The integer and fixed-point rules and the layout items of formatted records.
+
+#include "output/record_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace hkl {
+namespace {
+
+struct IntegerCase {
+  std::int32_t value;
+  int width;
+  std::string_view expected;
+};
+
+TEST(RecordWriter, IntegerRuleRightAlignsOrFillsWithAsterisks) {
+  const IntegerCase cases[] = {
+      {0, 5, "    0"},
+      {-1234, 5, "-1234"},
+      {99999, 5, "99999"},
+      {100000, 5, "*****"},
+      {-10000, 5, "*****"},
+      {1, 6, "     1"},
+      {-2147483647 - 1, 11, "-2147483648"},
+      {-2147483647 - 1, 10, "**********"},
+      {2147483647, 10, "2147483647"},
+  };
+  for (const IntegerCase& c : cases) {
+    EXPECT_EQ(render_integer(c.value, c.width), c.expected) << c.value << " in " << c.width;
+  }
+}
+
+struct FixedCase {
+  double value;
+  int width;
+  int decimals;
+  std::string_view expected;
+};
+
+TEST(RecordWriter, FixedRuleRoundsTheExactBinaryValueHalfToEven) {
+  const FixedCase cases[] = {
+      {1234.5, 12, 4, "   1234.5000"},
+      {-17.125, 12, 4, "    -17.1250"},
+      {12.25, 12, 5, "    12.25000"},
+      {99999.0, 12, 5, " 99999.00000"},
+      {199998.0, 12, 4, " 199998.0000"},
+      // Exact ties go to the even neighbour.
+      {0.03125, 8, 4, "  0.0312"},
+      {0.09375, 8, 4, "  0.0938"},
+      {0.125, 6, 2, "  0.12"},
+      {0.375, 6, 2, "  0.38"},
+      {2.5, 4, 0, "  2."},
+      {3.5, 4, 0, "  4."},
+      // Values whose decimal text looks like a tie lie on one side of it as doubles.
+      {0.00015, 8, 4, "  0.0001"},   // 0.000149999999999999986...
+      {1.00005, 8, 4, "  1.0001"},   // 1.0000500000000001055...
+      {2.675, 6, 2, "  2.67"},       // 2.67499999999999982236...
+      // A carry through every digit.
+      {9.99996, 8, 4, " 10.0000"},
+      {999.99996, 8, 4, "********"},  // 1000.0000 needs nine columns
+      {12345.6, 8, 4, "********"},
+      {1e300, 12, 4, "************"},
+  };
+  for (const FixedCase& c : cases) {
+    EXPECT_EQ(render_fixed(c.value, c.width, c.decimals), c.expected)
+        << c.value << " as " << c.width << "." << c.decimals;
+  }
+}
+
+TEST(RecordWriter, FixedRuleWritesNoSignOnARoundedZero) {
+  const FixedCase cases[] = {
+      {0.0, 12, 4, "      0.0000"},
+      {-0.0, 12, 4, "      0.0000"},
+      {-0.00004, 12, 4, "      0.0000"},
+      {-0.00005, 12, 4, "     -0.0001"},  // just beyond the tie, as a double
+      {-0.00006, 12, 4, "     -0.0001"},
+      {5e-324, 12, 4, "      0.0000"},  // the smallest subnormal
+      {-5e-324, 6, 4, "0.0000"},
+  };
+  for (const FixedCase& c : cases) {
+    EXPECT_EQ(render_fixed(c.value, c.width, c.decimals), c.expected) << c.value;
+  }
+}
+
+TEST(RecordWriter, FixedRuleWritesTheLeadingZeroOnlyWhenThereIsRoom) {
+  const FixedCase cases[] = {
+      {0.5, 6, 4, "0.5000"},
+      {0.5, 5, 4, ".5000"},
+      {-0.5, 7, 4, "-0.5000"},
+      {-0.5, 6, 4, "-.5000"},
+      {-0.5, 5, 4, "*****"},
+      {0.99996, 6, 4, "1.0000"},  // rounds up into the integer part
+  };
+  for (const FixedCase& c : cases) {
+    EXPECT_EQ(render_fixed(c.value, c.width, c.decimals), c.expected)
+        << c.value << " as " << c.width << "." << c.decimals;
+  }
+}
+
+TEST(RecordWriter, FixedRuleNamesNaNAndTheInfinities) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double nan = std::nan("");
+  const FixedCase cases[] = {
+      {nan, 12, 4, "         NaN"},
+      {nan, 3, 4, "NaN"},
+      {nan, 2, 4, "**"},
+      {kInf, 12, 4, "    Infinity"},
+      {kInf, 8, 4, "Infinity"},
+      {kInf, 7, 4, "    Inf"},
+      {kInf, 3, 4, "Inf"},
+      {kInf, 2, 4, "**"},
+      {-kInf, 12, 4, "   -Infinity"},
+      {-kInf, 9, 4, "-Infinity"},
+      {-kInf, 8, 4, "    -Inf"},
+      {-kInf, 4, 4, "-Inf"},
+      {-kInf, 3, 4, "***"},
+  };
+  for (const FixedCase& c : cases) {
+    EXPECT_EQ(render_fixed(c.value, c.width, c.decimals), c.expected)
+        << c.value << " in " << c.width;
+  }
+}
+
+struct LayoutCase {
+  std::string_view name;
+  std::vector<LayoutItem> layout;
+  std::vector<FormatValue> values;
+  std::string_view expected;
+};
+
+TEST(RecordWriter, LayoutItemsMakeRecords) {
+  const LayoutCase cases[] = {
+      {"literal", {literal("abc")}, {}, "abc\r\n"},
+      {"prompt", {literal(" Give name: "), no_line_end()}, {}, " Give name: "},
+      {"break, literal, break", {record_break(), literal("x"), record_break()}, {}, "\r\nx\r\n\r\n"},
+      {"two breaks leave an empty line",
+       {literal("a"), record_break(), record_break(), literal("b")}, {}, "a\r\n\r\nb\r\n"},
+      {"prompt after a record", {literal("a"), record_break(), literal("b"), no_line_end()}, {},
+       "a\r\nb"},
+      {"text of one blank", {text_item()}, {std::string_view(" ")}, " \r\n"},
+      {"empty text", {text_item()}, {std::string_view("")}, "\r\n"},
+      {"trailing blanks kept", {text_item(), literal("    ")}, {std::string_view("d.hkl")},
+       "d.hkl    \r\n"},
+      {"repeated texts", {text_item(2)}, {std::string_view("ab"), std::string_view("cd")},
+       "abcd\r\n"},
+      {"repeated integers", {integer_item(3, 4)}, {1, -2, 30, 4000}, "  1 -2 30***\r\n"},
+      {"repeated fixed points", {fixed_item(7, 2, 2)}, {1.5, -0.25}, "   1.50  -0.25\r\n"},
+      {"skip between items", {integer_item(2), column_skip(1), integer_item(2)}, {1, 2},
+       " 1  2\r\n"},
+      {"skip at the start", {column_skip(3), literal("x")}, {}, "   x\r\n"},
+      {"skip at the end is not written", {literal("a"), column_skip(3)}, {}, "a\r\n"},
+      {"skip before a break is not written", {literal("a"), column_skip(3), record_break()}, {},
+       "a\r\n\r\n"},
+      {"skip before an empty text is not written", {literal("a"), column_skip(3), text_item()},
+       {std::string_view("")}, "a\r\n"},
+      {"values follow the value items in order",
+       {integer_item(5), fixed_item(8, 4), text_item(), integer_item(2)},
+       {7, 0.03125, std::string_view("|"), 9}, "    7  0.0312| 9\r\n"},
+  };
+  for (const LayoutCase& c : cases) {
+    EXPECT_EQ(render_formatted(c.layout, c.values), c.expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace hkl
