@@ -1,0 +1,208 @@
+// parameter_input.asc and advanced.asc, byte for byte, in the working directory.
+
+#include "output/run_parameters.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scratch_folder.h"
+
+namespace hkl {
+namespace {
+
+using ::testing::Eq;
+using ::testing::ExitedWithCode;
+
+std::string crlf_lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::vector<std::string> lines_of(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) break;
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The reflection file name field as the driver keeps it: typed characters, blanks up to 128.
+std::string name_field(std::string_view typed) {
+  std::string field(typed);
+  if (field.size() < 128) field.resize(128, ' ');
+  return field;
+}
+
+class RunParametersTest : public hkl_test::ScratchFolder {
+ protected:
+  std::string parameter_input(std::string_view typed_name, char letter) {
+    write_parameter_input(name_field(typed_name), static_cast<std::int32_t>(typed_name.size()), letter);
+    return read_file("parameter_input.asc");
+  }
+  std::string advanced(double goodness_of_fit) {
+    write_advanced(goodness_of_fit);
+    return read_file("advanced.asc");
+  }
+};
+
+TEST_F(RunParametersTest, ParameterInputByteForByte) {
+  EXPECT_EQ(parameter_input("data.hkl", 't'),
+            crlf_lines({
+                "",
+                "Below simply specify the input data file name and the crystal system of the data.",
+                "",
+                "",
+                "INPUT DATA FILE:",
+                "data.hkl    ",
+                "",
+                "CRYSTAL SYSTEM:",
+                "t",
+                "",
+                std::string(86, '-'),
+                "",
+                " The possible crystal system options which can be used above are:",
+                "",
+                "     o - orthorhombic ",
+                "     b - monoclinic (unique axis b)",
+                "     c - monoclinic (unique axis c)",
+                "     a - monoclinic (unique axis a)",
+                "     t - tetragonal",
+                "     r - trigonal (hexagonal axis settings assumed)",
+                "     h - hexagonal",
+                "     x - trigonal and hexagonal together",
+                "     d - cubic",
+            }));
+}
+
+TEST_F(RunParametersTest, AdvancedByteForByte) {
+  EXPECT_EQ(advanced(2.0),
+            crlf_lines({
+                "",
+                "The parameters below can be used to affect the execution time of the program (with a",
+                "corresponding effect on the accuracy of the calculated numbers) and to modify the",
+                "errors of the powder data file, which filename is specified in parameter_input.asc",
+                "",
+                "MODIFY INPUT DATA FILE",
+                std::string(22, '-'),
+                "  1.8000        (rescale errors, for explanation see +)",
+                " ",
+                " ",
+                "ADJUST EXECUTION SPEED AND ACCURACY OF CALCULATED NUMBERS",
+                std::string(56, '-'),
+                "40              (correlation-cutoff value, for explanation see *)",
+                "500000          (max Monte Carlo iterations, for explanation see **)",
+                "2               (tolerance, for explanation see **)",
+                "",
+                "",
+                std::string(86, '-'),
+                "",
+                "Short explanations:",
+                "",
+                "",
+                "+     multiply the standard deviations of the powder data file by this number",
+                "      (i.e. the square root of the diagonal elements of the correlation matrix)",
+                "",
+                "",
+                "*     the correlation-cutoff value is a threshold value. This number must be between",
+                "      0 and 100 and represents a percentage. If the correlation between two intensities",
+                "      is less than this number then the program treats such intentities as uncorrelated.",
+                "",
+                "",
+                "**    When correlation is present between peaks the Monte Carlo integration technique is",
+                "      executed. max-Monte-Carlo-iterations is the maximum number of Monte Carlo iterations",
+                "      executed to bring the accuracy below the tolerance parameter. Like the correlation-",
+                "      cutoff parameter the tolerance represents a percentage value.",
+            }));
+}
+
+TEST_F(RunParametersTest, NameLineIsTheNameAsTypedAndFourBlanks) {
+  const std::string long_name = std::string(124, 'n') + ".hkl";  // fills the 128-character field
+  struct Case {
+    std::string typed;
+    std::string line6;
+  };
+  const Case cases[] = {
+      {"data.hkl", "data.hkl    "},
+      {" data.hkl", " data.hkl    "},
+      {"data.hkl  ", "data.hkl      "},
+      {"", "    "},
+      {long_name, long_name + "    "},
+      {long_name + "x", long_name + "x    "},  // beyond the field: the driver keeps it whole
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = lines_of(parameter_input(c.typed, 'o'));
+    ASSERT_EQ(lines.size(), 23u) << '"' << c.typed << '"';
+    EXPECT_EQ(lines[5], c.line6) << '"' << c.typed << '"';
+  }
+}
+
+TEST_F(RunParametersTest, RescaleFactorLine) {
+  struct Case {
+    double goodness_of_fit;
+    std::string_view value_columns;
+  };
+  const Case cases[] = {
+      {2.0, "  1.8000"},
+      {1.0000555667, "  0.9000"},  // 0.9 as a double would give 0.9001
+      {1110.0, "999.0000"},
+      {1112.0, "********"},
+      {-110.0, "-99.0000"},
+      {-112.0, "********"},
+      {std::nan(""), "     NaN"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = lines_of(advanced(c.goodness_of_fit));
+    ASSERT_EQ(lines.size(), 35u) << c.goodness_of_fit;
+    EXPECT_EQ(lines[7], std::string(c.value_columns) + "        (rescale errors, for explanation see +)")
+        << c.goodness_of_fit;
+  }
+}
+
+TEST(RunParameters, RescaleFactorUsesSinglePrecisionNineTenths) {
+  EXPECT_EQ(rescale_factor(1.0), 0.89999997615814208984375);
+  EXPECT_EQ(rescale_factor(1.0000555667), 1.0000555667 * 0.89999997615814208984375);
+}
+
+TEST_F(RunParametersTest, ExistingLongerFilesHoldExactlyTheNewLines) {
+  const std::string fresh_parameter_input = parameter_input("data.hkl", 'd');
+  const std::string fresh_advanced = advanced(1.0);
+  const std::string old_lines = crlf_lines(std::vector<std::string>(100, std::string(90, '#')));
+  write_file("parameter_input.asc", old_lines);
+  write_file("advanced.asc", old_lines);
+  EXPECT_EQ(parameter_input("data.hkl", 'd'), fresh_parameter_input);
+  EXPECT_EQ(advanced(1.0), fresh_advanced);
+}
+
+TEST_F(RunParametersTest, DirectoryInTheWayIsDenied) {
+  std::filesystem::create_directory("advanced.asc");
+  EXPECT_EXIT(write_advanced(1.0), ExitedWithCode(9),
+              Eq("iodiag: severe (9): permission to access file denied, unit 13, file " +
+                 path("advanced.asc") + "\r\n"));
+}
+
+// parameter_input.asc on a full disk: the run ends when the file is closed, and advanced.asc
+// is not written.
+TEST_F(RunParametersTest, FullDiskEndsTheRunBeforeAdvanced) {
+  std::filesystem::create_symlink("/dev/full", "parameter_input.asc");
+  EXPECT_EXIT(
+      {
+        write_parameter_input(name_field("data.hkl"), 8, 'o');
+        write_advanced(1.0);
+      },
+      ExitedWithCode(38),
+      Eq("iodiag: severe (38): error during write, unit 13, file " + path("parameter_input.asc") +
+         "\r\n"));
+  EXPECT_FALSE(std::filesystem::exists("advanced.asc"));
+}
+
+}  // namespace
+}  // namespace hkl
