@@ -1,0 +1,55 @@
+#include "field_reader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "output/fatal_report.h"
+
+namespace hkl {
+namespace {
+
+// Enough of a field's text for the user to recognise it on the line.
+constexpr Position kContextFieldWidth = 40;
+
+template <typename T>
+void store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Position p,
+                   Position len, T& target) {
+  switch (outcome.status) {
+    case FieldStatus::kValue:
+      target = outcome.value;
+      return;
+    case FieldStatus::kNull:
+      return;
+    case FieldStatus::kError:
+      report_field_failure(outcome.error, line, p, len);
+  }
+}
+
+}  // namespace
+
+void report_field_failure(IoError error, const LineRecord& line, Position p, Position len) {
+  // The field as the reader saw it, positions past the line's end as blanks.
+  std::string field_text;
+  for (Position pos = p; pos < p + std::min(len, kContextFieldWidth); ++pos) {
+    field_text += line.at(pos);
+  }
+  std::string context = "  in ";
+  context.append(line.source_label)
+      .append(", line ")
+      .append(std::to_string(line.number))
+      .append(": \"")
+      .append(field_text)
+      .append("\"");
+  fatal_io_report(error, kFieldReadChannel, kFieldReadLabel, {context});
+}
+
+void read_real_field(const LineRecord& line, Position p, Position len, double& target) {
+  store_outcome(convert_real_field(line.field(p, len)), line, p, len, target);
+}
+
+void read_integer_field_slow(const LineRecord& line, Position p, Position len,
+                             std::int32_t& target) {
+  store_outcome(convert_integer_field(line.field(p, len)), line, p, len, target);
+}
+
+}  // namespace hkl
