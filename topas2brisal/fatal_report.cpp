@@ -1,0 +1,34 @@
+#include "fatal_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "text_lines.h"
+
+namespace topas2brisal {
+
+namespace {
+
+constexpr int kFailureStatus = 1;
+
+}  // namespace
+
+void fatal_report(std::string_view text, std::string_view argument) {
+  std::string report;
+  for (const char c : text) {
+    if (c == '\n') {
+      report += kLineEnd;
+    } else {
+      report += c;
+    }
+  }
+  report += ' ';
+  report += argument;
+  report += kLineEnd;
+  std::fwrite(report.data(), 1, report.size(), stderr);
+  std::fflush(stderr);
+  std::exit(kFailureStatus);
+}
+
+}  // namespace topas2brisal

@@ -1,0 +1,30 @@
+#pragma once
+// The intensity naming pass: copies a TOPAS input file and names each refinable intensity of
+// its reflection block INT1, INT2, ...
+
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+namespace topas2brisal {
+
+// The text that opens the reflection block; matched exactly, anywhere in a line.
+inline constexpr std::string_view kReflectionBlockKeyword = "load hkl_m_d_th2 I";
+// The character that marks an unnamed refinable value in TOPAS input.
+inline constexpr char kUnnamedMark = '@';
+// Names are this prefix followed by the decimal number of the reflection line.
+inline constexpr std::string_view kIntensityPrefix = "INT";
+
+enum class PassOutcome {
+  kCompleted,    // the whole input was copied
+  kNoKeyword,    // the input ended before a line with the keyword; every line was copied
+  kReadFailed,   // the input could not be read to its end
+  kWriteFailed,  // a line did not reach the output; the pass stopped there
+};
+
+// Copies `in` to `out` (opened in binary mode) line by line with CR LF line ends, replacing the
+// first "@" of each reflection line by its name. The reflection lines follow the keyword line
+// and the one line after it, up to the first line without "@".
+PassOutcome run_naming_pass(std::istream& in, std::ostream& out);
+
+}  // namespace topas2brisal
