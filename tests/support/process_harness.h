@@ -3,6 +3,8 @@
 // arguments and standard input, and capture everything it did.
 
 #include <filesystem>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,9 @@ class ScratchDir {
   // The exact bytes of the file `name`; fails the test when it cannot be read.
   std::string read(std::string_view name) const;
   bool exists(std::string_view name) const;
+  // Every entry below the folder by relative path ('/' between parts): a file maps to its
+  // bytes, a folder (its path ending in '/') to an empty string.
+  std::map<std::string, std::string> entries() const;
 
  private:
   std::filesystem::path path_;
@@ -36,13 +41,26 @@ struct RunResult {
   std::string err;       // every byte on standard error
 };
 
+// How the child may reach files: as this process does, or without the power of root to read
+// and write any file whatever its permissions (a no-op when the tests do not run as root).
+enum class FileAccess { kInherited, kOrdinaryUser };
+
 // Runs `executable` with `arguments` in `working_dir`, feeding `input` on standard input and
-// then closing it.
+// then closing it. The program is started through the launcher named by the environment
+// variable TOPAS_TOOLS_TEST_LAUNCHER (e.g. "wine"; blanks separate its words) when it is set.
 RunResult run_program(const std::filesystem::path& executable,
                       const std::vector<std::string>& arguments, std::string_view input,
-                      const std::filesystem::path& working_dir);
+                      const std::filesystem::path& working_dir,
+                      FileAccess access = FileAccess::kInherited);
 
-// The executables under test, as built by this tree.
+// Why FileAccess::kOrdinaryUser cannot be granted on this machine; empty when it can.
+std::string ordinary_user_unavailable_reason();
+
+// True when TOPAS_TOOLS_TEST_LAUNCHER puts a launcher in front of the executables.
+bool launcher_in_use();
+
+// The executables under test: the environment variables TOPAS2BRISAL_EXE and HKLEXTRACT_EXE
+// when set (e.g. Windows builds run under a launcher), otherwise the ones built by this tree.
 std::filesystem::path topas2brisal_path();
 std::filesystem::path hklextract_path();
 

@@ -1,0 +1,263 @@
+#include "process_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace test_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kChunkSize = 64 * 1024;
+// What the child exits with when it could not become the program under test.
+constexpr int kChildSetupFailed = 127;
+
+// The words of TOPAS_TOOLS_TEST_LAUNCHER, split at blanks and tabs; empty when it is unset.
+std::vector<std::string> launcher_words() {
+  std::vector<std::string> words;
+  const char* launcher = std::getenv("TOPAS_TOOLS_TEST_LAUNCHER");
+  if (launcher == nullptr) return words;
+  std::string word;
+  for (const char* c = launcher;; ++c) {
+    if (*c == '\0' || *c == ' ' || *c == '\t') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (*c == '\0') break;
+    } else {
+      word += *c;
+    }
+  }
+  return words;
+}
+
+fs::path executable_path(const char* variable, const char* built) {
+  const char* chosen = std::getenv(variable);
+  return (chosen != nullptr && *chosen != '\0') ? fs::path(chosen) : fs::path(built);
+}
+
+// Root keeps its power over file permissions through exec only while the capabilities stay in
+// the bounding set; dropping them there makes the next program check permissions like anyone's.
+bool drop_root_file_access() {
+  if (geteuid() != 0) return true;
+#ifdef __linux__
+  return prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+         prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+#else
+  return false;
+#endif
+}
+
+// Both ends close on exec, so no child keeps another child's pipe open.
+struct Pipe {
+  int read_end = -1;
+  int write_end = -1;
+};
+
+Pipe make_pipe() {
+  int ends[2];
+  if (pipe(ends) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+  fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+  return {ends[0], ends[1]};
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+// Writes a setup failure where the test will see it (the child's standard error) and exits.
+[[noreturn]] void fail_child(const char* what, const char* detail) {
+  const char* reason = std::strerror(errno);
+  for (const char* part : {"test harness: ", what, " ", detail, ": ", reason, "\n"}) {
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, part, std::strlen(part));
+  }
+  _exit(kChildSetupFailed);
+}
+
+[[noreturn]] void run_child(const Pipe& in, const Pipe& out, const Pipe& err, const char* dir,
+                            FileAccess access, char* const* argv) {
+  if (dup2(in.read_end, STDIN_FILENO) < 0 || dup2(out.write_end, STDOUT_FILENO) < 0 ||
+      dup2(err.write_end, STDERR_FILENO) < 0) {
+    _exit(kChildSetupFailed);
+  }
+  // The parent ignores SIGPIPE; the program under test gets the usual disposition.
+  std::signal(SIGPIPE, SIG_DFL);
+  if (chdir(dir) != 0) fail_child("cannot enter", dir);
+  if (access == FileAccess::kOrdinaryUser && !drop_root_file_access()) {
+    fail_child("cannot drop root file access for", argv[0]);
+  }
+  execvp(argv[0], argv);
+  fail_child("cannot start", argv[0]);
+}
+
+// Feeds `input` to the child and collects its two output streams until both are closed; poll
+// serves all three pipes, so neither side can block the other however large the data.
+void exchange(int in_fd, std::string_view input, int out_fd, int err_fd, RunResult& result) {
+  if (in_fd >= 0) fcntl(in_fd, F_SETFL, fcntl(in_fd, F_GETFL) | O_NONBLOCK);
+  std::size_t written = 0;
+  if (input.empty()) close_fd(in_fd);
+  char buffer[kChunkSize];
+  while (in_fd >= 0 || out_fd >= 0 || err_fd >= 0) {
+    pollfd polled[3];
+    nfds_t count = 0;
+    int* fds[3];
+    for (int* fd : {&in_fd, &out_fd, &err_fd}) {
+      if (*fd < 0) continue;
+      polled[count] = {*fd, static_cast<short>(fd == &in_fd ? POLLOUT : POLLIN), 0};
+      fds[count++] = fd;
+    }
+    if (poll(polled, count, -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "poll");
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+      if (polled[i].revents == 0) continue;
+      int& fd = *fds[i];
+      if (&fd == &in_fd) {
+        const ssize_t n = write(fd, input.data() + written, std::min(input.size() - written, kChunkSize));
+        if (n > 0) written += static_cast<std::size_t>(n);
+        // A child that stops reading (EPIPE) simply does not get the rest.
+        if (written == input.size() || (n < 0 && errno != EAGAIN && errno != EINTR)) close_fd(fd);
+      } else {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+          (&fd == &out_fd ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+          close_fd(fd);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+  std::string name = (fs::temp_directory_path() / "topas_tools_test_XXXXXX").string();
+  if (mkdtemp(name.data()) == nullptr) {
+    throw std::system_error(errno, std::generic_category(), "mkdtemp " + name);
+  }
+  path_ = name;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void ScratchDir::write(std::string_view name, std::string_view bytes) const {
+  std::ofstream stream(file(name), std::ios::binary | std::ios::trunc);
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  stream.close();
+  if (!stream) ADD_FAILURE() << "cannot write " << file(name);
+}
+
+std::string ScratchDir::read(std::string_view name) const {
+  std::ifstream stream(file(name), std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  if (!stream.is_open() || stream.bad()) ADD_FAILURE() << "cannot read " << file(name);
+  return bytes;
+}
+
+bool ScratchDir::exists(std::string_view name) const {
+  std::error_code ignored;
+  return fs::exists(file(name), ignored);
+}
+
+std::map<std::string, std::string> ScratchDir::entries() const {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(path_)) {
+    const std::string relative = entry.path().lexically_relative(path_).generic_string();
+    if (entry.is_directory()) {
+      found[relative + "/"] = "";
+    } else {
+      found[relative] = read(relative);
+    }
+  }
+  return found;
+}
+
+RunResult run_program(const fs::path& executable, const std::vector<std::string>& arguments,
+                      std::string_view input, const fs::path& working_dir, FileAccess access) {
+  // A child that exits without reading all of its input must not end the test process.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> words = launcher_words();
+  words.push_back(executable.string());
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const std::string dir = working_dir.string();
+
+  Pipe in = make_pipe();
+  Pipe out = make_pipe();
+  Pipe err = make_pipe();
+  const pid_t child = fork();
+  if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
+  if (child == 0) run_child(in, out, err, dir.c_str(), access, argv.data());
+  close_fd(in.read_end);
+  close_fd(out.write_end);
+  close_fd(err.write_end);
+
+  RunResult result;
+  exchange(in.write_end, input, out.read_end, err.read_end, result);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
+  }
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string ordinary_user_unavailable_reason() {
+  if (geteuid() != 0) return "";
+  // Tried in a throw-away child, since the bounding set of a process only ever shrinks.
+  const pid_t child = fork();
+  if (child == 0) _exit(drop_root_file_access() ? 0 : 1);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return "the tests run as root, and this machine does not let them drop root's file access "
+           "for a child (Linux with CAP_SETPCAP is needed)";
+  }
+  return "";
+}
+
+bool launcher_in_use() { return !launcher_words().empty(); }
+
+fs::path topas2brisal_path() { return executable_path("TOPAS2BRISAL_EXE", TOPAS2BRISAL_EXE); }
+
+fs::path hklextract_path() { return executable_path("HKLEXTRACT_EXE", HKLEXTRACT_EXE); }
+
+std::string crlf_lines(std::initializer_list<std::string_view> lines) {
+  std::string joined;
+  for (const std::string_view line : lines) {
+    joined += line;
+    joined += "\r\n";
+  }
+  return joined;
+}
+
+}  // namespace test_support
