@@ -1,0 +1,220 @@
+// The naming pass driven over string streams: which lines get names, and what is copied.
+
+#include "naming_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace topas2brisal {
+namespace {
+
+using namespace std::string_literals;
+
+struct PassCase {
+  const char* name;
+  std::string input;
+  std::string output;
+  PassOutcome outcome;
+};
+
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+
+// `count` reflection lines "<i> @ <i>.5" and the names they should get.
+std::string reflection_lines(int count, bool named) {
+  std::string lines;
+  for (int i = 1; i <= count; ++i) {
+    const std::string number = std::to_string(i);
+    lines += "   " + number + (named ? " INT" + number : " @") + " " + number + ".5";
+    lines += named ? "\r\n" : "\n";
+  }
+  return lines;
+}
+
+const std::string kLongText(1 << 20, 'x');
+
+const PassCase kPassCases[] = {
+    {"LfInput",
+     "xdd a.xye\nload hkl_m_d_th2 I\n{\n 1 0 0 @ 10\n 1 1 0 @ 20\n}\nend\n",
+     "xdd a.xye\r\nload hkl_m_d_th2 I\r\n{\r\n 1 0 0 INT1 10\r\n 1 1 0 INT2 20\r\n}\r\nend\r\n",
+     PassOutcome::kCompleted},
+    {"CrLfInput",
+     "xdd a.xye\r\nload hkl_m_d_th2 I\r\n{\r\n 1 0 0 @ 10\r\n 1 1 0 @ 20\r\n}\r\nend\r\n",
+     "xdd a.xye\r\nload hkl_m_d_th2 I\r\n{\r\n 1 0 0 INT1 10\r\n 1 1 0 INT2 20\r\n}\r\nend\r\n",
+     PassOutcome::kCompleted},
+    {"NoFinalLineFeedInTail", "load hkl_m_d_th2 I\n{\n@ 1\n}",
+     "load hkl_m_d_th2 I\r\n{\r\nINT1 1\r\n}\r\n", PassOutcome::kCompleted},
+    {"NoFinalLineFeedOnReflectionLine", "load hkl_m_d_th2 I\r\n{\r\n@ 1\r\n@ 2",
+     "load hkl_m_d_th2 I\r\n{\r\nINT1 1\r\nINT2 2\r\n", PassOutcome::kCompleted},
+    {"KeywordIsLastLine", "a @\nload hkl_m_d_th2 I\n", "a @\r\nload hkl_m_d_th2 I\r\n",
+     PassOutcome::kCompleted},
+    {"KeywordIsLastLineWithoutLineFeed", "a @\nload hkl_m_d_th2 I",
+     "a @\r\nload hkl_m_d_th2 I\r\n", PassOutcome::kCompleted},
+    {"InputEndsAfterHeaderLine", "load hkl_m_d_th2 I\n{\n", "load hkl_m_d_th2 I\r\n{\r\n",
+     PassOutcome::kCompleted},
+    {"KeywordWithTwoBlanksBeforeHkl", "load  hkl_m_d_th2 I\n{\n@ 1\n",
+     "load  hkl_m_d_th2 I\r\n{\r\n@ 1\r\n", PassOutcome::kNoKeyword},
+    {"KeywordWithTwoBlanksBeforeI", "load hkl_m_d_th2  I\n{\n@ 1\n",
+     "load hkl_m_d_th2  I\r\n{\r\n@ 1\r\n", PassOutcome::kNoKeyword},
+    {"KeywordInCapitals", "LOAD HKL_M_D_TH2 I\n{\n@ 1\n", "LOAD HKL_M_D_TH2 I\r\n{\r\n@ 1\r\n",
+     PassOutcome::kNoKeyword},
+    {"KeywordWithSmallI", "load hkl_m_d_th2 i\n{\n@ 1\n", "load hkl_m_d_th2 i\r\n{\r\n@ 1\r\n",
+     PassOutcome::kNoKeyword},
+    {"KeywordSplitOverTwoLines", "load hkl_m_d_th2\nI\n{\n@ 1\n",
+     "load hkl_m_d_th2\r\nI\r\n{\r\n@ 1\r\n", PassOutcome::kNoKeyword},
+    {"KeywordIndentedWithTrailingBlank", "\t\t\tload hkl_m_d_th2 I \n{\n@ 1\n",
+     "\t\t\tload hkl_m_d_th2 I \r\n{\r\nINT1 1\r\n", PassOutcome::kCompleted},
+    {"KeywordWithTextAroundIt", "' x load hkl_m_d_th2 Is {\n1 @ 5\n2 @ 6\n",
+     "' x load hkl_m_d_th2 Is {\r\n1 @ 5\r\n2 INT1 6\r\n", PassOutcome::kCompleted},
+    {"HeaderLineKeepsItsMark", "load hkl_m_d_th2 I\n{ @\n@ 1\n",
+     "load hkl_m_d_th2 I\r\n{ @\r\nINT1 1\r\n", PassOutcome::kCompleted},
+    {"MarksBeforeTheKeywordStay", "bkg @ 1 2\nZero_Error(@, 0)\nload hkl_m_d_th2 I\n{\n@ 1\n",
+     "bkg @ 1 2\r\nZero_Error(@, 0)\r\nload hkl_m_d_th2 I\r\n{\r\nINT1 1\r\n",
+     PassOutcome::kCompleted},
+    {"EmptyLineAfterHeaderEndsNaming", "load hkl_m_d_th2 I\n{\n\n@ 1\n@ 2\n",
+     "load hkl_m_d_th2 I\r\n{\r\n\r\n@ 1\r\n@ 2\r\n", PassOutcome::kCompleted},
+    {"SecondMarkOnALineStays", "load hkl_m_d_th2 I\n{\n1 @ 5\n2 @ @ 6\n3 @@\n",
+     "load hkl_m_d_th2 I\r\n{\r\n1 INT1 5\r\n2 INT2 @ 6\r\n3 INT3@\r\n", PassOutcome::kCompleted},
+    {"MarksAfterNamingPhaseStay",
+     "load hkl_m_d_th2 I\n{\n@ 1\n}\n@ 2\nload hkl_m_d_th2 I\n{\n@ 3\n",
+     "load hkl_m_d_th2 I\r\n{\r\nINT1 1\r\n}\r\n@ 2\r\nload hkl_m_d_th2 I\r\n{\r\n@ 3\r\n",
+     PassOutcome::kCompleted},
+    {"MarkIsTheWholeLine", "load hkl_m_d_th2 I\n{\n@\n@\n", "load hkl_m_d_th2 I\r\n{\r\nINT1\r\nINT2\r\n",
+     PassOutcome::kCompleted},
+    {"TwelveNamesWithoutGaps", "load hkl_m_d_th2 I\n{\n" + reflection_lines(12, false) + "}\n",
+     "load hkl_m_d_th2 I\r\n{\r\n" + reflection_lines(12, true) + "}\r\n",
+     PassOutcome::kCompleted},
+    {"NoKeywordCopiesEverything", "a @\n\nb\r\nc", "a @\r\n\r\nb\r\nc\r\n",
+     PassOutcome::kNoKeyword},
+    {"EmptyInput", "", "", PassOutcome::kNoKeyword},
+    {"OnlyAnEmptyLine", "\n", "\r\n", PassOutcome::kNoKeyword},
+    {"OnlyOneCarriageReturnBelongsToTheLineEnd", "a\r\r\nb\rc\nload hkl_m_d_th2 I\r\n{\r\n@\r\r\n",
+     "a\r\r\nb\rc\r\nload hkl_m_d_th2 I\r\n{\r\nINT1\r\r\n", PassOutcome::kCompleted},
+    {"CarriageReturnAtEndOfFileIsKept", "load hkl_m_d_th2 I\n{\n@\r",
+     "load hkl_m_d_th2 I\r\n{\r\nINT1\r\r\n", PassOutcome::kCompleted},
+    {"NulBytesAreOrdinaryCharacters", "a\0b\nload hkl_m_d_th2 I\n{\n\0@\0\n"s,
+     "a\0b\r\nload hkl_m_d_th2 I\r\n{\r\n\0INT1\0\r\n"s, PassOutcome::kCompleted},
+    {"LongLinesAreHeldWhole", "load hkl_m_d_th2 I\n{\n" + kLongText + "@" + kLongText + "\n",
+     "load hkl_m_d_th2 I\r\n{\r\n" + kLongText + "INT1" + kLongText + "\r\n",
+     PassOutcome::kCompleted},
+};
+
+class NamingPassTest : public testing::TestWithParam<PassCase> {};
+
+TEST_P(NamingPassTest, WritesTheExpectedCopy) {
+  const PassCase& c = GetParam();
+  std::istringstream in(c.input);
+  std::ostringstream out;
+  EXPECT_EQ(run_naming_pass(in, out), c.outcome);
+  EXPECT_EQ(out.str(), c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Topas2brisal, NamingPassTest, testing::ValuesIn(kPassCases),
+                         [](const testing::TestParamInfo<PassCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// An output that takes `capacity` bytes and then refuses every byte, like a full disk; it
+// records how much it held each time it was flushed.
+class LimitedSink : public std::streambuf {
+ public:
+  explicit LimitedSink(std::size_t capacity) : capacity_(capacity) {}
+  const std::string& held() const { return held_; }
+  const std::vector<std::size_t>& flushed_sizes() const { return flushed_sizes_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (held_.size() >= capacity_) return traits_type::eof();
+    held_ += traits_type::to_char_type(c);
+    return c;
+  }
+  int sync() override {
+    flushed_sizes_.push_back(held_.size());
+    return 0;
+  }
+
+ private:
+  std::size_t capacity_;
+  std::string held_;
+  std::vector<std::size_t> flushed_sizes_;
+};
+
+constexpr std::size_t kUnlimited = std::string::npos;
+
+TEST(Topas2brisalNamingPassOutput, FlushesEveryLineAsItsLineEndIsWritten) {
+  std::istringstream in("a\nload hkl_m_d_th2 I\n{\n@\n");
+  LimitedSink sink(kUnlimited);
+  std::ostream out(&sink);
+  EXPECT_EQ(run_naming_pass(in, out), PassOutcome::kCompleted);
+  EXPECT_EQ(sink.held(), "a\r\nload hkl_m_d_th2 I\r\n{\r\nINT1\r\n");
+  EXPECT_EQ(sink.flushed_sizes(), (std::vector<std::size_t>{3, 23, 26, 32}));
+}
+
+struct WriteFailureCase {
+  const char* name;
+  const char* input;
+  std::size_t capacity;
+  const char* held;  // what reached the output before the failure
+};
+
+// The failure wins over every other outcome, the last line and the missing keyword included.
+const WriteFailureCase kWriteFailureCases[] = {
+    {"NothingFits", "load hkl_m_d_th2 I\n{\n@\n", 0, ""},
+    {"LastLineEndDoesNotFit", "load hkl_m_d_th2 I\n{\n@\n", 28,
+     "load hkl_m_d_th2 I\r\n{\r\nINT1\r"},
+    {"FailsBeforeTheMissingKeyword", "a\nb\n", 3, "a\r\n"},
+};
+
+TEST(Topas2brisalNamingPassOutput, ReportsAFailedWriteAndStops) {
+  for (const WriteFailureCase& c : kWriteFailureCases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.input);
+    LimitedSink sink(c.capacity);
+    std::ostream out(&sink);
+    EXPECT_EQ(run_naming_pass(in, out), PassOutcome::kWriteFailed);
+    EXPECT_EQ(sink.held(), c.held);
+  }
+}
+
+// An input that delivers `text` and then fails, like a disk that cannot be read.
+class FailingSource : public std::streambuf {
+ public:
+  explicit FailingSource(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::runtime_error("read error"); }
+
+ private:
+  std::string text_;
+};
+
+struct ReadFailureCase {
+  const char* readable;  // what the input delivers before it fails
+  const char* written;
+};
+
+const ReadFailureCase kReadFailureCases[] = {
+    {"", ""},
+    {"a\nload hkl_m_d_th2 I\n{\n@\n", "a\r\nload hkl_m_d_th2 I\r\n{\r\nINT1\r\n"},
+};
+
+// A failed read is never taken for the end of the input, whatever phase the pass is in.
+TEST(Topas2brisalNamingPassInput, ReportsAReadFailureAfterCopyingTheLinesBeforeIt) {
+  for (const ReadFailureCase& c : kReadFailureCases) {
+    SCOPED_TRACE(c.readable);
+    FailingSource source(c.readable);
+    std::istream in(&source);
+    std::ostringstream out;
+    EXPECT_EQ(run_naming_pass(in, out), PassOutcome::kReadFailed);
+    EXPECT_EQ(out.str(), c.written);
+  }
+}
+
+}  // namespace
+}  // namespace topas2brisal

@@ -1,0 +1,166 @@
+// The built topas2brisal run in a fresh folder: its reports, exit statuses and every file
+// it leaves, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "process_harness.h"
+
+namespace {
+
+using test_support::crlf_lines;
+using test_support::FileAccess;
+using test_support::RunResult;
+using test_support::ScratchDir;
+
+// What a folder holds, in the form ScratchDir::entries() gives it.
+using Entries = std::map<std::string, std::string>;
+
+const std::string kUsageReport = crlf_lines({"usage: topas2brisal in_file out_file ", "  "});
+const std::string kInput = "r_wp 0\nload hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n}\n";
+const std::string kNamedInput =
+    crlf_lines({"r_wp 0", "load hkl_m_d_th2 I", "{", " 1 0 0 2 INT1 10", "}"});
+
+std::string source_file(const char* relative) {
+  std::ifstream file(std::filesystem::path(TOPAS_TOOLS_SOURCE_DIR) / relative, std::ios::binary);
+  EXPECT_TRUE(file.is_open()) << relative;
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void prepare(const ScratchDir& dir, const Entries& entries) {
+  for (const auto& [name, bytes] : entries) {
+    if (name.ends_with('/')) {
+      std::filesystem::create_directories(dir.file(name));
+    } else {
+      dir.write(name, bytes);
+    }
+  }
+}
+
+RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& arguments,
+                 FileAccess access = FileAccess::kInherited) {
+  return test_support::run_program(test_support::topas2brisal_path(), arguments, "", dir.path(),
+                                   access);
+}
+
+// The tool never writes to standard output, whatever happens.
+void expect_run(const RunResult& result, int exit_status, const std::string& err,
+                const ScratchDir& dir, const Entries& entries) {
+  EXPECT_EQ(result.exit_status, exit_status);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, err);
+  EXPECT_EQ(dir.entries(), entries);
+}
+
+TEST(Topas2brisalRun, NamesTheIntensitiesOfTheExample) {
+  ScratchDir dir;
+  const Entries before = {{"pawley.inp", source_file("examples/pawley.inp")}};
+  prepare(dir, before);
+  Entries after = before;
+  after["pawley_named.inp"] = source_file("tests/topas2brisal/data/pawley_named.inp");
+  expect_run(run_in(dir, {"pawley.inp", "pawley_named.inp"}), 0, "", dir, after);
+}
+
+TEST(Topas2brisalRun, ReplacesAnExistingOutputFile) {
+  ScratchDir dir;
+  prepare(dir, {{"in.inp", kInput}, {"out.inp", std::string(1000, 'o')}});
+  expect_run(run_in(dir, {"in.inp", "out.inp"}), 0, "", dir,
+             {{"in.inp", kInput}, {"out.inp", kNamedInput}});
+}
+
+TEST(Topas2brisalRun, AcceptsAbsolutePaths) {
+  ScratchDir dir;
+  prepare(dir, {{"in.inp", kInput}});
+  expect_run(run_in(dir, {dir.file("in.inp").string(), dir.file("out.inp").string()}), 0, "", dir,
+             {{"in.inp", kInput}, {"out.inp", kNamedInput}});
+}
+
+TEST(Topas2brisalReport, UsageUnlessThereAreExactlyTwoArguments) {
+  const std::vector<std::vector<std::string>> argument_lists = {
+      {}, {"in.inp"}, {"in.inp", "out.inp", "extra.inp"}};
+  for (const auto& arguments : argument_lists) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    ScratchDir dir;
+    prepare(dir, {{"in.inp", kInput}});
+    expect_run(run_in(dir, arguments), 1, kUsageReport, dir, {{"in.inp", kInput}});
+  }
+}
+
+struct OpenFailureCase {
+  const char* name;
+  Entries before;  // also what the folder holds afterwards
+  std::vector<std::string> arguments;
+  const char* report;
+};
+
+const OpenFailureCase kOpenFailureCases[] = {
+    {"MissingInputLeavesOutputAlone", {{"out.inp", "old\n"}}, {"missing.inp", "out.inp"},
+     "can't open missing.inp"},
+    {"MissingInputCreatesNoOutput", {}, {"missing.inp", "out.inp"}, "can't open missing.inp"},
+    {"InputIsAFolder", {{"data/", ""}}, {"data", "out.inp"}, "can't open data"},
+    {"InputIsOpenedFirst", {}, {"missing.inp", "nowhere/out.inp"}, "can't open missing.inp"},
+    {"OutputInAMissingFolder", {{"in.inp", kInput}}, {"in.inp", "nowhere/out.inp"},
+     "can't open nowhere/out.inp"},
+    {"OutputIsAFolder", {{"in.inp", kInput}, {"out/", ""}}, {"in.inp", "out"}, "can't open out"},
+};
+
+TEST(Topas2brisalReport, CannotOpenNamesTheFile) {
+  for (const OpenFailureCase& c : kOpenFailureCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    prepare(dir, c.before);
+    expect_run(run_in(dir, c.arguments), 1, crlf_lines({c.report}), dir, c.before);
+  }
+}
+
+TEST(Topas2brisalReport, CannotOpenAnInputWithoutReadPermission) {
+  if (const std::string reason = test_support::ordinary_user_unavailable_reason(); !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
+  ScratchDir dir;
+  const Entries before = {{"in.inp", kInput}, {"out.inp", "old\n"}};
+  prepare(dir, before);
+  std::filesystem::permissions(dir.file("in.inp"), std::filesystem::perms::none);
+  const RunResult result = run_in(dir, {"in.inp", "out.inp"}, FileAccess::kOrdinaryUser);
+  std::filesystem::permissions(dir.file("in.inp"), std::filesystem::perms::owner_read);
+  expect_run(result, 1, crlf_lines({"can't open in.inp"}), dir, before);
+}
+
+struct NoKeywordCase {
+  const char* name;
+  std::string input;
+  std::string copy;
+};
+
+// The output is still a full copy, so the user sees what was searched.
+const NoKeywordCase kNoKeywordCases[] = {
+    {"FullCopy", "bkg @ 1 2\r\nload  hkl_m_d_th2 I\n{\n@ 5", "bkg @ 1 2\r\nload  hkl_m_d_th2 I\r\n{\r\n@ 5\r\n"},
+    {"EmptyInput", "", ""},
+};
+
+TEST(Topas2brisalReport, NoKeywordNamesTheInput) {
+  for (const NoKeywordCase& c : kNoKeywordCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    prepare(dir, {{"in.inp", c.input}, {"out.inp", "old contents\n"}});
+    expect_run(run_in(dir, {"in.inp", "out.inp"}), 1,
+               crlf_lines({"No hkl_m_d_th2 topas keyword in in.inp"}), dir,
+               {{"in.inp", c.input}, {"out.inp", c.copy}});
+  }
+}
+
+TEST(Topas2brisalReport, CannotWriteNamesTheOutput) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  ScratchDir dir;
+  prepare(dir, {{"in.inp", kInput}});
+  expect_run(run_in(dir, {"in.inp", "/dev/full"}), 1, crlf_lines({"can't write /dev/full"}), dir,
+             {{"in.inp", kInput}});
+}
+
+}  // namespace
