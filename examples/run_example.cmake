@@ -1,0 +1,23 @@
+# The example run, step by step: cmake -D EXAMPLE_DIR=... -D RUN_DIR=... -D TOPAS2BRISAL=...
+# -P run_example.cmake. Each step runs one tool in RUN_DIR and prints the files it wrote.
+
+# Runs one command in RUN_DIR and stops the example when it fails.
+function(run_step)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${RUN_DIR} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "example step failed (${status}): ${ARGN}")
+  endif()
+endfunction()
+
+# Prints a file that a step wrote, under a heading with its path.
+function(show_file name)
+  message(STATUS "${RUN_DIR}/${name}:")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${RUN_DIR}/${name})
+endfunction()
+
+file(REMOVE_RECURSE ${RUN_DIR})
+file(MAKE_DIRECTORY ${RUN_DIR})
+
+# Step 1, before TOPAS: name the intensities of the Pawley input.
+run_step(${TOPAS2BRISAL} ${EXAMPLE_DIR}/pawley.inp pawley_named.inp)
+show_file(pawley_named.inp)
