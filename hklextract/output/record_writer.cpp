@@ -8,12 +8,16 @@
 namespace hkl {
 namespace {
 
-// Decimals that the exact expansion of any double can need: 2^-1074 has 1074 of them.
-constexpr int kMostExactDecimals = 1074;
 // Bits of a double's significand.
 constexpr int kSignificandBits = 53;
+// Digits after the point that the exact expansion of a double can need: 2^-1074 has 1074.
+constexpr int kMostExactDecimals = 1074;
+// Digits before the point of the largest double (about 1.8e308), and room for the point.
+constexpr int kMostIntegerDigits = 310;
 
-std::string asterisks(int width) { return std::string(static_cast<std::size_t>(std::max(width, 0)), '*'); }
+std::string asterisks(int width) {
+  return std::string(static_cast<std::size_t>(std::max(width, 0)), '*');
+}
 
 // Right-aligned in `width` columns, or asterisks when it does not fit.
 std::string right_aligned(std::string_view text, int width) {
@@ -23,13 +27,15 @@ std::string right_aligned(std::string_view text, int width) {
   return field;
 }
 
-// The exact decimal expansion of a finite magnitude with at least `decimals` fraction digits:
-// a double is m * 2^e with an integer m of 53 bits, so it needs no more than 53 - e of them.
+// The exact decimal expansion of a finite magnitude, with at least `decimals` digits after the
+// point. frexp gives magnitude = f * 2^e with 0.5 <= f < 1, so the magnitude is a 53-bit
+// integer times 2^(e - 53) and has no more than 53 - e digits after the point.
 std::string exact_decimal_digits(double magnitude, int decimals) {
   int exponent = 0;
   std::frexp(magnitude, &exponent);
-  const int precision = std::max(decimals, std::clamp(kSignificandBits - exponent, 0, kMostExactDecimals));
-  std::string text(static_cast<std::size_t>(320 + precision), '\0');
+  const int exact_decimals = std::clamp(kSignificandBits - exponent, 0, kMostExactDecimals);
+  const int precision = std::max(decimals, exact_decimals);
+  std::string text(static_cast<std::size_t>(kMostIntegerDigits + precision), '\0');
   const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
                                     std::chars_format::fixed, precision);
   text.resize(static_cast<std::size_t>(result.ptr - text.data()));
@@ -40,7 +46,8 @@ std::string exact_decimal_digits(double magnitude, int decimals) {
 // neighbour, and on an exact tie to the one with an even last digit.
 void round_half_to_even(std::string& kept, std::string_view rest) {
   if (rest.empty() || rest[0] < '5') return;
-  const bool above_half = rest[0] > '5' || rest.find_first_not_of('0', 1) != std::string_view::npos;
+  const bool above_half =
+      rest[0] > '5' || rest.find_first_not_of('0', 1) != std::string_view::npos;
   const bool last_is_odd = (kept.back() - '0') % 2 == 1;
   if (!above_half && !last_is_odd) return;
   std::size_t i = kept.size();
@@ -73,7 +80,7 @@ T take_value(std::span<const FormatValue> values, std::size_t& next) {
 std::string render_integer(std::int32_t value, int width) {
   char digits[12];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return right_aligned(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)), width);
+  return right_aligned({digits, static_cast<std::size_t>(result.ptr - digits)}, width);
 }
 
 std::string render_fixed(double value, int width, int decimals) {
@@ -81,7 +88,8 @@ std::string render_fixed(double value, int width, int decimals) {
   decimals = std::max(decimals, 0);
   const std::string exact = exact_decimal_digits(std::fabs(value), decimals);
   const std::size_t point = std::min(exact.find('.'), exact.size());
-  const std::string_view fraction = point < exact.size() ? std::string_view(exact).substr(point + 1) : "";
+  const std::string_view fraction =
+      point < exact.size() ? std::string_view(exact).substr(point + 1) : std::string_view();
   const auto kept_decimals = static_cast<std::size_t>(decimals);
 
   std::string digits = exact.substr(0, point);
@@ -131,7 +139,9 @@ std::string render_formatted(std::span<const LayoutItem> layout,
         case LayoutItem::Kind::kFixed:
           put(render_fixed(take_value<double>(values, next_value), item.width, item.decimals));
           break;
-        case LayoutItem::Kind::kSkip: skipped += static_cast<std::size_t>(std::max(item.width, 0)); break;
+        case LayoutItem::Kind::kSkip:
+          skipped += static_cast<std::size_t>(std::max(item.width, 0));
+          break;
         case LayoutItem::Kind::kRecordBreak:
           out += kLineEnd;
           skipped = 0;
