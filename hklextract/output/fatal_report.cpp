@@ -23,6 +23,8 @@ std::string_view message_of(IoError code) {
   return "unknown error";
 }
 
+FatalExitHandler fatal_exit_handler = nullptr;
+
 void write_error_line(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fwrite(kLineEnd.data(), 1, kLineEnd.size(), stderr);
@@ -49,7 +51,10 @@ void fatal_io_report(IoError code, int channel, std::string_view file_label,
   for (std::string_view line : context_lines) write_error_line(line);
   std::fflush(stderr);
   close_all_output_files();
+  if (fatal_exit_handler != nullptr) fatal_exit_handler(static_cast<int>(code));
   std::exit(static_cast<int>(code));
 }
+
+void set_fatal_exit_handler(FatalExitHandler handler) { fatal_exit_handler = handler; }
 
 }  // namespace hkl

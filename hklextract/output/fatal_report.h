@@ -36,4 +36,10 @@ std::string fatal_report_line(IoError code, int channel, std::string_view file_l
 [[noreturn]] void fatal_io_report(IoError code, int channel, std::string_view file_label,
                                   std::initializer_list<std::string_view> context_lines = {});
 
+// What ends the process once the report is written: std::exit by default. The fuzz targets
+// install a handler that unwinds back to them, so one process can meet many fatal inputs.
+// A handler that returns is followed by std::exit all the same.
+using FatalExitHandler = void (*)(int status);
+void set_fatal_exit_handler(FatalExitHandler handler);
+
 }  // namespace hkl
