@@ -136,7 +136,8 @@ void exchange(int in_fd, std::string_view input, int out_fd, int err_fd, RunResu
       if (polled[i].revents == 0) continue;
       int& fd = *fds[i];
       if (&fd == &in_fd) {
-        const ssize_t n = write(fd, input.data() + written, std::min(input.size() - written, kChunkSize));
+        const ssize_t n =
+            write(fd, input.data() + written, std::min(input.size() - written, kChunkSize));
         if (n > 0) written += static_cast<std::size_t>(n);
         // A child that stops reading (EPIPE) simply does not get the rest.
         if (written == input.size() || (n < 0 && errno != EAGAIN && errno != EINTR)) close_fd(fd);

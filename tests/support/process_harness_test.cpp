@@ -1,0 +1,101 @@
+// The end-to-end harness itself, on standard POSIX programs: what it feeds and captures, and
+// the environment variables that choose and launch the executables.
+
+#include "process_harness.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <utility>
+
+namespace test_support {
+namespace {
+
+// Far more than a pipe holds, so a harness that writes before it reads would hang.
+const std::string kLargeInput(8 << 20, 'x');
+
+TEST(ProcessHarness, FeedsStandardInputAndCapturesBothOutputsCompletely) {
+  ScratchDir dir;
+  const RunResult result = run_program("/bin/sh", {"-c", "cat; cat >&2 <<EOF\nerr\nEOF\nexit 3"},
+                                       kLargeInput, dir.path());
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_EQ(result.out.size(), kLargeInput.size());
+  EXPECT_TRUE(result.out == kLargeInput);
+  EXPECT_EQ(result.err, "err\n");
+}
+
+TEST(ProcessHarness, SurvivesAChildThatLeavesItsInputUnread) {
+  ScratchDir dir;
+  const RunResult result = run_program("/bin/sh", {"-c", "echo done"}, kLargeInput, dir.path());
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "done\n");
+}
+
+TEST(ProcessHarness, RunsInTheWorkingFolderAndListsWhatItLeaves) {
+  ScratchDir dir;
+  dir.write("given", "a\r\n");
+  const RunResult result =
+      run_program("/bin/sh", {"-c", "mkdir sub && printf 'b\\n' > sub/made"}, "", dir.path());
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(dir.entries(), (std::map<std::string, std::string>{
+                               {"given", "a\r\n"}, {"sub/", ""}, {"sub/made", "b\n"}}));
+}
+
+TEST(ProcessHarness, ReportsAProgramThatCannotStart) {
+  ScratchDir dir;
+  const RunResult result = run_program(dir.file("missing"), {}, "", dir.path());
+  EXPECT_EQ(result.exit_status, 127);
+  EXPECT_NE(result.err.find("cannot start"), std::string::npos) << result.err;
+}
+
+TEST(ProcessHarness, ScratchFoldersAreFreshAndRemoved) {
+  std::filesystem::path first;
+  {
+    ScratchDir dir;
+    ScratchDir other;
+    first = dir.path();
+    EXPECT_NE(dir.path(), other.path());
+    EXPECT_TRUE(dir.entries().empty());
+    dir.write("f", "x");
+  }
+  EXPECT_FALSE(std::filesystem::exists(first));
+}
+
+// Sets an environment variable for one test and restores the unset state afterwards.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+  ~ScopedVariable() { unsetenv(name_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+};
+
+TEST(ProcessHarness, PutsTheLauncherInFrontOfTheExecutable) {
+  if (launcher_in_use()) GTEST_SKIP() << "TOPAS_TOOLS_TEST_LAUNCHER is set for this run";
+  ScratchDir dir;
+  const ScopedVariable launcher("TOPAS_TOOLS_TEST_LAUNCHER", " env \tGREETING=hello ");
+  EXPECT_TRUE(launcher_in_use());
+  const RunResult result = run_program("/bin/sh", {"-c", "echo $GREETING"}, "", dir.path());
+  EXPECT_EQ(result.out, "hello\n");
+}
+
+TEST(ProcessHarness, EnvironmentChoosesTheExecutables) {
+  using PathOf = std::filesystem::path (*)();
+  const std::pair<const char*, PathOf> choices[] = {{"TOPAS2BRISAL_EXE", &topas2brisal_path},
+                                                    {"HKLEXTRACT_EXE", &hklextract_path}};
+  for (const auto& [variable, path_of] : choices) {
+    SCOPED_TRACE(variable);
+    if (std::getenv(variable) != nullptr) continue;  // chosen for this run already
+    const std::filesystem::path built = path_of();
+    EXPECT_FALSE(built.empty());
+    const ScopedVariable chosen(variable, "/opt/tools/tool.exe");
+    EXPECT_EQ(path_of(), "/opt/tools/tool.exe");
+  }
+}
+
+}  // namespace
+}  // namespace test_support
