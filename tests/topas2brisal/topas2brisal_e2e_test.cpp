@@ -100,12 +100,16 @@ struct OpenFailureCase {
 };
 
 const OpenFailureCase kOpenFailureCases[] = {
-    {"MissingInputLeavesOutputAlone", {{"out.inp", "old\n"}}, {"missing.inp", "out.inp"},
+    {"MissingInputLeavesOutputAlone",
+     {{"out.inp", "old\n"}},
+     {"missing.inp", "out.inp"},
      "can't open missing.inp"},
     {"MissingInputCreatesNoOutput", {}, {"missing.inp", "out.inp"}, "can't open missing.inp"},
     {"InputIsAFolder", {{"data/", ""}}, {"data", "out.inp"}, "can't open data"},
     {"InputIsOpenedFirst", {}, {"missing.inp", "nowhere/out.inp"}, "can't open missing.inp"},
-    {"OutputInAMissingFolder", {{"in.inp", kInput}}, {"in.inp", "nowhere/out.inp"},
+    {"OutputInAMissingFolder",
+     {{"in.inp", kInput}},
+     {"in.inp", "nowhere/out.inp"},
      "can't open nowhere/out.inp"},
     {"OutputIsAFolder", {{"in.inp", kInput}, {"out/", ""}}, {"in.inp", "out"}, "can't open out"},
 };
@@ -120,7 +124,8 @@ TEST(Topas2brisalReport, CannotOpenNamesTheFile) {
 }
 
 TEST(Topas2brisalReport, CannotOpenAnInputWithoutReadPermission) {
-  if (const std::string reason = test_support::ordinary_user_unavailable_reason(); !reason.empty()) {
+  if (const std::string reason = test_support::ordinary_user_unavailable_reason();
+      !reason.empty()) {
     GTEST_SKIP() << reason;
   }
   ScratchDir dir;
@@ -140,7 +145,8 @@ struct NoKeywordCase {
 
 // The output is still a full copy, so the user sees what was searched.
 const NoKeywordCase kNoKeywordCases[] = {
-    {"FullCopy", "bkg @ 1 2\r\nload  hkl_m_d_th2 I\n{\n@ 5", "bkg @ 1 2\r\nload  hkl_m_d_th2 I\r\n{\r\n@ 5\r\n"},
+    {"FullCopy", "bkg @ 1 2\r\nload  hkl_m_d_th2 I\n{\n@ 5",
+     "bkg @ 1 2\r\nload  hkl_m_d_th2 I\r\n{\r\n@ 5\r\n"},
     {"EmptyInput", "", ""},
 };
 
