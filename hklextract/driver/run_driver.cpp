@@ -1,0 +1,274 @@
+#include "run_driver.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "console_input.h"
+#include "extraction_store.h"
+#include "output/file_access.h"
+#include "output/free_form.h"
+#include "output/output_file.h"
+#include "output/record_writer.h"
+#include "output/reflection_file.h"
+#include "output/run_parameters.h"
+#include "scan/matrix_reader.h"
+#include "scan/reflection_parser.h"
+#include "scan/text_search.h"
+#include "scan/topas_scanner.h"
+
+namespace hkl {
+namespace {
+
+// Exit statuses of the ends without a fatal report. A missing keyword or an early end of the
+// TOPAS output file is reported on the console and also ends with kRunIncomplete, so that a
+// script sees that no reflection record was written.
+constexpr int kRunComplete = 0;
+constexpr int kRunIncomplete = 1;
+
+constexpr std::string_view kTopasPrompt = " Give TOPAS filename (including extension): ";
+constexpr std::string_view kReflectionPrompt = " Give HKL filename (including the .hkl extension): ";
+
+constexpr std::string_view kReflectionListKeyword = "hkl_m_d_th2";
+constexpr std::string_view kMatrixKeyword = "C_matrix_normalized";
+
+constexpr std::string_view kListEndedEarly =
+    "Warning: the TOPAS output file ended inside the reflection list,";
+constexpr std::string_view kMatrixEndedEarly =
+    "Warning: the TOPAS output file ended inside the correlation matrix,";
+constexpr std::string_view kNoRecordWritten = "so no reflection record was written.";
+
+constexpr std::string_view kRefusal = " Unrecognised codeword - please retype";
+
+// The menu shown once before the crystal-system letter is read.
+constexpr LayoutItem kCrystalSystemMenu[] = {
+    record_break(),
+    literal(" Please enter the code letters for the Laue class symbols:"), record_break(),
+    record_break(),
+    literal(kCrystalSystemOptions[0]), record_break(),
+    literal(kCrystalSystemOptions[1]), record_break(),
+    literal(kCrystalSystemOptions[2]), record_break(),
+    literal(kCrystalSystemOptions[3]), record_break(),
+    literal(kCrystalSystemOptions[4]), record_break(),
+    literal(kCrystalSystemOptions[5]), record_break(),
+    literal(kCrystalSystemOptions[6]), record_break(),
+    literal(kCrystalSystemOptions[7]), record_break(),
+    literal(kCrystalSystemOptions[8]),
+};
+
+// Where the letter stands in each option line ("     o - orthorhombic ").
+constexpr std::size_t kOptionLetterIndex = 5;
+
+// How a pass over the TOPAS output file ended.
+enum class PassEnd { kComplete, kKeywordMissing, kEndOfFile };
+
+void write_blank_line() { write_free_form({" "}); }
+
+// A prompt leaves the cursor on its line, so the answer is typed beside it.
+void write_prompt(std::string_view prompt) {
+  write_formatted(console_output(), {literal(prompt), no_line_end()});
+}
+
+// The typed length counts every character typed; the field keeps them all, padded to 128.
+void read_typed_name(TypedName& name) {
+  read_console_line(name.field);
+  name.typed_length = static_cast<std::int32_t>(std::min<std::size_t>(
+      name.field.size(), static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
+  if (name.field.size() < kNameCapacity) name.field.resize(kNameCapacity, ' ');
+}
+
+// The lines that every missing-keyword report begins with. "keywork" is the report's
+// established wording; it stays as users know it.
+void report_missing_keyword(std::string_view keyword, std::string_view topas_name) {
+  const std::string must_be_present =
+      "Topas keywork, " + std::string(keyword) + ", must be present in ";
+  write_free_form({" "});
+  write_free_form({"---------ERROR----------"});
+  write_free_form({must_be_present, topas_name});
+}
+
+void report_missing_gof(std::string_view topas_name) {
+  report_missing_keyword("gof", topas_name);
+  write_free_form({"Insert at the top of ", topas_name, " file"});
+  write_free_form({"on a line by itself the Topas keyword, gof,"});
+  write_free_form({"with no spaces in front of this keyword, "});
+  write_free_form({"and run this program again."});
+}
+
+void warn_no_record_written(std::string_view where_it_ended) {
+  write_free_form({where_it_ended});
+  write_free_form({kNoRecordWritten});
+}
+
+bool has_reflection_list_keyword(const LineRecord& line) {
+  return find_substring(line, kReflectionListKeyword) != 0;
+}
+
+bool has_matrix_keyword(const LineRecord& line) {
+  return find_substring(line, kMatrixKeyword) != 0;
+}
+
+// Reads lines until one passes the test and is left as the current line; false at the end of
+// the file.
+bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineRecord&)) {
+  while (scanner.next_line(line)) {
+    if (test(line)) return true;
+  }
+  return false;
+}
+
+// Pass 1, on the opening made before it: the goodness of fit from the first gof line.
+bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodness_of_fit) {
+  if (!find_line(scanner, line, is_gof_line)) return false;
+  goodness_of_fit = read_gof_value(line);
+  scanner.close_pass();
+  return true;
+}
+
+// Pass 2: one entry per line of the reflection list, which ends at the first line without
+// "INT" after it; every reflection then gets a band of zeros for pass 3 to fill.
+PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store) {
+  LineRecord& line = store.line;
+  scanner.open_pass();
+  if (!find_line(scanner, line, has_reflection_list_keyword)) return PassEnd::kKeywordMissing;
+  if (!find_line(scanner, line, is_intensity_line)) return PassEnd::kEndOfFile;
+  do {
+    ReflectionEntry& entry = store.reflections.emplace_back();
+    parse_reflection_line(line, entry);
+    apply_esd_cap(entry);
+    if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
+  } while (is_intensity_line(line));
+  scanner.close_pass();
+  store.bands.assign(store.reflections.size(), CorrelationBand{});
+  return PassEnd::kComplete;
+}
+
+// Pass 3: the INT rows of the correlation matrix, row s giving the band of reflection s. The
+// file stays open to the end of the run.
+PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
+  LineRecord& line = store.line;
+  scanner.open_pass();
+  if (!find_line(scanner, line, has_matrix_keyword)) return PassEnd::kKeywordMissing;
+  if (!find_line(scanner, line, is_intensity_line)) return PassEnd::kEndOfFile;
+  const auto reflection_count = static_cast<std::int64_t>(store.reflections.size());
+  const std::int32_t first_row_number = read_row_number(line, find_substring(line, ":"));
+  // Every INT row is read up to the column of the last reflection; in 64 bits, so that a
+  // first row number near the 32-bit limit cannot wrap around.
+  const std::int64_t column_count = std::int64_t{first_row_number} + reflection_count - 1;
+  std::int64_t s = 0;
+  do {
+    ++s;
+    read_matrix_row(line, column_count, store.row_buffer);
+    // A row beyond the last reflection is read like the others but has no band to fill.
+    if (s <= reflection_count) {
+      store.bands[static_cast<std::size_t>(s - 1)] =
+          band_of_row(store.row_buffer, first_row_number, s, reflection_count);
+    }
+    if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
+  } while (is_intensity_line(line));
+  return PassEnd::kComplete;
+}
+
+void write_reflection_file(OutputFile& reflection_file, const ExtractionStore& store) {
+  for (std::size_t j = 1; j <= store.reflections.size(); ++j) {
+    write_reflection_record(reflection_file, static_cast<std::int32_t>(j), store.reflections[j - 1],
+                            store.bands[j - 1]);
+  }
+}
+
+// Passes 2 and 3 and the reflection file. A missing keyword is reported and ends the run; an
+// early end of the file is reported and leads on to the crystal system with no record written.
+PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
+                            OutputFile& reflection_file) {
+  const std::string_view topas_name = store.topas_name.as_typed();
+  switch (read_reflection_list(scanner, store)) {
+    case PassEnd::kKeywordMissing:
+      report_missing_keyword(kReflectionListKeyword, topas_name);
+      return PassEnd::kKeywordMissing;
+    case PassEnd::kEndOfFile:
+      warn_no_record_written(kListEndedEarly);
+      return PassEnd::kEndOfFile;
+    case PassEnd::kComplete:
+      break;
+  }
+  switch (read_correlation_matrix(scanner, store)) {
+    case PassEnd::kKeywordMissing:
+      report_missing_keyword(kMatrixKeyword, topas_name);
+      return PassEnd::kKeywordMissing;
+    case PassEnd::kEndOfFile:
+      warn_no_record_written(kMatrixEndedEarly);
+      return PassEnd::kEndOfFile;
+    case PassEnd::kComplete:
+      break;
+  }
+  write_reflection_file(reflection_file, store);
+  return PassEnd::kComplete;
+}
+
+bool is_crystal_system_letter(char letter) {
+  return std::ranges::any_of(kCrystalSystemOptions, [letter](std::string_view option) {
+    return option[kOptionLetterIndex] == letter;
+  });
+}
+
+// The menu once, then answers until one begins with a letter of the menu. Only the first
+// character of an answer counts, so "orthorhombic" is o and " o" is refused.
+void ask_crystal_system(ExtractionStore& store) {
+  write_formatted(console_output(), kCrystalSystemMenu);
+  for (;;) {
+    read_console_line(store.crystal_answer);
+    store.crystal_answer.resize(kCrystalAnswerLength, ' ');
+    store.crystal_letter = store.crystal_answer.front();
+    if (is_crystal_system_letter(store.crystal_letter)) return;
+    write_free_form({kRefusal});
+  }
+}
+
+// From pass 1 to the run-parameter files; the exit status.
+int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file) {
+  double goodness_of_fit = 0.0;
+  if (!read_goodness_of_fit(scanner, store.line, goodness_of_fit)) {
+    report_missing_gof(store.topas_name.as_typed());
+    return kRunIncomplete;
+  }
+  const PassEnd end = extract_reflections(scanner, store, reflection_file);
+  if (end == PassEnd::kKeywordMissing) return kRunIncomplete;
+  ask_crystal_system(store);
+  write_parameter_input(store.reflection_name.field, store.reflection_name.typed_length,
+                        store.crystal_letter);
+  write_advanced(goodness_of_fit);
+  return end == PassEnd::kComplete ? kRunComplete : kRunIncomplete;
+}
+
+}  // namespace
+
+int run_extraction() {
+  ExtractionStore store;
+  prepare_store(store);
+
+  write_blank_line();
+  write_blank_line();
+  write_prompt(kTopasPrompt);
+  read_typed_name(store.topas_name);
+  write_blank_line();
+  write_prompt(kReflectionPrompt);
+  read_typed_name(store.reflection_name);
+
+  // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
+  TopasScanner scanner;
+  scanner.name_as_typed = store.topas_name.as_typed();
+  scanner.label = full_path_label(scanner.name_as_typed);
+  scanner.open_pass();
+  OutputFile reflection_file;
+  open_output_file_or_report(reflection_file, store.reflection_name.as_typed(),
+                             kReflectionFileChannel);
+
+  const int status = extract(scanner, store, reflection_file);
+  scanner.close_pass();
+  close_output_file(reflection_file);
+  return status;
+}
+
+}  // namespace hkl
