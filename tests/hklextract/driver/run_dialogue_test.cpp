@@ -1,0 +1,149 @@
+// The console dialogue of hklextract, run end to end: the prompts, the names as typed, the
+// crystal-system answers and the end of the console input at each read.
+
+#include <string>
+#include <string_view>
+
+#include "topas_fixture.h"
+
+namespace driver_test {
+namespace {
+
+using test_support::RunResult;
+
+TEST(FullRun, WritesTheReflectionFileAndBothRunParameterFiles) {
+  HklextractRun run;
+  const std::string topas_output = join(standard::lines());
+  const RunResult result = run.run(topas_output, kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file("out.hkl"), standard::records());
+  EXPECT_EQ(run.file("parameter_input.asc"), parameter_input("out.hkl", 'o'));
+  EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
+  EXPECT_EQ(run.file("topas.out"), topas_output);
+}
+
+TEST(FullRun, ReadsTopasOutputWithBareLineFeedsLikeCarriageReturnLineFeeds) {
+  HklextractRun run;
+  const RunResult result = run.run(join(standard::lines(), "\n"), kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file("out.hkl"), standard::records());
+  EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
+}
+
+// Answers that name the same files in different ways all make the full run.
+struct NamedFilesCase {
+  std::string_view what;
+  std::string_view dialogue;
+  std::string_view reflection_file;  // the file that receives the records
+  std::string_view name_as_typed;    // line 6 of parameter_input.asc holds it and four blanks
+};
+
+class NamedFiles : public ::testing::TestWithParam<NamedFilesCase> {};
+
+TEST_P(NamedFiles, MakeTheFullRun) {
+  const NamedFilesCase& c = GetParam();
+  HklextractRun run;
+  const RunResult result = run.run(join(standard::lines()), c.dialogue);
+
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file(c.reflection_file), standard::records());
+  EXPECT_EQ(run.file("parameter_input.asc"), parameter_input(c.name_as_typed, 'o'));
+  EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, NamedFiles,
+    ::testing::Values(
+        NamedFilesCase{"line_feeds", "topas.out\nout.hkl\no\n", "out.hkl", "out.hkl"},
+        NamedFilesCase{"carriage_return_line_feeds", "topas.out\r\nout.hkl\r\no\r\n", "out.hkl",
+                       "out.hkl"},
+        NamedFilesCase{"last_answer_without_line_end", "topas.out\nout.hkl\no", "out.hkl",
+                       "out.hkl"},
+        // Blanks around a name are ignored when opening and kept wherever it is printed.
+        NamedFilesCase{"blanks_around_the_names", "  topas.out \n out.hkl  \no\n", "out.hkl",
+                       " out.hkl  "},
+        NamedFilesCase{"names_with_a_folder", "./topas.out\n./out.hkl\no\n", "out.hkl",
+                       "./out.hkl"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Only the first character of an answer counts, and it must be one of the nine lowercase
+// letters; after a refusal only the refusal line is written before the next read.
+struct CrystalAnswerCase {
+  std::string_view what;
+  std::string_view answers;
+  int refusals;
+  char letter;
+};
+
+class CrystalAnswers : public ::testing::TestWithParam<CrystalAnswerCase> {};
+
+TEST_P(CrystalAnswers, GiveTheLetterAfterTheRefusals) {
+  const CrystalAnswerCase& c = GetParam();
+  HklextractRun run;
+  const RunResult result =
+      run.run(join(standard::lines()), "topas.out\nout.hkl\n" + std::string(c.answers));
+
+  std::string refusals;
+  for (int i = 0; i < c.refusals; ++i) refusals += refusal_line();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu() + refusals);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file("parameter_input.asc"), parameter_input("out.hkl", c.letter));
+  EXPECT_EQ(run.file("out.hkl"), standard::records());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CrystalAnswers,
+    ::testing::Values(CrystalAnswerCase{"a_whole_word", "orthorhombic\n", 0, 'o'},
+                      CrystalAnswerCase{"every_letter_of_the_menu_t", "t\n", 0, 't'},
+                      CrystalAnswerCase{"upper_case_blank_first_and_empty_refused",
+                                        "O\n o\n\nb\n", 3, 'b'},
+                      CrystalAnswerCase{"letters_not_in_the_menu_refused", "q\nm\nD\nx\n", 3, 'x'},
+                      CrystalAnswerCase{"a_long_answer", "cubic crystal system, surely\n", 0, 'c'}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The end of the console input at any read ends the run with the report on CONIN$.
+struct InputEndCase {
+  std::string_view what;
+  std::string_view dialogue;
+  std::string expected_out;
+  bool reflection_file_written;
+};
+
+class ConsoleInputEnds : public ::testing::TestWithParam<InputEndCase> {};
+
+TEST_P(ConsoleInputEnds, WithTheEndOfFileReport) {
+  const InputEndCase& c = GetParam();
+  HklextractRun run;
+  const RunResult result = run.run(join(standard::lines()), c.dialogue);
+
+  EXPECT_EQ(result.exit_status, 24);
+  EXPECT_EQ(result.out, c.expected_out);
+  EXPECT_EQ(result.err, report_line(24, "end-of-file during read", -4, "CONIN$"));
+  // The reflection file is complete once the menu is shown; the run-parameter files come later.
+  EXPECT_EQ(run.file("out.hkl"),
+            c.reflection_file_written ? std::optional(standard::records()) : std::nullopt);
+  EXPECT_FALSE(run.file("parameter_input.asc"));
+  EXPECT_FALSE(run.file("advanced.asc"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ConsoleInputEnds,
+    ::testing::Values(
+        InputEndCase{"at_the_topas_file_name", "", first_prompt(), false},
+        InputEndCase{"at_the_reflection_file_name", "topas.out\n", both_prompts(), false},
+        InputEndCase{"at_the_crystal_system", "topas.out\nout.hkl\n",
+                     both_prompts() + crystal_system_menu(), true},
+        InputEndCase{"after_a_refused_crystal_system", "topas.out\nout.hkl\nO\n",
+                     both_prompts() + crystal_system_menu() + refusal_line(), true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace driver_test

@@ -1,0 +1,123 @@
+// What goes into the reflection file: the records of the list, the bands from the INT rows of
+// the matrix however many there are, and nothing of what the file held before.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "topas_fixture.h"
+
+namespace driver_test {
+namespace {
+
+using test_support::crlf_lines;
+using test_support::RunResult;
+
+std::string repeated_lines(std::string_view line, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text.append(line).append("\r\n");
+  return text;
+}
+
+TEST(ExistingOutputFiles, LongerThanTheNewOnesHoldExactlyTheLinesOfTheRun) {
+  HklextractRun run;
+  run.write("out.hkl", repeated_lines(std::string(116, '7'), 200));
+  run.write("parameter_input.asc", repeated_lines("old parameter line", 100));
+  run.write("advanced.asc", repeated_lines("old advanced line", 100));
+  const RunResult result = run.run(join(standard::lines()), kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(run.file("out.hkl"), standard::records());
+  EXPECT_EQ(run.file("parameter_input.asc"), parameter_input("out.hkl", 'o'));
+  EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
+}
+
+// The standard refinement with its matrix changed; the list stays the same.
+struct IntRowsCase {
+  std::string_view what;
+  Lines topas_output;
+  std::string records;
+};
+
+class IntRows : public ::testing::TestWithParam<IntRowsCase> {};
+
+TEST_P(IntRows, GiveTheBandsOfTheReflectionsTheyBelongTo) {
+  const IntRowsCase& c = GetParam();
+  HklextractRun run;
+  const RunResult result = run.run(join(c.topas_output), kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file("out.hkl"), c.records);
+}
+
+// The four records of the standard refinement with every band entry 0.
+const std::string kRecordsWithoutBands = crlf_lines({
+    "    1    0    0" "   1234.5678" "    23.45670" "     1" " " + zero_entries(14),
+    "    1    1    0" "      0.0000" " 31908.83579" "     2" " " + zero_entries(14),
+    "   -1    2    3" "    -17.1250" "    14.00000" "     3" " " + zero_entries(14),
+    standard::kRecord[3],
+});
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrices, IntRows,
+    ::testing::Values(
+        IntRowsCase{"fewer_int_rows_than_reflections",
+                    replaced(replaced(standard::lines(), standard::kIntRow[2], std::nullopt),
+                             standard::kIntRow[3], std::nullopt),
+                    crlf_lines({standard::kRecord[0], standard::kRecord[1],
+                                "   -1    2    3" "    -17.1250" "    14.00000" "     3" " " +
+                                    zero_entries(14),
+                                standard::kRecord[3]})},
+        // An extra row is read like the others but gives no record.
+        IntRowsCase{"more_int_rows_than_reflections",
+                    inserted(standard::lines(), standard::kMatrixClose,
+                             {matrix_row("INT5", 7, "   1   2   3   4   5   6")}),
+                    standard::records()},
+        // Rows of other parameters after the INT rows are not read.
+        IntRowsCase{"other_parameters_after_the_int_rows",
+                    inserted(standard::lines(), standard::kMatrixClose,
+                             {matrix_row("iprm19998384_", 7, "   1   2   3   4   5   6 100")}),
+                    standard::records()},
+        // A first row number of 0 or less points the band before column 1: no column is
+        // read (the column count -3 + 4 - 1 is 0) and every entry is 0.
+        IntRowsCase{"first_row_number_below_one",
+                    replaced(standard::lines(), standard::kIntRow[0],
+                             matrix_row("INT1", -3, "  -3   1 100-100  -3   7")),
+                    kRecordsWithoutBands},
+        // Only the first INT row's number is read; the rows are taken in list order.
+        IntRowsCase{"later_row_numbers_not_read",
+                    replaced(standard::lines(), standard::kIntRow[1],
+                             matrix_row("INT2", 44, "   5  -2-100 100  17  -1")),
+                    standard::records()}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Generated refinements: bands near the end of the list, first row numbers above 1 and rows
+// whose ":" moves right from row 100 on.
+class GeneratedBands : public ::testing::TestWithParam<GeneratedRefinement> {};
+
+TEST_P(GeneratedBands, FollowTheDiagonalOfEachIntRow) {
+  const GeneratedRefinement& refinement = GetParam();
+  HklextractRun run;
+  const RunResult result = run.run(join(refinement.lines()), kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file("out.hkl"), refinement.records());
+  EXPECT_EQ(run.file("advanced.asc"), advanced("  1.8000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refinements, GeneratedBands,
+    ::testing::Values(GeneratedRefinement{1, 1, 1}, GeneratedRefinement{3, 1, 3},
+                      GeneratedRefinement{17, 2, 17}, GeneratedRefinement{20, 6, 20},
+                      GeneratedRefinement{20, 6, 9}, GeneratedRefinement{5, 97, 5}),
+    [](const auto& info) {
+      return std::to_string(info.param.reflections) + "_reflections_first_row_" +
+             std::to_string(info.param.first_row) + "_" + std::to_string(info.param.int_rows) +
+             "_int_rows";
+    });
+
+}  // namespace
+}  // namespace driver_test

@@ -1,0 +1,290 @@
+// How hklextract reports what keeps it from extracting: a missing keyword, an early end of the
+// TOPAS output file, a file it cannot open and a field that holds no number.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "topas_fixture.h"
+
+namespace driver_test {
+namespace {
+
+using test_support::crlf_lines;
+using test_support::RunResult;
+
+// What an existing reflection file holds before a run that must leave it alone.
+constexpr std::string_view kOldReflectionFile = "an older reflection file\r\nof two lines\r\n";
+
+std::string gof_report(std::string_view name_as_typed) {
+  const std::string name(name_as_typed);
+  return crlf_lines({
+      "  ",
+      " ---------ERROR----------",
+      " Topas keywork, gof, must be present in " + name,
+      " Insert at the top of " + name + " file",
+      " on a line by itself the Topas keyword, gof,",
+      " with no spaces in front of this keyword, ",
+      " and run this program again.",
+  });
+}
+
+std::string keyword_report(std::string_view keyword, std::string_view name_as_typed) {
+  return crlf_lines({
+      "  ",
+      " ---------ERROR----------",
+      " Topas keywork, " + std::string(keyword) + ", must be present in " +
+          std::string(name_as_typed),
+  });
+}
+
+// The name generator of the tables that run each case with and without an existing file.
+template <typename Info>
+std::string case_name_with_file_state(const Info& info) {
+  return std::string(std::get<0>(info.param).what) +
+         (std::get<1>(info.param) ? "_existing_reflection_file" : "_new_reflection_file");
+}
+
+// ---- A missing keyword: the report, nothing written, exit status 1 ----
+
+struct MissingKeywordCase {
+  std::string_view what;
+  Lines topas_output;
+  std::string_view topas_name;  // as typed
+  std::string report;
+};
+
+class MissingKeyword : public ::testing::TestWithParam<std::tuple<MissingKeywordCase, bool>> {};
+
+TEST_P(MissingKeyword, IsReportedAndLeavesTheReflectionFileAsItWas) {
+  const auto& [c, reflection_file_exists] = GetParam();
+  HklextractRun run;
+  if (reflection_file_exists) run.write("out.hkl", kOldReflectionFile);
+  const RunResult result = run.run(join(c.topas_output), std::string(c.topas_name) + "\nout.hkl\n");
+
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, both_prompts() + c.report);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file("out.hkl"), reflection_file_exists ? kOldReflectionFile : "");
+  EXPECT_FALSE(run.file("parameter_input.asc"));
+  EXPECT_FALSE(run.file("advanced.asc"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, MissingKeyword,
+    ::testing::Combine(
+        ::testing::Values(
+            // The fit statistics line ends in gof, but a gof line must begin with it.
+            MissingKeywordCase{"gof", replaced(standard::lines(), standard::kGofLine, std::nullopt),
+                               "topas.out", gof_report("topas.out")},
+            MissingKeywordCase{"gof_after_a_blank",
+                               replaced(standard::lines(), standard::kGofLine, " gof  1.2424242"),
+                               "topas.out", gof_report("topas.out")},
+            // The name is printed as typed: two blanks between it and the word file.
+            MissingKeywordCase{"gof_with_the_name_typed_with_a_trailing_blank",
+                               replaced(standard::lines(), standard::kGofLine, std::nullopt),
+                               "topas.out ", gof_report("topas.out ")},
+            MissingKeywordCase{"hkl_m_d_th2",
+                               replaced(standard::lines(), standard::kListKeyword,
+                                        "\t\tload hkl_m_d_TH2 I "),
+                               "topas.out", keyword_report("hkl_m_d_th2", "topas.out")},
+            MissingKeywordCase{"C_matrix_normalized",
+                               replaced(standard::lines(), standard::kMatrixKeyword,
+                                        "c_matrix_normalized"),
+                               "topas.out", keyword_report("C_matrix_normalized", "topas.out")}),
+        ::testing::Bool()),
+    [](const auto& info) { return case_name_with_file_state(info); });
+
+// ---- An early end of the TOPAS output file: the warning, no record, run parameters ----
+
+struct EarlyEndCase {
+  std::string_view what;
+  Lines topas_output;
+  bool last_line_ended;  // false: the last line has no line end
+  std::string warning;
+};
+
+class EarlyEnd : public ::testing::TestWithParam<std::tuple<EarlyEndCase, bool>> {};
+
+TEST_P(EarlyEnd, WarnsAndWritesTheRunParametersButNoRecord) {
+  const auto& [c, reflection_file_exists] = GetParam();
+  HklextractRun run;
+  if (reflection_file_exists) run.write("out.hkl", kOldReflectionFile);
+  std::string topas_output = join(c.topas_output);
+  if (!c.last_line_ended) topas_output.resize(topas_output.size() - 2);
+  const RunResult result = run.run(topas_output, kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, both_prompts() + c.warning + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file("out.hkl"), reflection_file_exists ? kOldReflectionFile : "");
+  EXPECT_EQ(run.file("parameter_input.asc"), parameter_input("out.hkl", 'o'));
+  EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EarlyEnd,
+    ::testing::Combine(
+        ::testing::Values(
+            EarlyEndCase{"before_the_first_reflection", up_to(standard::lines(), "\t\t{"), true,
+                         ended_inside_list()},
+            EarlyEndCase{"inside_the_reflection_list",
+                         up_to(standard::lines(), standard::kReflection[1]), true,
+                         ended_inside_list()},
+            EarlyEndCase{"at_the_last_reflection_without_line_end",
+                         up_to(standard::lines(), standard::kReflection[3]), false,
+                         ended_inside_list()},
+            EarlyEndCase{"before_the_first_int_row",
+                         up_to(standard::lines(), standard::kOtherRow[1]), true,
+                         ended_inside_matrix()},
+            EarlyEndCase{"inside_the_matrix", up_to(standard::lines(), standard::kIntRow[1]), true,
+                         ended_inside_matrix()},
+            EarlyEndCase{"right_after_the_last_int_row",
+                         up_to(standard::lines(), standard::kIntRow[3]), true,
+                         ended_inside_matrix()}),
+        ::testing::Bool()),
+    [](const auto& info) { return case_name_with_file_state(info); });
+
+// ---- A file that cannot be opened: the fatal report of its channel ----
+
+struct OpeningCase {
+  std::string_view what;
+  std::string_view dialogue;
+  int channel;
+  std::string_view reported_name;  // relative to the run's folder; empty for a blank name
+};
+
+class OpeningFailure : public ::testing::TestWithParam<OpeningCase> {};
+
+TEST_P(OpeningFailure, EndsTheRunBeforeAnyPass) {
+  const OpeningCase& c = GetParam();
+  HklextractRun run;
+  const RunResult result = run.run(join(standard::lines()), c.dialogue);
+
+  const std::string label = c.reported_name.empty() ? "" : run.full_path(c.reported_name);
+  EXPECT_EQ(result.exit_status, 29);
+  EXPECT_EQ(result.out, both_prompts());
+  EXPECT_EQ(result.err, report_line(29, "file not found", c.channel, label));
+  EXPECT_FALSE(run.file("out.hkl"));
+  EXPECT_FALSE(run.file("parameter_input.asc"));
+  EXPECT_FALSE(run.file("advanced.asc"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpeningFailure,
+    ::testing::Values(
+        // The second prompt still follows an empty first answer.
+        OpeningCase{"blank_topas_name", "\nout.hkl\n", 10, ""},
+        OpeningCase{"topas_name_of_blanks", "   \nout.hkl\n", 10, ""},
+        OpeningCase{"missing_topas_file", "missing.out\nout.hkl\n", 10, "missing.out"},
+        OpeningCase{"missing_folder_in_the_topas_name", "./nofolder/../missing.out\nout.hkl\n",
+                    10, "missing.out"},
+        OpeningCase{"missing_folder_in_the_reflection_name", "topas.out\nnofolder/out.hkl\n", 11,
+                    "nofolder/out.hkl"},
+        OpeningCase{"blank_reflection_name", "topas.out\n\n", 11, ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- Access rights: the run as an ordinary user, whose rights the permissions limit ----
+
+struct AccessCase {
+  std::string_view what;
+  std::string_view file;
+  std::filesystem::perms permissions;
+  int exit_status;
+  std::string_view err_message;  // empty for a run without a report
+  int channel;
+};
+
+class AccessRights : public ::testing::TestWithParam<AccessCase> {};
+
+TEST_P(AccessRights, DecideWhetherTheFileOpens) {
+  const AccessCase& c = GetParam();
+  if (const std::string reason = test_support::ordinary_user_unavailable_reason(); !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
+  HklextractRun run;
+  run.write("topas.out", join(standard::lines()));
+  run.write("out.hkl", kOldReflectionFile);
+  std::filesystem::permissions(run.folder().file(c.file), c.permissions);
+  const RunResult result = run.run("", kStandardDialogue, test_support::FileAccess::kOrdinaryUser);
+
+  EXPECT_EQ(result.exit_status, c.exit_status);
+  if (c.err_message.empty()) {
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(run.file("out.hkl"), standard::records());
+  } else {
+    EXPECT_EQ(result.out, both_prompts());
+    EXPECT_EQ(result.err, report_line(9, c.err_message, c.channel, run.full_path(c.file)));
+    EXPECT_EQ(run.file("out.hkl"), kOldReflectionFile);
+  }
+}
+
+constexpr std::string_view kDenied = "permission to access file denied";
+
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, AccessRights,
+    ::testing::Values(
+        AccessCase{"unreadable_topas_file", "topas.out", std::filesystem::perms::none, 9, kDenied,
+                   10},
+        AccessCase{"read_only_reflection_file", "out.hkl", std::filesystem::perms::owner_read, 9,
+                   kDenied, 11},
+        AccessCase{"read_only_topas_file_is_read", "topas.out", std::filesystem::perms::owner_read,
+                   0, "", 0}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- A field without a number: the report and the line it stands on ----
+
+struct NumberCase {
+  std::string_view what;
+  std::string old_line;
+  std::string bad_line;
+  int code;
+  std::string_view message;
+  std::string_view field_text;
+};
+
+class NumberFailure : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberFailure, IsReportedWithItsLineAndField) {
+  const NumberCase& c = GetParam();
+  HklextractRun run;
+  const Lines topas_output = replaced(standard::lines(), c.old_line, c.bad_line);
+  const RunResult result = run.run(join(topas_output), kStandardDialogue);
+
+  const std::string context = "  in " + run.full_path("topas.out") + ", line " +
+                              std::to_string(line_number(topas_output, c.bad_line)) + ": \"" +
+                              std::string(c.field_text) + "\"";
+  EXPECT_EQ(result.exit_status, c.code);
+  EXPECT_EQ(result.out, both_prompts());
+  EXPECT_EQ(result.err, report_line(c.code, c.message, -5, "Internal List-Directed Read") +
+                            crlf_lines({context}));
+  EXPECT_EQ(run.file("out.hkl"), "");
+  EXPECT_FALSE(run.file("parameter_input.asc"));
+  EXPECT_FALSE(run.file("advanced.asc"));
+}
+
+constexpr std::string_view kSyntax = "list-directed I/O syntax error";
+constexpr std::string_view kEndOfField = "end-of-file during read";
+constexpr std::string_view kConversion = "input conversion error";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, NumberFailure,
+    ::testing::Values(
+        NumberCase{"gof_value", standard::kGofLine, "gof  1.2x4", 59, kSyntax, "1.2x4"},
+        NumberCase{"intensity", standard::kReflection[1],
+                   reflection_line(1, 1, 0, 12, "INT2", "12a4`_3.5"), 59, kSyntax, "12a4"},
+        NumberCase{"intensity_without_esd", standard::kReflection[1],
+                   reflection_line(1, 1, 0, 12, "INT2", "12.5"), 24, kEndOfField, ""},
+        NumberCase{"matrix_row_one_column_short", standard::kIntRow[2],
+                   matrix_row("INT3", 5, "   0   4  -3  17 100"), 24, kEndOfField, "    "},
+        NumberCase{"matrix_column_with_an_inner_sign", standard::kIntRow[0],
+                   matrix_row("INT1", 3, "  -3   1 100-100 1-2   7"), 64, kConversion, " 1-2"},
+        NumberCase{"first_int_row_without_row_number", standard::kIntRow[0],
+                   "INT1" + std::string(18, ' ') + "xx:   -3   1 100-100  -3   7", 24,
+                   kEndOfField, ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace driver_test

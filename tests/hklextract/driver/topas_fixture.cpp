@@ -1,0 +1,317 @@
+#include "topas_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace driver_test {
+
+using test_support::crlf_lines;
+
+std::string reflection_line(int h, int k, int l, int m, std::string_view name,
+                            std::string_view value_and_esd) {
+  // d and two-theta are never read; any plausible pair will do.
+  char columns[64];
+  std::snprintf(columns, sizeof columns, "\t\t\t%4d%4d%4d%4d%11.5f%15.5f ", h, k, l, m, 3.14159,
+                28.40123);
+  return std::string(columns).append(name).append(" ").append(value_and_esd);
+}
+
+std::string matrix_row(std::string_view name, int number, std::string_view columns) {
+  std::string row(name);
+  row.resize(std::max<std::size_t>(row.size(), 21), ' ');
+  char label[16];
+  std::snprintf(label, sizeof label, " %2d: ", number);
+  return row.append(label).append(columns);
+}
+
+std::string matrix_row(std::string_view name, int number, const std::vector<int>& columns) {
+  std::string text;
+  char field[16];
+  for (int value : columns) {
+    std::snprintf(field, sizeof field, "%4d", value);
+    text += field;
+  }
+  return matrix_row(name, number, text);
+}
+
+std::string join(const Lines& lines, std::string_view line_end) {
+  std::string text;
+  for (const std::string& line : lines) text.append(line).append(line_end);
+  return text;
+}
+
+Lines up_to(const Lines& lines, const std::string& last) {
+  const auto found = std::find(lines.begin(), lines.end(), last);
+  EXPECT_NE(found, lines.end()) << "fixture has no line \"" << last << "\"";
+  return Lines(lines.begin(), found == lines.end() ? found : found + 1);
+}
+
+Lines replaced(Lines lines, const std::string& old_line, std::optional<std::string> new_line) {
+  const auto found = std::find(lines.begin(), lines.end(), old_line);
+  EXPECT_NE(found, lines.end()) << "fixture has no line \"" << old_line << "\"";
+  if (found == lines.end()) return lines;
+  if (new_line) {
+    *found = *new_line;
+  } else {
+    lines.erase(found);
+  }
+  return lines;
+}
+
+Lines inserted(Lines lines, const std::string& before, const Lines& extra) {
+  const auto found = std::find(lines.begin(), lines.end(), before);
+  EXPECT_NE(found, lines.end()) << "fixture has no line \"" << before << "\"";
+  lines.insert(found, extra.begin(), extra.end());
+  return lines;
+}
+
+int line_number(const Lines& lines, const std::string& line) {
+  const auto found = std::find(lines.begin(), lines.end(), line);
+  EXPECT_NE(found, lines.end()) << "fixture has no line \"" << line << "\"";
+  return static_cast<int>(found - lines.begin()) + 1;
+}
+
+std::string zero_entries(int count) {
+  std::string entries;
+  for (int i = 0; i < count; ++i) entries += "    0";
+  return entries;
+}
+
+namespace standard {
+
+Lines lines() {
+  return {
+      kFitStatistics,
+      kGofLine,
+      "iters 100000",
+      "xdd data.xy",
+      "\tx_calculation_step 0.01",
+      "\tbkg @ 102.3`_1.2 -12.7`_0.9",
+      "\thkl_Is",
+      "\t\tZero_Error(zero_err, 0.0123`_0.0004)",
+      "\t\tCubic(lp_a 5.431020`_0.000012)",
+      kListKeyword,
+      "\t\t{",
+      kReflection[0],
+      kReflection[1],
+      kReflection[2],
+      kReflection[3],
+      kListClose,
+      "",
+      kMatrixKeyword,
+      "{",
+      kMatrixHeader,
+      kOtherRow[0],
+      kOtherRow[1],
+      kIntRow[0],
+      kIntRow[1],
+      kIntRow[2],
+      kIntRow[3],
+      kMatrixClose,
+  };
+}
+
+std::string records() {
+  return crlf_lines({kRecord[0], kRecord[1], kRecord[2], kRecord[3]});
+}
+
+}  // namespace standard
+
+int GeneratedRefinement::matrix_value(int r, int c) {
+  return r == c ? 100 : (r * 37 + c * 11) % 201 - 100;
+}
+
+std::string GeneratedRefinement::int_row(int s) const {
+  const int row = first_row + s - 1;
+  const int column_count = first_row + reflections - 1;
+  std::vector<int> columns(static_cast<std::size_t>(std::max(column_count, 0)));
+  for (int c = 1; c <= column_count; ++c) columns[static_cast<std::size_t>(c - 1)] = matrix_value(row, c);
+  return matrix_row("INT" + std::to_string(s), row, columns);
+}
+
+// Reflection j: h, k, l = j % 7 - 3, j % 5, j % 97 (each within its 4 columns); intensity
+// 10.25 j; esd j + 0.5.
+Lines GeneratedRefinement::lines() const {
+  Lines lines = {"gof  2", "\thkl_Is", "\t\tload hkl_m_d_th2 I ", "\t\t{"};
+  lines.reserve(static_cast<std::size_t>(reflections + int_rows) + 16);
+  char value[64];
+  for (int j = 1; j <= reflections; ++j) {
+    std::snprintf(value, sizeof value, "%.4f`_%.5f", 10.25 * j, j + 0.5);
+    lines.push_back(reflection_line(j % 7 - 3, j % 5, j % 97, 4, "INT" + std::to_string(j), value));
+  }
+  lines.insert(lines.end(), {"\t\t}", "C_matrix_normalized", "{", "   header"});
+  // Only the last two rows of the other parameters: the rows before them are never read.
+  const int column_count = first_row + reflections - 1;
+  for (int row = std::max(first_row - 2, 1); row < first_row; ++row) {
+    lines.push_back(matrix_row("a24014896_", row, std::vector<int>(static_cast<std::size_t>(column_count), 3)));
+  }
+  for (int s = 1; s <= int_rows; ++s) lines.push_back(int_row(s));
+  lines.push_back(matrix_row("iprm19998384_", first_row + int_rows, std::vector<int>(static_cast<std::size_t>(column_count), -2)));
+  lines.push_back("}");
+  return lines;
+}
+
+std::string GeneratedRefinement::records() const {
+  std::string records;
+  records.reserve(static_cast<std::size_t>(reflections) * 118);
+  char field[64];
+  for (int j = 1; j <= reflections; ++j) {
+    std::snprintf(field, sizeof field, "%5d%5d%5d%12.4f%12.5f%6d ", j % 7 - 3, j % 5, j % 97, 10.25 * j,
+                  j + 0.5, j);
+    records += field;
+    for (int k = 1; k <= 14; ++k) {
+      const bool from_matrix = j <= int_rows && j + k <= reflections;
+      const int row = first_row + j - 1;
+      std::snprintf(field, sizeof field, "%5d", from_matrix ? matrix_value(row, row + k) : 0);
+      records += field;
+    }
+    records += "\r\n";
+  }
+  return records;
+}
+
+std::string first_prompt() {
+  return crlf_lines({"  ", "  "}) + " Give TOPAS filename (including extension): ";
+}
+
+std::string second_prompt() {
+  return crlf_lines({"  "}) + " Give HKL filename (including the .hkl extension): ";
+}
+
+std::string both_prompts() { return first_prompt() + second_prompt(); }
+
+std::string crystal_system_menu() {
+  return crlf_lines({
+      "",
+      " Please enter the code letters for the Laue class symbols:",
+      "",
+      "     o - orthorhombic ",
+      "     b - monoclinic (unique axis b)",
+      "     c - monoclinic (unique axis c)",
+      "     a - monoclinic (unique axis a)",
+      "     t - tetragonal",
+      "     r - trigonal (hexagonal axis settings assumed)",
+      "     h - hexagonal",
+      "     x - trigonal and hexagonal together",
+      "     d - cubic",
+  });
+}
+
+std::string refusal_line() { return crlf_lines({"  Unrecognised codeword - please retype"}); }
+
+std::string ended_inside_list() {
+  return crlf_lines({" Warning: the TOPAS output file ended inside the reflection list,",
+                     " so no reflection record was written."});
+}
+
+std::string ended_inside_matrix() {
+  return crlf_lines({" Warning: the TOPAS output file ended inside the correlation matrix,",
+                     " so no reflection record was written."});
+}
+
+std::string parameter_input(std::string_view name_as_typed, char letter) {
+  const std::string name_line = std::string(name_as_typed) + "    ";
+  const std::string letter_line(1, letter);
+  const std::string rule(86, '-');
+  return crlf_lines({
+      "",
+      "Below simply specify the input data file name and the crystal system of the data.",
+      "",
+      "",
+      "INPUT DATA FILE:",
+      name_line,
+      "",
+      "CRYSTAL SYSTEM:",
+      letter_line,
+      "",
+      rule,
+      "",
+      " The possible crystal system options which can be used above are:",
+      "",
+      "     o - orthorhombic ",
+      "     b - monoclinic (unique axis b)",
+      "     c - monoclinic (unique axis c)",
+      "     a - monoclinic (unique axis a)",
+      "     t - tetragonal",
+      "     r - trigonal (hexagonal axis settings assumed)",
+      "     h - hexagonal",
+      "     x - trigonal and hexagonal together",
+      "     d - cubic",
+  });
+}
+
+std::string advanced(std::string_view rescale_factor_columns) {
+  const std::string factor_line =
+      std::string(rescale_factor_columns) + "        (rescale errors, for explanation see +)";
+  const std::string short_rule(22, '-');
+  const std::string middle_rule(56, '-');
+  const std::string long_rule(86, '-');
+  return crlf_lines({
+      "",
+      "The parameters below can be used to affect the execution time of the program (with a",
+      "corresponding effect on the accuracy of the calculated numbers) and to modify the",
+      "errors of the powder data file, which filename is specified in parameter_input.asc",
+      "",
+      "MODIFY INPUT DATA FILE",
+      short_rule,
+      factor_line,
+      " ",
+      " ",
+      "ADJUST EXECUTION SPEED AND ACCURACY OF CALCULATED NUMBERS",
+      middle_rule,
+      "40              (correlation-cutoff value, for explanation see *)",
+      "500000          (max Monte Carlo iterations, for explanation see **)",
+      "2               (tolerance, for explanation see **)",
+      "",
+      "",
+      long_rule,
+      "",
+      "Short explanations:",
+      "",
+      "",
+      "+     multiply the standard deviations of the powder data file by this number",
+      "      (i.e. the square root of the diagonal elements of the correlation matrix)",
+      "",
+      "",
+      "*     the correlation-cutoff value is a threshold value. This number must be between",
+      "      0 and 100 and represents a percentage. If the correlation between two intensities",
+      "      is less than this number then the program treats such intentities as uncorrelated.",
+      "",
+      "",
+      "**    When correlation is present between peaks the Monte Carlo integration technique is",
+      "      executed. max-Monte-Carlo-iterations is the maximum number of Monte Carlo iterations",
+      "      executed to bring the accuracy below the tolerance parameter. Like the correlation-",
+      "      cutoff parameter the tolerance represents a percentage value.",
+  });
+}
+
+// 1.2424242 times 0.9 in single precision is 1.11818175...
+std::string standard_advanced() { return advanced("  1.1182"); }
+
+std::string report_line(int code, std::string_view message, int channel, std::string_view label) {
+  std::string line = "iodiag: severe (" + std::to_string(code) + "): " + std::string(message) +
+                     ", unit " + std::to_string(channel) + ", file " + std::string(label);
+  return crlf_lines({line});
+}
+
+test_support::RunResult HklextractRun::run(std::string_view topas_output,
+                                           std::string_view dialogue,
+                                           test_support::FileAccess access) {
+  if (!topas_output.empty()) scratch_.write("topas.out", topas_output);
+  return test_support::run_program(test_support::hklextract_path(), {}, dialogue, scratch_.path(),
+                                   access);
+}
+
+std::string HklextractRun::full_path(std::string_view name) const {
+  return (std::filesystem::weakly_canonical(scratch_.path()) / name).lexically_normal().string();
+}
+
+std::optional<std::string> HklextractRun::file(std::string_view name) const {
+  if (!scratch_.exists(name)) return std::nullopt;
+  return scratch_.read(name);
+}
+
+}  // namespace driver_test
