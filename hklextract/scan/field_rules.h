@@ -2,7 +2,9 @@
 // The rules by which the characters of one field become one value: a pure layer that returns
 // the outcome and never ends the run.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "output/fatal_report.h"
@@ -22,10 +24,39 @@ struct FieldOutcome {
 FieldOutcome<std::int32_t> convert_integer_field(std::string_view field);
 FieldOutcome<double> convert_real_field(std::string_view field);
 
+// The common matrix field of four characters as one 32-bit word, character i in byte i: the
+// number of blanks before a value varies from field to field, so a branch per character would
+// be mispredicted all the time. Same contract as read_plain_integer below.
+inline bool read_plain_integer4(const char* field, std::int32_t& value) {
+  std::uint32_t word;
+  std::memcpy(&word, field, 4);
+  // Per byte, without carries between bytes: the high bit is set where the byte is no digit.
+  const std::uint32_t digit_values = word ^ 0x30303030u;
+  const std::uint32_t not_digit =
+      (((digit_values & 0x7F7F7F7Fu) + 0x76767676u) | digit_values) & 0x80808080u;
+  // The bytes before the digits must be a run from the first byte: blanks, the last may be "-".
+  const std::uint32_t prefix = (not_digit >> 7) * 0xFFu;
+  const std::uint32_t last_of_prefix = prefix ^ (prefix >> 8);
+  const std::uint32_t not_blank = (word ^ 0x20202020u) & prefix;  // "-" ^ " " is 0x0D
+  if ((prefix & (prefix + 1)) != 0 || prefix == 0xFFFFFFFFu ||
+      (not_blank != 0 && not_blank != (last_of_prefix & 0x0D0D0D0Du))) {
+    return false;
+  }
+  // Pairs of digits, then the two pairs: d0 d1 d2 d3 become (10 d0 + d1) * 100 + 10 d2 + d3.
+  std::uint32_t digits = digit_values & ~prefix;
+  digits = (digits * 10 + (digits >> 8)) & 0x00FF00FFu;
+  const auto magnitude = static_cast<std::int32_t>((digits & 0xFFu) * 100 + (digits >> 16));
+  value = not_blank != 0 ? -magnitude : magnitude;
+  return true;
+}
+
 // The common matrix field (blanks, an optional "-", then digits to the field's end), read
 // without building anything. Returns false for any other field, which then goes to the
 // full rules; when it returns true the value is exactly what the full rules give.
 inline bool read_plain_integer(std::string_view field, std::int32_t& value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (field.size() == 4) return read_plain_integer4(field.data(), value);
+  }
   std::size_t i = 0;
   const std::size_t n = field.size();
   while (i < n && field[i] == ' ') ++i;

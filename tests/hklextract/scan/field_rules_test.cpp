@@ -117,7 +117,7 @@ TEST(FieldRules, ValuesSeparatorsAndLogicalsAreTheSameForBothTargets) {
       {"3*,", null_value<std::int32_t>(), null_value<double>()},
       // Repeat counts.
       {"3*7", value(7), value(7.0)},
-      {"0*7", value(0 + 7), value(7.0)},
+      {"0*7", value(7), value(7.0)},
       {"-2*7", value(7), value(7.0)},
       {"3*3*4", value(4), value(4.0)},
       {"3*T", value(-1), value(-1.0)},
@@ -318,6 +318,20 @@ TEST(FieldRules, FastPathEqualsTheFullRulesOnEveryFourCharacterField) {
   for (const std::string_view common : {"   0", "  -0", "  -3", " 100", "-100", "9999"}) {
     std::int32_t ignored = 0;
     EXPECT_TRUE(read_plain_integer(common, ignored)) << shown(common);
+  }
+  EXPECT_GT(taken, 0);
+}
+
+TEST(FieldRules, FastPathEqualsTheFullRulesWithAnyByteInAFourCharacterField) {
+  int taken = 0;
+  for (const std::string_view base : {"   0", "  -3", " -12", "-100", "9999", "    "}) {
+    for (std::size_t position = 0; position < 4; ++position) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string field(base);
+        field[position] = static_cast<char>(byte);
+        expect_fast_path_agrees(field, taken);
+      }
+    }
   }
   EXPECT_GT(taken, 0);
 }
