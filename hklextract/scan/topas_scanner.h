@@ -12,6 +12,9 @@ namespace hkl {
 
 inline constexpr int kTopasFileChannel = 10;
 
+// Bytes read from the file at a time into the one buffer in which line ends are searched.
+inline constexpr std::size_t kReadChunk = std::size_t{1} << 18;
+
 // Reads the TOPAS output file line by line through one large buffer; every pass starts again
 // at the first line. Allocates nothing per line.
 struct TopasScanner {
@@ -42,7 +45,11 @@ bool is_gof_line(const LineRecord& line);
 // The goodness-of-fit value after the keyword and its gap; ends the run when there is none.
 double read_gof_value(const LineRecord& line);
 
-// True when the line contains the intensity name prefix "INT".
+// The prefix that topas2brisal gives every intensity name: it marks reflection lines and the
+// matrix rows of the intensities.
+inline constexpr std::string_view kIntensityNamePrefix = "INT";
+
+// True when the line contains the intensity name prefix.
 bool is_intensity_line(const LineRecord& line);
 
 }  // namespace hkl

@@ -1,0 +1,57 @@
+#include "reflection_parser.h"
+
+#include <algorithm>
+
+#include "field_reader.h"
+#include "text_search.h"
+#include "topas_scanner.h"
+
+namespace hkl {
+namespace {
+
+constexpr std::string_view kValueMark = "`_";
+// Where TOPAS appends a limit note to the esd, as in _LIMIT_MIN_1e-015.
+constexpr std::string_view kEndMark = "_L";
+
+}  // namespace
+
+void parse_reflection_line(const LineRecord& line, ReflectionEntry& entry) {
+  // h, k, l and m are runs of digits and "-" cut from the left, blanks before each passed
+  // over; the field reader judges the signs in a run. The m column is read only to be checked.
+  std::int32_t m = 0;
+  std::int32_t* const targets[] = {&entry.h, &entry.k, &entry.l, &m};
+  Position next = 1;
+  for (std::int32_t* target : targets) {
+    const Position start = skip_blanks(line, next);
+    const Position end = skip_integer_run(line, start);
+    read_integer_field(line, start, end - start, *target);
+    next = end;
+  }
+
+  const Position name_start = find_substring(line, kIntensityNamePrefix);
+  const Position value_start = skip_blanks(line, skip_to_blank(line, name_start));
+
+  Position mark = 0;  // 0 when the value has no mark after it, which leaves its field empty
+  for (Position j = value_start; j <= line.length; ++j) {
+    if (matches_at(line, j, kValueMark)) {
+      mark = j;
+      break;
+    }
+  }
+  read_real_field(line, value_start, mark - value_start, entry.intensity);
+
+  const Position end_mark = find_substring(line, kEndMark);
+  const Position esd_end = end_mark != 0 ? end_mark - 1 : line.length;
+  read_real_field(line, mark + 2, std::max<Position>(esd_end - mark - 1, 0), entry.esd);
+}
+
+void apply_esd_cap(ReflectionEntry& entry) {
+  if (entry.esd > kEsdCap) {
+    // The product first, then the division by the esd as read.
+    const double scaled = entry.intensity * kEsdCap;
+    entry.intensity = scaled / entry.esd;
+    entry.esd = kEsdCap;
+  }
+}
+
+}  // namespace hkl

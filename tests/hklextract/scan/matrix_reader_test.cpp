@@ -1,0 +1,161 @@
+#include "scan/matrix_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scan/text_search.h"
+#include "scan_test_support.h"
+
+namespace hkl {
+namespace {
+
+using scan_test::topas_line;
+using Row = std::vector<std::int32_t>;
+using Entries = std::array<std::int32_t, kBandWidth>;
+
+std::int32_t row_number_of(std::string_view text) {
+  const LineRecord line = topas_line(text);
+  return read_row_number(line, find_substring(line, ":"));
+}
+
+TEST(MatrixReader, RowNumberIsReadFromFourPositionsBeforeTheColon) {
+  const struct {
+    std::string_view text;
+    std::int32_t expected;
+  } cases[] = {
+      {"INT1                   6:  100   0", 6},
+      {"INT1                  12:  100", 12},
+      {"INT117               1234:  100", 1234},
+      {"INT1 12:  100", 1},         // position c0-4 holds the name's digit 1
+      {"INT1  123456789012: 100", 9012},  // of a longer number only its last four characters
+      {"INT1   -3: 100", -3},
+      {"INT1  -12: 100", -12},
+      // A colon at position 4 or before, or none at all: the scan starts at position 1.
+      {"12: INT1 100", 12},
+      {"5 INT1 100", 5},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(row_number_of(c.text), c.expected) << c.text;
+  }
+}
+
+TEST(MatrixReaderDeathTest, RowNumberWithoutDigitsEndsTheRunWithCode24) {
+  for (const std::string_view text : {"INT1     :  100", "INT1   ab: 100", ":INT 100", "INT1 100"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EXIT(row_number_of(text), testing::ExitedWithCode(24),
+                scan_test::exactly(scan_test::field_failure_report(IoError::kEndOfFile, "")));
+  }
+}
+
+TEST(MatrixReader, ColumnsAreCutByPositionFromTheRowsOwnColon) {
+  const struct {
+    std::string_view text;
+    std::int64_t column_count;
+    Row expected;
+  } cases[] = {
+      {"INT1                   6:   -2   0   4 100  -0   1-100", 7, {-2, 0, 4, 100, 0, 1, -100}},
+      {"INT117               122:   -0   1-100", 3, {0, 1, -100}},
+      {"INT1 7:5   1   2", 2, {1, 2}},  // the character after the ":" belongs to no column
+      {"I   1   2", 2, {1, 2}},         // without a ":", column 1 is at positions 2 to 5
+      {"INT1 6:    1  2", 2, {1, 2}},    // the last column cut by the line's end
+      {"INT1 6:    1   2   3   4", 2, {1, 2}},
+      {"INT1 6:  1.7-3.9 1 2", 3, {1, -3, 1}},  // a decimal point truncates, two numbers give the first
+      {"INT1 6: \t 5   7", 2, {5, 7}},
+  };
+  for (const auto& c : cases) {
+    Row row;
+    read_matrix_row(topas_line(c.text), c.column_count, row);
+    EXPECT_EQ(row, c.expected) << c.text;
+  }
+}
+
+TEST(MatrixReader, RowBufferKeepsWhatANullValueDoesNotOverwrite) {
+  Row row = {9, 9, 9, 9};
+  read_matrix_row(topas_line("INT2 7:    1   ,   3"), 3, row);
+  EXPECT_EQ(row, (Row{1, 9, 3, 9}));
+  read_matrix_row(topas_line("INT3 8:    /"), 1, row);
+  EXPECT_EQ(row, (Row{1, 9, 3, 9}));
+}
+
+TEST(MatrixReader, NoColumnIsReadWhenTheColumnCountIsZeroOrLess) {
+  for (const std::int64_t column_count : {0, -5}) {
+    Row row = {4};
+    read_matrix_row(topas_line("INT1 -5:  abc"), column_count, row);
+    EXPECT_EQ(row, (Row{4}));
+  }
+}
+
+TEST(MatrixReaderDeathTest, RowShorterThanTheColumnCountEndsTheRunWithCode24) {
+  Row row;
+  EXPECT_EXIT(read_matrix_row(topas_line("INT1  6:    1   2   3"), 4, row),
+              testing::ExitedWithCode(24),
+              scan_test::exactly(scan_test::field_failure_report(IoError::kEndOfFile, "    ")));
+}
+
+TEST(MatrixReaderDeathTest, HugeFirstRowNumberEndsAtTheFirstMissingColumn) {
+  // The column count of a first row number near the top of the 32-bit range: the buffer must
+  // not grow towards it before the row runs out of columns.
+  const std::int64_t column_count = std::int64_t{2147483647} + 5000 - 1;
+  Row row;
+  EXPECT_EXIT(read_matrix_row(topas_line("INT1 2147483647:    1   2"), column_count, row),
+              testing::ExitedWithCode(24),
+              scan_test::exactly(scan_test::field_failure_report(IoError::kEndOfFile, "    ")));
+}
+
+TEST(MatrixReaderDeathTest, BadColumnEndsTheRunWithItsCode) {
+  const struct {
+    std::string_view text;
+    IoError code;
+    std::string_view field;
+  } cases[] = {
+      {"INT1 6:    1  x2", IoError::kSyntax, "  x2"},
+      {"INT1 6:    1  1-", IoError::kSyntax, "  1-"},
+      {"INT1 6:    1 1-2", IoError::kConversion, " 1-2"},
+      {"INT1 6:    1 'a'", IoError::kConversion, " 'a'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Row row;
+    EXPECT_EXIT(read_matrix_row(topas_line(c.text), 2, row),
+                testing::ExitedWithCode(static_cast<int>(c.code)),
+                scan_test::exactly(scan_test::field_failure_report(c.code, c.field)));
+  }
+}
+
+TEST(MatrixReader, BandHoldsTheColumnsAfterTheDiagonalForTheReflectionsThatFollow) {
+  Row columns(25);
+  for (std::size_t j = 0; j < columns.size(); ++j) columns[j] = static_cast<std::int32_t>(j + 1);
+  const struct {
+    const char* name;
+    std::int32_t first_row_number;
+    std::int64_t s, reflection_count;
+    Entries expected;
+  } cases[] = {
+      {"r0 1, 3 reflections, row 1", 1, 1, 3, {2, 3}},
+      {"r0 1, 3 reflections, row 2", 1, 2, 3, {3}},
+      {"r0 1, 3 reflections, row 3", 1, 3, 3, {}},
+      {"r0 6, 20 reflections, row 1", 6, 1, 20, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+      {"r0 6, 20 reflections, row 6", 6, 6, 20, {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+      {"r0 6, 20 reflections, row 7", 6, 7, 20, {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+      {"more rows than reflections", 6, 21, 20, {}},
+      // A first row number of 0 or less points the first entries before column 1.
+      {"r0 -3, 10 reflections, row 1", -3, 1, 10, {0, 0, 0, 1, 2, 3, 4, 5, 6}},
+      {"r0 0, 4 reflections, row 1", 0, 1, 4, {1, 2, 3}},
+      {"r0 -20, 10 reflections, row 2", -20, 2, 10, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(band_of_row(columns, c.first_row_number, c.s, c.reflection_count).entries, c.expected)
+        << c.name;
+  }
+}
+
+TEST(MatrixReader, BandNeverReadsOutsideTheRowBuffer) {
+  const Row short_row = {1, 2, 3};
+  EXPECT_EQ(band_of_row(short_row, 2, 1, 20).entries, (Entries{3}));
+  EXPECT_EQ(band_of_row(Row{}, 1, 1, 20).entries, Entries{});
+}
+
+}  // namespace
+}  // namespace hkl

@@ -1,0 +1,225 @@
+#include "scan/topas_scanner.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "scan_test_support.h"
+
+namespace hkl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file with the given bytes in the temporary folder, removed at the end of the test.
+class TempFile {
+ public:
+  explicit TempFile(std::string_view bytes) {
+    static int count = 0;
+    path_ = fs::temp_directory_path() /
+            ("hkl_scan_" + std::to_string(::getpid()) + "_" + std::to_string(++count) + ".out");
+    std::ofstream(path_, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  ~TempFile() { fs::remove(path_); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<std::string> lines_of(TopasScanner& scanner) {
+  std::vector<std::string> lines;
+  LineRecord line;
+  while (scanner.next_line(line)) lines.emplace_back(line.view());
+  return lines;
+}
+
+std::vector<std::string> read_all_lines(std::string_view bytes) {
+  const TempFile file(bytes);
+  TopasScanner scanner;
+  scanner.name_as_typed = file.path();
+  scanner.open_pass();
+  std::vector<std::string> lines = lines_of(scanner);
+  scanner.close_pass();
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TopasScanner, CrLfAndLfLineEndsGiveTheSameLines) {
+  const Lines expected = {"gof  1.2424242", "", "  trailing blanks  ", "\ttab", "a\rb", ""};
+  std::string lf;
+  std::string crlf;
+  for (const std::string& line : expected) {
+    lf += line + "\n";
+    crlf += line + "\r\n";
+  }
+  EXPECT_EQ(read_all_lines(lf), expected);
+  EXPECT_EQ(read_all_lines(crlf), expected);
+}
+
+TEST(TopasScanner, LineEndsAtTheEndOfTheFile) {
+  const struct {
+    std::string_view bytes;
+    Lines expected;
+  } cases[] = {
+      {"", {}},
+      {"\n", {""}},
+      {"\r\n", {""}},
+      {"gof 1", {"gof 1"}},           // a last line without a line feed is a line
+      {"a\nb", {"a", "b"}},
+      {"a\n\n", {"a", ""}},
+      {"a\r", {"a\r"}},               // a carriage return not before a line feed is kept
+      {"a\r\r\n", {"a\r"}},           // only one carriage return belongs to the line end
+      {"\r", {"\r"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_all_lines(c.bytes), c.expected) << "file \"" << c.bytes << "\"";
+  }
+}
+
+TEST(TopasScanner, LinesOfAnyLengthAndLineEndsAcrossBufferRefills) {
+  // A line much longer than the line capacity and the read chunk, a line whose carriage
+  // return is the last byte of a chunk, and one whose line feed is the first of a chunk.
+  const std::string huge(3 * kReadChunk + 12345, 'x');
+  const std::string before_cr_split(kReadChunk - 1, 'c');
+  const std::string before_lf_split(kReadChunk - 2, 'l');
+  EXPECT_EQ(read_all_lines(huge + "\r\nend"), (Lines{huge, "end"}));
+  EXPECT_EQ(read_all_lines(before_cr_split + "\r\nnext\r\n"), (Lines{before_cr_split, "next"}));
+  EXPECT_EQ(read_all_lines(before_lf_split + "\r\nnext"), (Lines{before_lf_split, "next"}));
+  EXPECT_EQ(read_all_lines(std::string(kReadChunk, 'z')), (Lines{std::string(kReadChunk, 'z')}));
+}
+
+TEST(TopasScanner, LinesCarryTheirNumberAndTheFullPathOfTheFile) {
+  const TempFile file("one\r\ntwo\r\nthree");
+  TopasScanner scanner;
+  scanner.name_as_typed = "  " + file.path() + " ";
+  scanner.open_pass();
+  LineRecord line;
+  ASSERT_TRUE(scanner.next_line(line));
+  ASSERT_TRUE(scanner.next_line(line));
+  EXPECT_EQ(line.view(), "two");
+  EXPECT_EQ(line.number, 2);
+  EXPECT_EQ(line.source_label, file.path());
+  ASSERT_TRUE(scanner.next_line(line));
+  EXPECT_EQ(line.number, 3);
+  EXPECT_FALSE(scanner.next_line(line));
+  scanner.close_pass();
+}
+
+TEST(TopasScanner, EveryPassStartsAtTheFirstLine) {
+  const TempFile file("first\nsecond\nthird\n");
+  TopasScanner scanner;
+  scanner.name_as_typed = file.path();
+  LineRecord line;
+  scanner.open_pass();
+  ASSERT_TRUE(scanner.next_line(line));
+  ASSERT_TRUE(scanner.next_line(line));
+  scanner.close_pass();
+  scanner.open_pass();
+  ASSERT_TRUE(scanner.next_line(line));
+  EXPECT_EQ(line.view(), "first");
+  EXPECT_EQ(line.number, 1);
+  scanner.open_pass();  // opening again without closing also starts from the first line
+  EXPECT_EQ(lines_of(scanner), (Lines{"first", "second", "third"}));
+}
+
+TEST(TopasScannerDeathTest, FileThatCannotBeOpenedEndsTheRunOnChannel10) {
+  TopasScanner scanner;
+  scanner.name_as_typed = "/nonexistent-folder/run1.out";
+  EXPECT_EXIT(scanner.open_pass(), testing::ExitedWithCode(29),
+              scan_test::exactly("iodiag: severe (29): file not found, unit 10, file "
+                                 "/nonexistent-folder/run1.out\r\n"));
+}
+
+TEST(TopasScannerDeathTest, ReadFailureOtherThanTheEndOfTheFileEndsTheRunWithCode39) {
+  // Reading this process's memory from address 0 fails with an I/O error.
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "needs /proc/self/mem";
+  TopasScanner scanner;
+  scanner.name_as_typed = "/proc/self/mem";
+  EXPECT_EXIT(
+      {
+        scanner.open_pass();
+        LineRecord line;
+        scanner.next_line(line);
+      },
+      testing::ExitedWithCode(39),
+      scan_test::exactly("iodiag: severe (39): error during read, unit 10, file /proc/self/mem\r\n"));
+}
+
+TEST(TopasScanner, GofLineBeginsWithTheKeyword) {
+  const struct {
+    std::string_view text;
+    bool expected;
+  } cases[] = {
+      {"gof  1.2424242", true},
+      {"gof", true},
+      {"goffy 1.5", true},
+      {"gof\t2", true},
+      {" gof 1", false},
+      {"GOF 1", false},
+      {"go", false},
+      {"", false},
+      {"r_wp  5.1234567 r_exp  4.1234567 gof  1.2424242", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_gof_line(make_line_record(c.text)), c.expected) << "'" << c.text << "'";
+  }
+}
+
+TEST(TopasScanner, GofValueIsTheFirstValueAfterTheKeywordAndItsGap) {
+  const struct {
+    std::string_view text;
+    double expected;
+  } cases[] = {
+      {"gof 1.2345", 1.2345},
+      {"gof\t1.2345", 1.2345},
+      {"gof  1.2424242", 1.2424242},
+      {"gof 1.2345   and more text", 1.2345},
+      {"gof \t \t2", 2.0},
+      {"goffy 1.5", 1.5},
+      {"gof 1.5d0", 1.5},
+      {"gof ,", 0.0},  // a null value leaves the value at 0
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_gof_value(scan_test::topas_line(c.text)), c.expected) << "'" << c.text << "'";
+  }
+}
+
+TEST(TopasScannerDeathTest, GofLineWithoutAValueReadsTheWholeLine) {
+  const struct {
+    std::string_view text;
+    IoError code;
+    std::string_view field;
+  } cases[] = {
+      {"gof", IoError::kSyntax, "gof"},
+      {"gof   ", IoError::kSyntax, "gof   "},
+      {"gof\t", IoError::kSyntax, "gof\t"},
+      {"gof x", IoError::kSyntax, "x"},
+      {"gof 1.2.3", IoError::kSyntax, "1.2.3"},
+      {"gof 1e999", IoError::kConversion, "1e999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EXIT(read_gof_value(scan_test::topas_line(c.text)),
+                testing::ExitedWithCode(static_cast<int>(c.code)),
+                scan_test::exactly(scan_test::field_failure_report(c.code, c.field)));
+  }
+}
+
+TEST(TopasScanner, IntensityLineContainsTheNamePrefixInUpperCase) {
+  EXPECT_TRUE(is_intensity_line(make_line_record("INT1                   6:  100")));
+  EXPECT_TRUE(is_intensity_line(make_line_record("\t\t\t   1   1   1   8  9.4  9.3 INT1 0.09`_0.003")));
+  EXPECT_TRUE(is_intensity_line(make_line_record("xPRINTy")));
+  EXPECT_FALSE(is_intensity_line(make_line_record("int1 6: 100")));
+  EXPECT_FALSE(is_intensity_line(make_line_record("IN")));
+}
+
+}  // namespace
+}  // namespace hkl
