@@ -29,7 +29,8 @@ constexpr int kRunComplete = 0;
 constexpr int kRunIncomplete = 1;
 
 constexpr std::string_view kTopasPrompt = " Give TOPAS filename (including extension): ";
-constexpr std::string_view kReflectionPrompt = " Give HKL filename (including the .hkl extension): ";
+constexpr std::string_view kReflectionPrompt =
+    " Give HKL filename (including the .hkl extension): ";
 
 constexpr std::string_view kReflectionListKeyword = "hkl_m_d_th2";
 constexpr std::string_view kMatrixKeyword = "C_matrix_normalized";

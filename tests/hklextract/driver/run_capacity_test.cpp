@@ -1,6 +1,8 @@
 // Inputs beyond the sizes that hklextract sets aside at the start: they are kept whole, not
 // cut or refused.
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "topas_fixture.h"
@@ -54,9 +56,11 @@ TEST(BeyondCapacity, MoreReflectionsAndColumnsThanTheStoreSetsAside) {
   ASSERT_TRUE(written);
   EXPECT_EQ(written->size(), expected.size());
   // The first difference only: the file has ten million characters.
-  const auto [differs, _] = std::mismatch(written->begin(), written->end(), expected.begin(), expected.end());
-  const std::size_t at = static_cast<std::size_t>(differs - written->begin());
-  EXPECT_EQ(written->substr(at / 118 * 118, 118), expected.substr(at / 118 * 118, 118)) << "record " << at / 118 + 1;
+  const auto differs =
+      std::mismatch(written->begin(), written->end(), expected.begin(), expected.end()).first;
+  const std::size_t record = static_cast<std::size_t>(differs - written->begin()) / 118;
+  EXPECT_EQ(written->substr(record * 118, 118), expected.substr(record * 118, 118))
+      << "record " << record + 1;
 }
 
 TEST(BeyondCapacity, ARowWithoutItsColumn100001EndsTheRun) {

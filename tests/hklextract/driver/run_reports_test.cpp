@@ -201,9 +201,8 @@ class AccessRights : public ::testing::TestWithParam<AccessCase> {};
 
 TEST_P(AccessRights, DecideWhetherTheFileOpens) {
   const AccessCase& c = GetParam();
-  if (const std::string reason = test_support::ordinary_user_unavailable_reason(); !reason.empty()) {
-    GTEST_SKIP() << reason;
-  }
+  const std::string reason = test_support::ordinary_user_unavailable_reason();
+  if (!reason.empty()) GTEST_SKIP() << reason;
   HklextractRun run;
   run.write("topas.out", join(standard::lines()));
   run.write("out.hkl", kOldReflectionFile);

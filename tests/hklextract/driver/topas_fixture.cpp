@@ -127,8 +127,8 @@ int GeneratedRefinement::matrix_value(int r, int c) {
 std::string GeneratedRefinement::int_row(int s) const {
   const int row = first_row + s - 1;
   const int column_count = first_row + reflections - 1;
-  std::vector<int> columns(static_cast<std::size_t>(std::max(column_count, 0)));
-  for (int c = 1; c <= column_count; ++c) columns[static_cast<std::size_t>(c - 1)] = matrix_value(row, c);
+  std::vector<int> columns;
+  for (int c = 1; c <= column_count; ++c) columns.push_back(matrix_value(row, c));
   return matrix_row("INT" + std::to_string(s), row, columns);
 }
 
@@ -144,12 +144,13 @@ Lines GeneratedRefinement::lines() const {
   }
   lines.insert(lines.end(), {"\t\t}", "C_matrix_normalized", "{", "   header"});
   // Only the last two rows of the other parameters: the rows before them are never read.
-  const int column_count = first_row + reflections - 1;
+  const auto column_count = static_cast<std::size_t>(first_row + reflections - 1);
   for (int row = std::max(first_row - 2, 1); row < first_row; ++row) {
-    lines.push_back(matrix_row("a24014896_", row, std::vector<int>(static_cast<std::size_t>(column_count), 3)));
+    lines.push_back(matrix_row("a24014896_", row, std::vector<int>(column_count, 3)));
   }
   for (int s = 1; s <= int_rows; ++s) lines.push_back(int_row(s));
-  lines.push_back(matrix_row("iprm19998384_", first_row + int_rows, std::vector<int>(static_cast<std::size_t>(column_count), -2)));
+  lines.push_back(
+      matrix_row("iprm19998384_", first_row + int_rows, std::vector<int>(column_count, -2)));
   lines.push_back("}");
   return lines;
 }
@@ -159,8 +160,8 @@ std::string GeneratedRefinement::records() const {
   records.reserve(static_cast<std::size_t>(reflections) * 118);
   char field[64];
   for (int j = 1; j <= reflections; ++j) {
-    std::snprintf(field, sizeof field, "%5d%5d%5d%12.4f%12.5f%6d ", j % 7 - 3, j % 5, j % 97, 10.25 * j,
-                  j + 0.5, j);
+    std::snprintf(field, sizeof field, "%5d%5d%5d%12.4f%12.5f%6d ", j % 7 - 3, j % 5, j % 97,
+                  10.25 * j, j + 0.5, j);
     records += field;
     for (int k = 1; k <= 14; ++k) {
       const bool from_matrix = j <= int_rows && j + k <= reflections;

@@ -55,7 +55,8 @@ std::string zero_entries(int count);
 namespace standard {
 
 inline const std::string kFitStatistics =
-    "r_wp  5.1234567 r_exp  4.1234567 r_p  3.9876543 weighted_Durbin_Watson  1.2345678 gof  9.8765432";
+    "r_wp  5.1234567 r_exp  4.1234567 r_p  3.9876543 "
+    "weighted_Durbin_Watson  1.2345678 gof  9.8765432";
 inline const std::string kGofLine = "gof  1.2424242";
 inline const std::string kListKeyword = "\t\tload hkl_m_d_th2 I ";
 inline const std::string kReflection[4] = {
@@ -83,7 +84,8 @@ Lines lines();
 
 // The reflection file of the refinement: h k l, intensity, esd, sequence number, a blank, band.
 inline const std::string kRecord[4] = {
-    "    1    0    0" "   1234.5678" "    23.45670" "     1" " " " -100   -3    7" + zero_entries(11),
+    "    1    0    0" "   1234.5678" "    23.45670" "     1" " " " -100   -3    7" +
+        zero_entries(11),
     "    1    1    0" "      0.0000" " 31908.83579" "     2" " " "   17   -1" + zero_entries(12),
     "   -1    2    3" "    -17.1250" "    14.00000" "     3" " " "   33" + zero_entries(13),
     "    2    0   -2" " 199998.0000" " 99999.00000" "     4" " " + zero_entries(14),
