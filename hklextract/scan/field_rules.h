@@ -36,17 +36,22 @@ inline bool read_plain_integer4(const char* field, std::int32_t& value) {
       (((digit_values & 0x7F7F7F7Fu) + 0x76767676u) | digit_values) & 0x80808080u;
   // The bytes before the digits must be a run from the first byte: blanks, the last may be "-".
   const std::uint32_t prefix = (not_digit >> 7) * 0xFFu;
-  const std::uint32_t last_of_prefix = prefix ^ (prefix >> 8);
+  const std::uint32_t minus_at_last_of_prefix = (prefix ^ (prefix >> 8)) & 0x0D0D0D0Du;
   const std::uint32_t not_blank = (word ^ 0x20202020u) & prefix;  // "-" ^ " " is 0x0D
-  if ((prefix & (prefix + 1)) != 0 || prefix == 0xFFFFFFFFu ||
-      (not_blank != 0 && not_blank != (last_of_prefix & 0x0D0D0D0Du))) {
-    return false;
-  }
+  const bool negative = not_blank != 0;
+  // Bitwise rather than logical operators, and the sign as a mask: the signs of the values
+  // are random, and a branch on them would be mispredicted half the time.
+  const unsigned refused = static_cast<unsigned>((prefix & (prefix + 1)) != 0) |
+                           static_cast<unsigned>(prefix == 0xFFFFFFFFu) |
+                           (static_cast<unsigned>(negative) &
+                            static_cast<unsigned>(not_blank != minus_at_last_of_prefix));
+  if (refused != 0) return false;
   // Pairs of digits, then the two pairs: d0 d1 d2 d3 become (10 d0 + d1) * 100 + 10 d2 + d3.
   std::uint32_t digits = digit_values & ~prefix;
   digits = (digits * 10 + (digits >> 8)) & 0x00FF00FFu;
   const auto magnitude = static_cast<std::int32_t>((digits & 0xFFu) * 100 + (digits >> 16));
-  value = not_blank != 0 ? -magnitude : magnitude;
+  const std::int32_t sign_mask = -static_cast<std::int32_t>(negative);
+  value = (magnitude ^ sign_mask) - sign_mask;
   return true;
 }
 
