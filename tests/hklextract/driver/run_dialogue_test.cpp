@@ -1,6 +1,7 @@
 // The console dialogue of hklextract, run end to end: the prompts, the names as typed, the
 // crystal-system answers and the end of the console input at each read.
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,7 @@ struct NamedFilesCase {
   std::string_view reflection_file;  // the file that receives the records
   std::string_view name_as_typed;    // line 6 of parameter_input.asc holds it and four blanks
 };
+void PrintTo(const NamedFilesCase& c, std::ostream* os) { *os << c.what; }
 
 class NamedFiles : public ::testing::TestWithParam<NamedFilesCase> {};
 
@@ -71,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                        " out.hkl  "},
         NamedFilesCase{"names_with_a_folder", "./topas.out\n./out.hkl\no\n", "out.hkl",
                        "./out.hkl"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    ::testing::PrintToStringParamName());
 
 // Only the first character of an answer counts, and it must be one of the nine lowercase
 // letters; after a refusal only the refusal line is written before the next read.
@@ -81,6 +83,7 @@ struct CrystalAnswerCase {
   int refusals;
   char letter;
 };
+void PrintTo(const CrystalAnswerCase& c, std::ostream* os) { *os << c.what; }
 
 class CrystalAnswers : public ::testing::TestWithParam<CrystalAnswerCase> {};
 
@@ -107,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         "O\n o\n\nb\n", 3, 'b'},
                       CrystalAnswerCase{"letters_not_in_the_menu_refused", "q\nm\nD\nx\n", 3, 'x'},
                       CrystalAnswerCase{"a_long_answer", "cubic crystal system, surely\n", 0, 'c'}),
-    [](const auto& info) { return std::string(info.param.what); });
+    ::testing::PrintToStringParamName());
 
 // The end of the console input at any read ends the run with the report on CONIN$.
 struct InputEndCase {
@@ -116,6 +119,7 @@ struct InputEndCase {
   std::string expected_out;
   bool reflection_file_written;
 };
+void PrintTo(const InputEndCase& c, std::ostream* os) { *os << c.what; }
 
 class ConsoleInputEnds : public ::testing::TestWithParam<InputEndCase> {};
 
@@ -143,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                      both_prompts() + crystal_system_menu(), true},
         InputEndCase{"after_a_refused_crystal_system", "topas.out\nout.hkl\nO\n",
                      both_prompts() + crystal_system_menu() + refusal_line(), true}),
-    [](const auto& info) { return std::string(info.param.what); });
+    ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace driver_test

@@ -2,6 +2,7 @@
 // the matrix however many there are, and nothing of what the file held before.
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,7 @@ struct IntRowsCase {
   Lines topas_output;
   std::string records;
 };
+void PrintTo(const IntRowsCase& c, std::ostream* os) { *os << c.what; }
 
 class IntRows : public ::testing::TestWithParam<IntRowsCase> {};
 
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     replaced(standard::lines(), standard::kIntRow[1],
                              matrix_row("INT2", 44, "   5  -2-100 100  17  -1")),
                     standard::records()}),
-    [](const auto& info) { return std::string(info.param.what); });
+    ::testing::PrintToStringParamName());
 
 // Generated refinements: bands near the end of the list, first row numbers above 1 and rows
 // whose ":" moves right from row 100 on.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -55,6 +56,7 @@ struct MissingKeywordCase {
   std::string_view topas_name;  // as typed
   std::string report;
 };
+void PrintTo(const MissingKeywordCase& c, std::ostream* os) { *os << c.what; }
 
 class MissingKeyword : public ::testing::TestWithParam<std::tuple<MissingKeywordCase, bool>> {};
 
@@ -105,6 +107,7 @@ struct EarlyEndCase {
   bool last_line_ended;  // false: the last line has no line end
   std::string warning;
 };
+void PrintTo(const EarlyEndCase& c, std::ostream* os) { *os << c.what; }
 
 class EarlyEnd : public ::testing::TestWithParam<std::tuple<EarlyEndCase, bool>> {};
 
@@ -155,6 +158,7 @@ struct OpeningCase {
   int channel;
   std::string_view reported_name;  // relative to the run's folder; empty for a blank name
 };
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.what; }
 
 class OpeningFailure : public ::testing::TestWithParam<OpeningCase> {};
 
@@ -184,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningCase{"missing_folder_in_the_reflection_name", "topas.out\nnofolder/out.hkl\n", 11,
                     "nofolder/out.hkl"},
         OpeningCase{"blank_reflection_name", "topas.out\n\n", 11, ""}),
-    [](const auto& info) { return std::string(info.param.what); });
+    ::testing::PrintToStringParamName());
 
 // ---- Access rights: the run as an ordinary user, whose rights the permissions limit ----
 
@@ -196,6 +200,7 @@ struct AccessCase {
   std::string_view err_message;  // empty for a run without a report
   int channel;
 };
+void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.what; }
 
 class AccessRights : public ::testing::TestWithParam<AccessCase> {};
 
@@ -231,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kDenied, 11},
         AccessCase{"read_only_topas_file_is_read", "topas.out", std::filesystem::perms::owner_read,
                    0, "", 0}),
-    [](const auto& info) { return std::string(info.param.what); });
+    ::testing::PrintToStringParamName());
 
 // ---- A field without a number: the report and the line it stands on ----
 
@@ -243,6 +248,7 @@ struct NumberCase {
   std::string_view message;
   std::string_view field_text;
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.what; }
 
 class NumberFailure : public ::testing::TestWithParam<NumberCase> {};
 
@@ -283,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"first_int_row_without_row_number", standard::kIntRow[0],
                    "INT1" + std::string(18, ' ') + "xx:   -3   1 100-100  -3   7", 24,
                    kEndOfField, ""}),
-    [](const auto& info) { return std::string(info.param.what); });
+    ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace driver_test

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,11 @@ struct GeneratedRefinement {
   Lines lines() const;
   std::string records() const;
 };
+
+inline void PrintTo(const GeneratedRefinement& r, std::ostream* os) {
+  *os << r.reflections << " reflections, first INT row " << r.first_row << ", " << r.int_rows
+      << " INT rows";
+}
 
 // ---- What hklextract writes ----
 
