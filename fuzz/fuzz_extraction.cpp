@@ -1,0 +1,46 @@
+// Any bytes as a TOPAS output file, read by a whole extraction with a fixed dialogue: the run
+// ends normally or through the fatal report, never by a crash, and never reads outside what it
+// was given. Runs in a scratch folder of its own.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "driver/run_driver.h"
+#include "fatal_exit_trap.h"
+#include "output/output_file.h"
+
+namespace {
+
+constexpr const char* kTopasFile = "refinement.out";
+constexpr const char* kDialogueFile = "dialogue.txt";
+
+void enter_scratch_folder() {
+  static const bool entered = [] {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("hklextract_fuzz_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    std::ofstream(kDialogueFile, std::ios::binary) << kTopasFile << "\nreflections.hkl\nx\n";
+    return true;
+  }();
+  static_cast<void>(entered);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::trap_fatal_exits();
+  enter_scratch_folder();
+  std::ofstream(kTopasFile, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (std::freopen(kDialogueFile, "rb", stdin) == nullptr) std::abort();
+  fuzz::ends_fatally([] { hkl::run_extraction(); });
+  hkl::close_all_output_files();
+  return 0;
+}

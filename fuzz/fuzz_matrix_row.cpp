@@ -1,0 +1,33 @@
+// Any bytes as a matrix INT row, with a column count and row position from the first bytes:
+// reading the row and taking its band never reads outside the row buffer or the line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "fatal_exit_trap.h"
+#include "scan/line_record.h"
+#include "scan/matrix_reader.h"
+#include "scan/text_search.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::trap_fatal_exits();
+  if (size < 3) return 0;
+  // Small signed numbers, so that first row numbers of 0 and below are met as often as large ones.
+  const std::int32_t reflection_count = static_cast<std::int8_t>(data[0]);
+  const std::int64_t s = static_cast<std::int8_t>(data[1]);
+  const std::int32_t previous_columns = static_cast<std::uint8_t>(data[2]) % 8;
+  const hkl::LineRecord line =
+      hkl::make_line_record({reinterpret_cast<const char*>(data) + 3, size - 3});
+  std::vector<std::int32_t> row_buffer(static_cast<std::size_t>(previous_columns), 7);
+  fuzz::ends_fatally([&] {
+    const std::int32_t first_row = hkl::read_row_number(line, hkl::find_substring(line, ":"));
+    const std::int64_t column_count = std::int64_t{first_row} + reflection_count - 1;
+    hkl::read_matrix_row(line, column_count, row_buffer);
+    const hkl::CorrelationBand band = hkl::band_of_row(row_buffer, first_row, s, reflection_count);
+    static_cast<void>(band);
+  });
+  return 0;
+}

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time (FUZZ_SECONDS, 30 by
+# default) on a copy of its seed corpus. Fails on any crash, hang, leak or sanitizer report.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+seconds="${FUZZ_SECONDS:-30}"
+
+cmake --workflow --preset fuzz
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# target name, then the seed files or folders it starts from
+targets=(
+  "fuzz_integer_field fuzz/corpus/integer_field"
+  "fuzz_real_field fuzz/corpus/real_field"
+  "fuzz_free_form fuzz/corpus/free_form"
+  "fuzz_reflection_line fuzz/corpus/reflection_line"
+  "fuzz_matrix_row fuzz/corpus/matrix_row"
+  "fuzz_naming_pass examples/pawley.inp"
+  "fuzz_extraction examples/pawley_named.out"
+)
+
+failed=()
+for entry in "${targets[@]}"; do
+  read -r target seeds <<<"$entry"
+  corpus="$work/$target"
+  mkdir -p "$corpus"
+  cp -r $seeds "$corpus/"
+  [ -d "$corpus/$(basename "$seeds")" ] && mv "$corpus/$(basename "$seeds")"/* "$corpus/" && rmdir "$corpus/$(basename "$seeds")"
+  echo "== $target: ${seconds}s"
+  # Absolute paths: the extraction target works in a scratch folder of its own.
+  if ! (cd "$work" && "$OLDPWD/build/fuzz/fuzz/$target" "$corpus" -max_total_time="$seconds" \
+        -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 -artifact_prefix="$work/$target-" \
+        -print_final_stats=1 > "$work/$target.log" 2>&1); then
+    failed+=("$target")
+    tail -n 60 "$work/$target.log"
+    for artifact in "$work/$target"-*; do
+      [ -e "$artifact" ] && { echo "-- $artifact:"; od -c "$artifact" | head -n 20; }
+    done
+  else
+    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "$work/$target.log" | tr '\n' ' '
+    echo
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzzing found faults in: ${failed[*]}"
+  exit 1
+fi
+echo "fuzzing: ${#targets[@]} targets ran ${seconds}s each without a finding"
