@@ -234,6 +234,10 @@ RunResult run_program(const fs::path& executable, const std::vector<std::string>
 
 std::string ordinary_user_unavailable_reason() {
   if (geteuid() != 0) return "";
+  if (launcher_in_use()) {
+    return "the tests run as root under a launcher: Wine opens every file in its server "
+           "process, which keeps root's file access whatever the child drops";
+  }
   // Tried in a throw-away child, since the bounding set of a process only ever shrinks.
   const pid_t child = fork();
   if (child == 0) _exit(drop_root_file_access() ? 0 : 1);
@@ -247,6 +251,16 @@ std::string ordinary_user_unavailable_reason() {
 }
 
 bool launcher_in_use() { return !launcher_words().empty(); }
+
+std::string reported_path(const fs::path& path) {
+  const std::vector<std::string> words = launcher_words();
+  if (words.empty() || !fs::path(words.front()).filename().string().starts_with("wine")) {
+    return path.string();
+  }
+  std::string windows_path = "Z:" + path.generic_string();
+  std::replace(windows_path.begin(), windows_path.end(), '/', '\\');
+  return windows_path;
+}
 
 fs::path topas2brisal_path() { return executable_path("TOPAS2BRISAL_EXE", TOPAS2BRISAL_EXE); }
 

@@ -53,11 +53,17 @@ RunResult run_program(const std::filesystem::path& executable,
                       const std::filesystem::path& working_dir,
                       FileAccess access = FileAccess::kInherited);
 
-// Why FileAccess::kOrdinaryUser cannot be granted on this machine; empty when it can.
+// Why FileAccess::kOrdinaryUser cannot be granted on this machine (or, as root, under a
+// launcher); empty when it can.
 std::string ordinary_user_unavailable_reason();
 
 // True when TOPAS_TOOLS_TEST_LAUNCHER puts a launcher in front of the executables.
 bool launcher_in_use();
+
+// A full path as the tool under test prints it: the path itself, or, when the launcher is Wine
+// (its program name begins with "wine"), the path on drive Z:, which Wine maps to the root of
+// the Unix file system, with backslashes: /tmp/x/a.out is then Z:\tmp\x\a.out.
+std::string reported_path(const std::filesystem::path& path);
 
 // The executables under test: the environment variables TOPAS2BRISAL_EXE and HKLEXTRACT_EXE
 // when set (e.g. Windows builds run under a launcher), otherwise the ones built by this tree.

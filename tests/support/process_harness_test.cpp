@@ -83,6 +83,17 @@ TEST(ProcessHarness, PutsTheLauncherInFrontOfTheExecutable) {
   EXPECT_EQ(result.out, "hello\n");
 }
 
+TEST(ProcessHarness, ReportedPathsAreOnDriveZUnderWine) {
+  if (launcher_in_use()) GTEST_SKIP() << "TOPAS_TOOLS_TEST_LAUNCHER is set for this run";
+  EXPECT_EQ(reported_path("/tmp/run/a.out"), "/tmp/run/a.out");
+  {
+    const ScopedVariable launcher("TOPAS_TOOLS_TEST_LAUNCHER", "/usr/lib/wine/wine64");
+    EXPECT_EQ(reported_path("/tmp/run/a.out"), "Z:\\tmp\\run\\a.out");
+  }
+  const ScopedVariable launcher("TOPAS_TOOLS_TEST_LAUNCHER", "env");
+  EXPECT_EQ(reported_path("/tmp/run/a.out"), "/tmp/run/a.out");
+}
+
 TEST(ProcessHarness, EnvironmentChoosesTheExecutables) {
   using PathOf = std::filesystem::path (*)();
   const std::pair<const char*, PathOf> choices[] = {{"TOPAS2BRISAL_EXE", &topas2brisal_path},

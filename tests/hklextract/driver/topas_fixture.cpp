@@ -307,7 +307,8 @@ test_support::RunResult HklextractRun::run(std::string_view topas_output,
 }
 
 std::string HklextractRun::full_path(std::string_view name) const {
-  return (std::filesystem::weakly_canonical(scratch_.path()) / name).lexically_normal().string();
+  return test_support::reported_path(
+      (std::filesystem::weakly_canonical(scratch_.path()) / name).lexically_normal());
 }
 
 std::optional<std::string> HklextractRun::file(std::string_view name) const {

@@ -151,7 +151,7 @@ class HklextractRun {
       test_support::FileAccess access = test_support::FileAccess::kInherited);
 
   const test_support::ScratchDir& folder() const { return scratch_; }
-  // The full path that reports show for a name in the folder.
+  // The full path that reports show for a name in the folder (on drive Z: under Wine).
   std::string full_path(std::string_view name) const;
   // The file's bytes, or nothing when it does not exist.
   std::optional<std::string> file(std::string_view name) const;
