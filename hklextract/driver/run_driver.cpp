@@ -172,11 +172,14 @@ PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
   return PassEnd::kComplete;
 }
 
+// The records reach the file before the crystal-system dialogue, so that a full disk ends the
+// run here, before any run-parameter file is touched; the file stays open to the end of the run.
 void write_reflection_file(OutputFile& reflection_file, const ExtractionStore& store) {
   for (std::size_t j = 1; j <= store.reflections.size(); ++j) {
     write_reflection_record(reflection_file, static_cast<std::int32_t>(j), store.reflections[j - 1],
                             store.bands[j - 1]);
   }
+  flush_output_file(reflection_file);
 }
 
 // Passes 2 and 3 and the reflection file. A missing keyword is reported and ends the run; an

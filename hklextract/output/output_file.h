@@ -42,6 +42,9 @@ void attach_output_stream(OutputFile& file, std::FILE* stream);
 // ends the run with code 38.
 void write_bytes(OutputFile& file, std::string_view bytes);
 
+// Writes out what is buffered and keeps the file open; a failure ends the run with code 38.
+void flush_output_file(OutputFile& file);
+
 // Writes out what is buffered and closes (the console is only flushed); a failure ends the run
 // with code 38.
 void close_output_file(OutputFile& file);
