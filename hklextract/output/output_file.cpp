@@ -38,10 +38,13 @@ void unregister_open(OutputFile& file) {
 // Takes the file off the registry and closes it; true when everything buffered was written.
 bool release(OutputFile& file) {
   unregister_open(file);
-  if (file.is_console) return std::fflush(file.stream) == 0;
+  const bool flushed = std::fflush(file.stream) == 0;
+  if (file.is_console) return flushed;
+  // Flushed first: not every C library's fclose reports a failure to write out its buffer
+  // (Wine's does not).
   const bool closed = std::fclose(file.stream) == 0;
   file.stream = nullptr;
-  return closed;
+  return flushed && closed;
 }
 
 [[noreturn]] void report_write_failure(const OutputFile& file) {
@@ -94,6 +97,10 @@ void write_bytes(OutputFile& file, std::string_view bytes) {
   }
   // A console record must be on the screen before the program waits for the answer to it.
   if (file.is_console && std::fflush(file.stream) != 0) report_write_failure(file);
+}
+
+void flush_output_file(OutputFile& file) {
+  if (std::fflush(file.stream) != 0) report_write_failure(file);
 }
 
 void close_output_file(OutputFile& file) {
