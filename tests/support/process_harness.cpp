@@ -266,6 +266,19 @@ fs::path topas2brisal_path() { return executable_path("TOPAS2BRISAL_EXE", TOPAS2
 
 fs::path hklextract_path() { return executable_path("HKLEXTRACT_EXE", HKLEXTRACT_EXE); }
 
+ScopedVariable::ScopedVariable(const char* name, const std::string& value) : name_(name) {
+  if (const char* previous = std::getenv(name)) previous_ = previous;
+  setenv(name, value.c_str(), 1);
+}
+
+ScopedVariable::~ScopedVariable() {
+  if (previous_) {
+    setenv(name_, previous_->c_str(), 1);
+  } else {
+    unsetenv(name_);
+  }
+}
+
 std::string crlf_lines(std::initializer_list<std::string_view> lines) {
   std::string joined;
   for (const std::string_view line : lines) {

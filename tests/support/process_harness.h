@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,20 @@ std::string reported_path(const std::filesystem::path& path);
 // when set (e.g. Windows builds run under a launcher), otherwise the ones built by this tree.
 std::filesystem::path topas2brisal_path();
 std::filesystem::path hklextract_path();
+
+// Sets an environment variable, which the programs started meanwhile inherit, for the life of
+// the object; then restores the value it had before, or unsets it.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value);
+  ~ScopedVariable();
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
 
 // Joins lines, each followed by CR LF: the way both tools end every line they write.
 std::string crlf_lines(std::initializer_list<std::string_view> lines);

@@ -4,8 +4,8 @@
 #include "process_harness.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -61,18 +61,6 @@ TEST(ProcessHarness, ScratchFoldersAreFreshAndRemoved) {
   }
   EXPECT_FALSE(std::filesystem::exists(first));
 }
-
-// Sets an environment variable for one test and restores the unset state afterwards.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
-  ~ScopedVariable() { unsetenv(name_); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-};
 
 TEST(ProcessHarness, PutsTheLauncherInFrontOfTheExecutable) {
   if (launcher_in_use()) GTEST_SKIP() << "TOPAS_TOOLS_TEST_LAUNCHER is set for this run";
