@@ -1,0 +1,301 @@
+// Faults of the file system met by a whole run of hklextract: names that are no file it can
+// open, a full disk under each file it writes, the TOPAS output file taken away between two
+// passes, and files the user may not read or write. Each case shows the report, the exit
+// status and every file of the folder afterwards: what must survive is still there.
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "topas_fixture.h"
+
+namespace driver_test {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::RunResult;
+
+// A folder as ScratchDir::entries() gives it: a file maps to its bytes, a folder (its name
+// ending in '/') to an empty string.
+using Entries = std::map<std::string, std::string>;
+// Changes to such a folder: an entry to make or replace, or, for nullopt, to remove.
+using Changes = std::map<std::string, std::optional<std::string>>;
+
+constexpr std::string_view kOldParameterInput = "an older parameter_input.asc\r\n";
+constexpr std::string_view kOldAdvanced = "an older advanced.asc\r\n";
+
+Entries changed(Entries entries, const Changes& changes) {
+  for (const auto& [name, bytes] : changes) {
+    if (bytes) {
+      entries[name] = *bytes;
+    } else {
+      entries.erase(name);
+    }
+  }
+  return entries;
+}
+
+// The folder every run starts from, changed for the case: the TOPAS output file and the
+// run-parameter files of an earlier run.
+Entries folder_before(const Changes& setup) {
+  return changed({{"topas.out", join(standard::lines())},
+                  {"parameter_input.asc", std::string(kOldParameterInput)},
+                  {"advanced.asc", std::string(kOldAdvanced)}},
+                 setup);
+}
+
+void make(const HklextractRun& run, const Entries& entries) {
+  for (const auto& [name, bytes] : entries) {
+    if (name.ends_with('/')) {
+      fs::create_directories(run.folder().file(name));
+    } else {
+      run.write(name, bytes);
+    }
+  }
+}
+
+// How a run that meets the fault ends.
+struct FaultEnd {
+  int code;
+  std::string_view message;
+  int channel;
+  std::string reported_name;  // relative to the run's folder, or absolute
+  bool menu_shown;            // the run got as far as the crystal-system dialogue
+  Changes changes;            // the folder afterwards, against the folder before the run
+};
+
+constexpr std::string_view kDenied = "permission to access file denied";
+constexpr std::string_view kNotFound = "file not found";
+constexpr std::string_view kBadName = "file name specification error";
+constexpr std::string_view kWriteError = "error during write";
+
+void expect_fault_end(const HklextractRun& run, const RunResult& result, const Entries& before,
+                      const FaultEnd& end) {
+  EXPECT_EQ(result.exit_status, end.code);
+  EXPECT_EQ(result.out, end.menu_shown ? both_prompts() + crystal_system_menu() : both_prompts());
+  EXPECT_EQ(result.err,
+            report_line(end.code, end.message, end.channel, run.full_path(end.reported_name)));
+  EXPECT_EQ(run.folder().entries(), changed(before, end.changes));
+}
+
+const std::string kLongName(300, 'n');
+
+// ---- Names that are no file hklextract can open or create ----
+
+struct NameCase {
+  std::string_view what;
+  Changes setup;
+  std::string dialogue;
+  FaultEnd end;
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
+
+class UnusableName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(UnusableName, EndsTheRunWithItsCodeAndLeavesTheOtherFilesAlone) {
+  const NameCase& c = GetParam();
+  HklextractRun run;
+  const Entries before = folder_before(c.setup);
+  make(run, before);
+  const RunResult result = run.run("", c.dialogue);
+  expect_fault_end(run, result, before, c.end);
+}
+
+// A folder where a file is expected is refused before it is opened (on Linux a folder would
+// open for reading and fail only at the first read).
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnusableName,
+    ::testing::Values(
+        NameCase{"topas_file_is_a_folder", {{"run.out/", ""}}, "run.out\nout.hkl\no\n",
+                 {9, kDenied, 10, "run.out", false, {}}},
+        NameCase{"reflection_file_is_a_folder", {{"out.hkl/", ""}}, "topas.out\nout.hkl\no\n",
+                 {9, kDenied, 11, "out.hkl", false, {}}},
+        // The reflection file is complete; advanced.asc is not written.
+        NameCase{"parameter_input_is_a_folder",
+                 {{"parameter_input.asc", std::nullopt}, {"parameter_input.asc/", ""}},
+                 std::string(kStandardDialogue),
+                 {9, kDenied, 13, "parameter_input.asc", true, {{"out.hkl", standard::records()}}}},
+        NameCase{"advanced_is_a_folder",
+                 {{"advanced.asc", std::nullopt}, {"advanced.asc/", ""}},
+                 std::string(kStandardDialogue),
+                 {9, kDenied, 13, "advanced.asc", true,
+                  {{"out.hkl", standard::records()},
+                   {"parameter_input.asc", parameter_input("out.hkl", 'o')}}}},
+        NameCase{"topas_path_through_a_file", {{"file.txt", "x\r\n"}},
+                 "file.txt/x.out\nout.hkl\no\n", {29, kNotFound, 10, "file.txt/x.out", false, {}}},
+        NameCase{"reflection_path_through_a_file", {{"file.txt", "x\r\n"}},
+                 "topas.out\nfile.txt/x.hkl\no\n",
+                 {29, kNotFound, 11, "file.txt/x.hkl", false, {}}},
+        NameCase{"topas_name_too_long", {}, kLongName + ".out\nout.hkl\no\n",
+                 {43, kBadName, 10, kLongName + ".out", false, {}}},
+        NameCase{"reflection_name_too_long", {}, "topas.out\n" + kLongName + ".hkl\no\n",
+                 {43, kBadName, 11, kLongName + ".hkl", false, {}}},
+        NameCase{"folder_name_too_long_in_the_reflection_path", {},
+                 "topas.out\n" + kLongName + "/out.hkl\no\n",
+                 {43, kBadName, 11, kLongName + "/out.hkl", false, {}}}),
+    ::testing::PrintToStringParamName());
+
+// ---- A full disk under each file hklextract writes ----
+
+struct FullDiskCase {
+  std::string_view what;
+  Changes setup;
+  std::string dialogue;
+  std::string_view full_file;  // made a link to /dev/full in the folder; empty for none
+  FaultEnd end;
+};
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.what; }
+
+class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(FullDisk, EndsTheRunWithCode38AtTheFileThatCannotBeWritten) {
+  const FullDiskCase& c = GetParam();
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  HklextractRun run;
+  const Entries before = folder_before(c.setup);
+  make(run, before);
+  const fs::path link = run.folder().file(c.full_file);
+  if (!c.full_file.empty()) fs::create_symlink("/dev/full", link);
+  const RunResult result = run.run("", c.dialogue);
+
+  if (!c.full_file.empty()) {
+    // Still the link, not a file made in its place; taken away, since /dev/full reads forever.
+    EXPECT_TRUE(fs::is_symlink(link));
+    fs::remove(link);
+  }
+  expect_fault_end(run, result, before, c.end);
+}
+
+// 5000 records take more than the file's buffer, so the disk is found full while they are
+// written, not only when the last of them go out.
+const GeneratedRefinement kManyRecords{5000, 1, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FullDisk,
+    ::testing::Values(
+        // The run-parameter files are not touched.
+        FullDiskCase{"reflection_file", {}, "topas.out\n/dev/full\no\n", "",
+                     {38, kWriteError, 11, "/dev/full", false, {}}},
+        FullDiskCase{"reflection_file_of_many_records", {{"topas.out", join(kManyRecords.lines())}},
+                     "topas.out\n/dev/full\no\n", "",
+                     {38, kWriteError, 11, "/dev/full", false, {}}},
+        // The reflection file is complete; advanced.asc is not written.
+        FullDiskCase{"parameter_input",
+                     {{"parameter_input.asc", std::nullopt}},
+                     std::string(kStandardDialogue),
+                     "parameter_input.asc",
+                     {38, kWriteError, 13, "parameter_input.asc", true,
+                      {{"out.hkl", standard::records()}}}},
+        FullDiskCase{"advanced",
+                     {{"advanced.asc", std::nullopt}},
+                     std::string(kStandardDialogue),
+                     "advanced.asc",
+                     {38, kWriteError, 13, "advanced.asc", true,
+                      {{"out.hkl", standard::records()},
+                       {"parameter_input.asc", parameter_input("out.hkl", 'o')}}}}),
+    ::testing::PrintToStringParamName());
+
+// ---- The TOPAS output file removed between two passes ----
+
+struct RemovalCase {
+  std::string_view what;
+  std::string_view removal;  // "n:topas.out": removed just before the n-th opening
+};
+void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.what; }
+
+class RemovedBetweenPasses : public ::testing::TestWithParam<RemovalCase> {};
+
+// remove_on_open is preloaded into the run and removes the file at the opening the case names.
+// The reflection file, opened after the first opening, is made and stays empty.
+TEST_P(RemovedBetweenPasses, EndsTheRunAsAMissingFile) {
+  if (test_support::launcher_in_use()) {
+    GTEST_SKIP() << "the removal is preloaded into Linux programs; a launcher runs another kind";
+  }
+  HklextractRun run;
+  const Entries before = folder_before({});
+  make(run, before);
+  const test_support::ScopedVariable preload("LD_PRELOAD", REMOVE_ON_OPEN_SHIM);
+  const test_support::ScopedVariable removal("TOPAS_TOOLS_TEST_REMOVE_ON_OPEN",
+                                             std::string(GetParam().removal));
+  // AddressSanitizer wants its runtime to be the first library loaded; now the shim is.
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  const test_support::ScopedVariable sanitizer(
+      "ASAN_OPTIONS",
+      (asan_options ? std::string(asan_options) + ":" : "") + "verify_asan_link_order=0");
+  const RunResult result = run.run("", kStandardDialogue);
+
+  expect_fault_end(
+      run, result, before,
+      {29, kNotFound, 10, "topas.out", false, {{"topas.out", std::nullopt}, {"out.hkl", ""}}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, RemovedBetweenPasses,
+                         ::testing::Values(RemovalCase{"before_the_reflection_list", "2:topas.out"},
+                                           RemovalCase{"before_the_matrix", "3:topas.out"}),
+                         ::testing::PrintToStringParamName());
+
+// ---- Files and folders the user may not read or write ----
+
+struct AccessCase {
+  std::string_view what;
+  Changes setup;
+  std::string dialogue;
+  std::string_view restricted;  // file or folder whose permissions are set for the run
+  fs::perms permissions;
+  FaultEnd end;
+};
+void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.what; }
+
+class NoAccess : public ::testing::TestWithParam<AccessCase> {};
+
+TEST_P(NoAccess, EndsTheRunWithCode9) {
+  const AccessCase& c = GetParam();
+  const std::string reason = test_support::ordinary_user_unavailable_reason();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  HklextractRun run;
+  const Entries before = folder_before(c.setup);
+  make(run, before);
+  const fs::path restricted = run.folder().file(c.restricted);
+  const fs::perms permissions = fs::status(restricted).permissions();
+  fs::permissions(restricted, c.permissions);
+  const RunResult result = run.run("", c.dialogue, test_support::FileAccess::kOrdinaryUser);
+  // Back as it was, so that the folder can be listed and removed.
+  fs::permissions(restricted, permissions);
+  expect_fault_end(run, result, before, c.end);
+}
+
+constexpr fs::perms kReadOnly = fs::perms::owner_read;
+constexpr fs::perms kReadOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec;
+
+// The TOPAS output file that may not be read and the read-only reflection file are shown with
+// the other opening failures; here the files written later, and files that may not be made.
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, NoAccess,
+    ::testing::Values(
+        AccessCase{"reflection_file_in_a_read_only_folder", {{"hkl/", ""}},
+                   "topas.out\nhkl/out.hkl\no\n", "hkl", kReadOnlyFolder,
+                   {9, kDenied, 11, "hkl/out.hkl", false, {}}},
+        AccessCase{"read_only_parameter_input", {}, std::string(kStandardDialogue),
+                   "parameter_input.asc", kReadOnly,
+                   {9, kDenied, 13, "parameter_input.asc", true,
+                    {{"out.hkl", standard::records()}}}},
+        AccessCase{"read_only_advanced", {}, std::string(kStandardDialogue), "advanced.asc",
+                   kReadOnly,
+                   {9, kDenied, 13, "advanced.asc", true,
+                    {{"out.hkl", standard::records()},
+                     {"parameter_input.asc", parameter_input("out.hkl", 'o')}}}},
+        // No run-parameter file can be made in a working folder without the right to write.
+        AccessCase{"read_only_working_folder",
+                   {{"parameter_input.asc", std::nullopt}, {"advanced.asc", std::nullopt},
+                    {"hkl/", ""}},
+                   "topas.out\nhkl/out.hkl\no\n", "", kReadOnlyFolder,
+                   {9, kDenied, 13, "parameter_input.asc", true,
+                    {{"hkl/out.hkl", standard::records()}}}}),
+    ::testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace driver_test
