@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "field_reader.h"
 #include "output/fatal_report.h"
@@ -25,7 +26,12 @@ void TopasScanner::open_pass() {
   close_pass();
   file = open_input_file_or_report(name_as_typed, kTopasFileChannel);
   if (label.empty()) label = full_path_label(name_as_typed);
-  buffer.resize(kReadChunk);
+  if (buffer == nullptr) {
+    storage.resize(kReadChunk + kReadAlignment);
+    void* start = storage.data();
+    std::size_t room = storage.size();
+    buffer = static_cast<char*>(std::align(kReadAlignment, kReadChunk, start, room));
+  }
   begin = 0;
   end = 0;
   at_end_of_file = false;
@@ -37,9 +43,9 @@ bool TopasScanner::next_line(LineRecord& line) {
   for (;;) {
     if (begin == end) {
       if (!at_end_of_file) {
-        end = std::fread(buffer.data(), 1, buffer.size(), file);
+        end = std::fread(buffer, 1, kReadChunk, file);
         begin = 0;
-        if (end < buffer.size()) {
+        if (end < kReadChunk) {
           if (std::ferror(file)) fatal_io_report(IoError::kReadFailed, kTopasFileChannel, label);
           at_end_of_file = true;
         }
@@ -49,7 +55,7 @@ bool TopasScanner::next_line(LineRecord& line) {
       if (line.length == 0) return false;
       break;
     }
-    const char* start = buffer.data() + begin;
+    const char* start = buffer + begin;
     const auto* line_feed = static_cast<const char*>(std::memchr(start, '\n', end - begin));
     const std::size_t count = line_feed ? static_cast<std::size_t>(line_feed - start) : end - begin;
     append_to_line(line, start, count);

@@ -15,13 +15,19 @@ inline constexpr int kTopasFileChannel = 10;
 // Bytes read from the file at a time into the one buffer in which line ends are searched.
 inline constexpr std::size_t kReadChunk = std::size_t{1} << 18;
 
+// Where that buffer starts: on a page boundary, like the pages of the file the system copies
+// from. A heap block of this size starts 16 bytes into a page, and on the AMD EPYC of the
+// benchmark the kernel then copies a chunk into it three times slower than into an aligned one.
+inline constexpr std::size_t kReadAlignment = 4096;
+
 // Reads the TOPAS output file line by line through one large buffer; every pass starts again
 // at the first line. Allocates nothing per line.
 struct TopasScanner {
   std::string name_as_typed;  // blanks around it are ignored when opening
   std::string label;          // full path, for reports
   std::FILE* file = nullptr;
-  std::vector<char> buffer;   // raw bytes read ahead
+  std::vector<char> storage;  // kReadChunk bytes, and room to align their start
+  char* buffer = nullptr;     // raw bytes read ahead: kReadChunk bytes inside storage, aligned
   std::size_t begin = 0;      // first unread byte in buffer
   std::size_t end = 0;        // one past the last valid byte in buffer
   bool at_end_of_file = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -128,6 +129,18 @@ TEST(TopasScanner, EveryPassStartsAtTheFirstLine) {
   EXPECT_EQ(line.number, 1);
   scanner.open_pass();  // opening again without closing also starts from the first line
   EXPECT_EQ(lines_of(scanner), (Lines{"first", "second", "third"}));
+}
+
+TEST(TopasScanner, ReadBufferStaysOnAPageBoundaryOverEveryPass) {
+  const TempFile file("first\nsecond\n");
+  TopasScanner scanner;
+  scanner.name_as_typed = file.path();
+  for (int pass = 1; pass <= 3; ++pass) {
+    scanner.open_pass();
+    ASSERT_NE(scanner.buffer, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scanner.buffer) % kReadAlignment, 0u) << pass;
+    EXPECT_EQ(lines_of(scanner), (Lines{"first", "second"})) << pass;
+  }
 }
 
 TEST(TopasScannerDeathTest, FileThatCannotBeOpenedEndsTheRunOnChannel10) {
