@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "process_harness.h"
+#include "topas2brisal_run.h"
 
 namespace {
 
@@ -18,9 +18,10 @@ using test_support::crlf_lines;
 using test_support::FileAccess;
 using test_support::RunResult;
 using test_support::ScratchDir;
-
-// What a folder holds, in the form ScratchDir::entries() gives it.
-using Entries = std::map<std::string, std::string>;
+using topas2brisal_test::Entries;
+using topas2brisal_test::expect_run;
+using topas2brisal_test::prepare;
+using topas2brisal_test::run_in;
 
 const std::string kUsageReport = crlf_lines({"usage: topas2brisal in_file out_file ", "  "});
 const std::string kInput = "r_wp 0\nload hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n}\n";
@@ -31,31 +32,6 @@ std::string source_file(const char* relative) {
   std::ifstream file(std::filesystem::path(TOPAS_TOOLS_SOURCE_DIR) / relative, std::ios::binary);
   EXPECT_TRUE(file.is_open()) << relative;
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void prepare(const ScratchDir& dir, const Entries& entries) {
-  for (const auto& [name, bytes] : entries) {
-    if (name.ends_with('/')) {
-      std::filesystem::create_directories(dir.file(name));
-    } else {
-      dir.write(name, bytes);
-    }
-  }
-}
-
-RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& arguments,
-                 FileAccess access = FileAccess::kInherited) {
-  return test_support::run_program(test_support::topas2brisal_path(), arguments, "", dir.path(),
-                                   access);
-}
-
-// The tool never writes to standard output, whatever happens.
-void expect_run(const RunResult& result, int exit_status, const std::string& err,
-                const ScratchDir& dir, const Entries& entries) {
-  EXPECT_EQ(result.exit_status, exit_status);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, err);
-  EXPECT_EQ(dir.entries(), entries);
 }
 
 TEST(Topas2brisalRun, NamesTheIntensitiesOfTheExample) {
