@@ -1,0 +1,123 @@
+// Faults of the file system met by the built topas2brisal: names that are no file it can open
+// or create, files and folders it may not read or write, and an input that cannot be read to
+// its end. Each case shows the report, the exit status and every file of the folder
+// afterwards. (A missing input, a folder given as either file, an output in a missing folder,
+// an unreadable input and a full disk are shown in topas2brisal_e2e_test.)
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "process_harness.h"
+#include "topas2brisal_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::crlf_lines;
+using test_support::RunResult;
+using test_support::ScratchDir;
+using topas2brisal_test::Entries;
+using topas2brisal_test::expect_run;
+using topas2brisal_test::prepare;
+using topas2brisal_test::run_in;
+
+const std::string kInput = "load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n}\n";
+const std::string kLongName = std::string(300, 'n') + ".inp";
+
+struct FaultCase {
+  const char* name;
+  Entries before;  // also what the folder holds afterwards
+  std::vector<std::string> arguments;
+  std::string report;
+};
+
+void expect_cannot_open(const FaultCase& c, test_support::FileAccess access,
+                        const char* restricted = nullptr, fs::perms permissions = fs::perms::none) {
+  ScratchDir dir;
+  prepare(dir, c.before);
+  fs::perms old_permissions = fs::perms::unknown;
+  if (restricted != nullptr) {
+    old_permissions = fs::status(dir.file(restricted)).permissions();
+    fs::permissions(dir.file(restricted), permissions);
+  }
+  const RunResult result = run_in(dir, c.arguments, access);
+  // Back as it was, so that the folder can be listed and removed.
+  if (restricted != nullptr) fs::permissions(dir.file(restricted), old_permissions);
+  expect_run(result, 1, crlf_lines({c.report}), dir, c.before);
+}
+
+const FaultCase kUnusableNames[] = {
+    {"InputPathThroughAFile",
+     {{"file.txt", "x\n"}},
+     {"file.txt/in.inp", "out.inp"},
+     "can't open file.txt/in.inp"},
+    {"OutputPathThroughAFile",
+     {{"in.inp", kInput}, {"file.txt", "x\n"}},
+     {"in.inp", "file.txt/out.inp"},
+     "can't open file.txt/out.inp"},
+    {"InputNameTooLong", {{"out.inp", "old\n"}}, {kLongName, "out.inp"}, "can't open " + kLongName},
+    {"OutputNameTooLong", {{"in.inp", kInput}}, {"in.inp", kLongName}, "can't open " + kLongName},
+};
+
+TEST(Topas2brisalFault, NamesThatAreNoFileCannotBeOpened) {
+  for (const FaultCase& c : kUnusableNames) {
+    SCOPED_TRACE(c.name);
+    expect_cannot_open(c, test_support::FileAccess::kInherited);
+  }
+}
+
+struct AccessCase {
+  FaultCase fault;
+  const char* restricted;  // the file or folder whose permissions are set for the run
+  fs::perms permissions;
+};
+
+const AccessCase kNoAccess[] = {
+    {{"ReadOnlyOutput",
+      {{"in.inp", kInput}, {"out.inp", "old\n"}},
+      {"in.inp", "out.inp"},
+      "can't open out.inp"},
+     "out.inp",
+     fs::perms::owner_read},
+    {{"OutputInAReadOnlyFolder",
+      {{"in.inp", kInput}, {"locked/", ""}},
+      {"in.inp", "locked/out.inp"},
+      "can't open locked/out.inp"},
+     "locked",
+     fs::perms::owner_read | fs::perms::owner_exec},
+    {{"InputInAFolderThatMayNotBeEntered",
+      {{"locked/", ""}, {"locked/in.inp", kInput}},
+      {"locked/in.inp", "out.inp"},
+      "can't open locked/in.inp"},
+     "locked",
+     fs::perms::owner_read},
+};
+
+TEST(Topas2brisalFault, FilesWithoutTheRightToUseThemCannotBeOpened) {
+  if (const std::string reason = test_support::ordinary_user_unavailable_reason();
+      !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
+  for (const AccessCase& c : kNoAccess) {
+    SCOPED_TRACE(c.fault.name);
+    expect_cannot_open(c.fault, test_support::FileAccess::kOrdinaryUser, c.restricted,
+                       c.permissions);
+  }
+}
+
+// Reading /proc/self/mem from its start fails at once (the first page of a process is never
+// mapped): a read error, not an end of the input.
+TEST(Topas2brisalFault, AnInputThatCannotBeReadIsReportedAfterTheLinesCopied) {
+  if (test_support::launcher_in_use()) {
+    GTEST_SKIP() << "/proc/self/mem is a Linux file; under a launcher it is the launcher's";
+  }
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem on this system";
+  ScratchDir dir;
+  expect_run(run_in(dir, {"/proc/self/mem", "out.inp"}), 1,
+             crlf_lines({"can't read /proc/self/mem"}), dir, {{"out.inp", ""}});
+}
+
+}  // namespace
