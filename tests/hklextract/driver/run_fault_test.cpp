@@ -1,6 +1,6 @@
 // Faults of the file system met by a whole run of hklextract: names that are no file it can
 // open, a full disk under each file it writes, the TOPAS output file taken away between two
-// passes, and files the user may not read or write. Each case shows the report, the exit
+// passes or failing to be read, and files the user may not read or write. Each case shows the report, the exit
 // status and every file of the folder afterwards: what must survive is still there.
 
 #include <cstdlib>
@@ -237,6 +237,23 @@ INSTANTIATE_TEST_SUITE_P(Passes, RemovedBetweenPasses,
                          ::testing::Values(RemovalCase{"before_the_reflection_list", "2:topas.out"},
                                            RemovalCase{"before_the_matrix", "3:topas.out"}),
                          ::testing::PrintToStringParamName());
+
+// ---- A TOPAS output file that cannot be read ----
+
+// Reading /proc/self/mem from its start fails at once (the first page of a process is never
+// mapped): a read error in pass 1, after the reflection file was made.
+TEST(ReadFault, EndsTheRunWithCode39) {
+  if (test_support::launcher_in_use()) {
+    GTEST_SKIP() << "/proc/self/mem is a Linux file; under a launcher it is the launcher's";
+  }
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem on this system";
+  HklextractRun run;
+  const Entries before = folder_before({});
+  make(run, before);
+  const RunResult result = run.run("", "/proc/self/mem\nout.hkl\no\n");
+  expect_fault_end(run, result, before,
+                   {39, "error during read", 10, "/proc/self/mem", false, {{"out.hkl", ""}}});
+}
 
 // ---- Files and folders the user may not read or write ----
 
