@@ -48,7 +48,7 @@ Entries folder_before(const Changes& setup) {
                  setup);
 }
 
-void make(const HklextractRun& run, const Entries& entries) {
+void prepare(const HklextractRun& run, const Entries& entries) {
   for (const auto& [name, bytes] : entries) {
     if (name.ends_with('/')) {
       fs::create_directories(run.folder().file(name));
@@ -100,7 +100,7 @@ TEST_P(UnusableName, EndsTheRunWithItsCodeAndLeavesTheOtherFilesAlone) {
   const NameCase& c = GetParam();
   HklextractRun run;
   const Entries before = folder_before(c.setup);
-  make(run, before);
+  prepare(run, before);
   const RunResult result = run.run("", c.dialogue);
   expect_fault_end(run, result, before, c.end);
 }
@@ -157,7 +157,7 @@ TEST_P(FullDisk, EndsTheRunWithCode38AtTheFileThatCannotBeWritten) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   HklextractRun run;
   const Entries before = folder_before(c.setup);
-  make(run, before);
+  prepare(run, before);
   const fs::path link = run.folder().file(c.full_file);
   if (!c.full_file.empty()) fs::create_symlink("/dev/full", link);
   const RunResult result = run.run("", c.dialogue);
@@ -217,7 +217,7 @@ TEST_P(RemovedBetweenPasses, EndsTheRunAsAMissingFile) {
   }
   HklextractRun run;
   const Entries before = folder_before({});
-  make(run, before);
+  prepare(run, before);
   const test_support::ScopedVariable preload("LD_PRELOAD", REMOVE_ON_OPEN_SHIM);
   const test_support::ScopedVariable removal("TOPAS_TOOLS_TEST_REMOVE_ON_OPEN",
                                              std::string(GetParam().removal));
@@ -249,7 +249,7 @@ TEST(ReadFault, EndsTheRunWithCode39) {
   if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem on this system";
   HklextractRun run;
   const Entries before = folder_before({});
-  make(run, before);
+  prepare(run, before);
   const RunResult result = run.run("", "/proc/self/mem\nout.hkl\no\n");
   expect_fault_end(run, result, before,
                    {39, "error during read", 10, "/proc/self/mem", false, {{"out.hkl", ""}}});
@@ -275,7 +275,7 @@ TEST_P(NoAccess, EndsTheRunWithCode9) {
   if (!reason.empty()) GTEST_SKIP() << reason;
   HklextractRun run;
   const Entries before = folder_before(c.setup);
-  make(run, before);
+  prepare(run, before);
   const fs::path restricted = run.folder().file(c.restricted);
   const fs::perms permissions = fs::status(restricted).permissions();
   fs::permissions(restricted, c.permissions);
