@@ -24,43 +24,72 @@ struct FieldOutcome {
 FieldOutcome<std::int32_t> convert_integer_field(std::string_view field);
 FieldOutcome<double> convert_real_field(std::string_view field);
 
-// The common matrix field of four characters as one 32-bit word, character i in byte i: the
-// number of blanks before a value varies from field to field, so a branch per character would
-// be mispredicted all the time. Same contract as read_plain_integer below.
-inline bool read_plain_integer4(const char* field, std::int32_t& value) {
-  std::uint32_t word;
-  std::memcpy(&word, field, 4);
+// Four characters of a field as one 32-bit word, the first character in the lowest byte.
+inline std::uint32_t field_word(const char* field) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t word;
+    std::memcpy(&word, field, 4);  // one load
+    return word;
+  } else {
+    std::uint32_t word = 0;
+    for (int i = 3; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(field[i]);
+    return word;
+  }
+}
+
+// The common matrix field of four characters, given as its field_word: true when it is blanks,
+// an optional "-" and digits to its end, with `value` then exactly what the full rules give;
+// `value` is unspecified otherwise. Only bitwise operations and no branch: the number of
+// blanks before a value and its sign vary at random from field to field, so branches on them
+// would be mispredicted all the time, and a loop over many fields becomes vector code.
+inline bool read_plain_integer4_word(std::uint32_t word, std::int32_t& value) {
   // Per byte, without carries between bytes: the high bit is set where the byte is no digit.
   const std::uint32_t digit_values = word ^ 0x30303030u;
   const std::uint32_t not_digit =
       (((digit_values & 0x7F7F7F7Fu) + 0x76767676u) | digit_values) & 0x80808080u;
-  // The bytes before the digits must be a run from the first byte: blanks, the last may be "-".
-  const std::uint32_t prefix = (not_digit >> 7) * 0xFFu;
+  const std::uint32_t prefix = (not_digit >> 7) * 0xFFu;  // 0xFF in each byte that is no digit
+  // Those bytes must be a run from the first byte (prefix + 1 is then a power of two) that
+  // leaves the last byte a digit.
+  const std::uint32_t plain_shape = (prefix & ((prefix + 1) | 0x80000000u)) == 0;
+  // The run holds blanks, the last of them may be a "-" ("-" ^ " " is 0x0D).
   const std::uint32_t minus_at_last_of_prefix = (prefix ^ (prefix >> 8)) & 0x0D0D0D0Du;
-  const std::uint32_t not_blank = (word ^ 0x20202020u) & prefix;  // "-" ^ " " is 0x0D
-  const bool negative = not_blank != 0;
-  // Bitwise rather than logical operators, and the sign as a mask: the signs of the values
-  // are random, and a branch on them would be mispredicted half the time.
-  const unsigned refused = static_cast<unsigned>((prefix & (prefix + 1)) != 0) |
-                           static_cast<unsigned>(prefix == 0xFFFFFFFFu) |
-                           (static_cast<unsigned>(negative) &
-                            static_cast<unsigned>(not_blank != minus_at_last_of_prefix));
-  if (refused != 0) return false;
+  const std::uint32_t not_blank = (word ^ 0x20202020u) & prefix;
+  const std::uint32_t negative = not_blank != 0;
+  const std::uint32_t plain_sign = (not_blank == 0) | (not_blank == minus_at_last_of_prefix);
   // Pairs of digits, then the two pairs: d0 d1 d2 d3 become (10 d0 + d1) * 100 + 10 d2 + d3.
   std::uint32_t digits = digit_values & ~prefix;
   digits = (digits * 10 + (digits >> 8)) & 0x00FF00FFu;
   const auto magnitude = static_cast<std::int32_t>((digits & 0xFFu) * 100 + (digits >> 16));
   const std::int32_t sign_mask = -static_cast<std::int32_t>(negative);
   value = (magnitude ^ sign_mask) - sign_mask;
-  return true;
+  return (plain_shape & plain_sign) != 0;
+}
+
+// How many four-character fields read_plain_integer4_block takes: enough that the compiler
+// turns its loop into vector code (GCC does at 16, not at 8).
+inline constexpr int kPlainBlockFields = 16;
+
+// kPlainBlockFields consecutive four-character fields at `fields`: true when every one of them
+// is a plain field, with values[i] then exactly what the full rules give for field i. One check
+// for the whole block instead of a branch per field; on false the values are unspecified and
+// the caller reads the block again field by field.
+inline bool read_plain_integer4_block(const char* fields, std::int32_t* values) {
+  std::uint32_t all_plain = 1;
+  for (int i = 0; i < kPlainBlockFields; ++i) {
+    all_plain &= static_cast<std::uint32_t>(read_plain_integer4_word(field_word(fields + 4 * i), values[i]));
+  }
+  return all_plain != 0;
 }
 
 // The common matrix field (blanks, an optional "-", then digits to the field's end), read
 // without building anything. Returns false for any other field, which then goes to the
 // full rules; when it returns true the value is exactly what the full rules give.
 inline bool read_plain_integer(std::string_view field, std::int32_t& value) {
-  if constexpr (std::endian::native == std::endian::little) {
-    if (field.size() == 4) return read_plain_integer4(field.data(), value);
+  if (field.size() == 4) {
+    std::int32_t plain = 0;
+    if (!read_plain_integer4_word(field_word(field.data()), plain)) return false;
+    value = plain;
+    return true;
   }
   std::size_t i = 0;
   const std::size_t n = field.size();

@@ -1,6 +1,7 @@
 #include "matrix_reader.h"
 
 #include <algorithm>
+#include <array>
 
 #include "field_reader.h"
 #include "text_search.h"
@@ -30,21 +31,38 @@ void read_matrix_row(const LineRecord& line, std::int64_t column_count,
   // With no ":" on the row, column 1 sits at positions 2 to 5.
   const Position first_column = find_substring(line, ":") + 2;
 
-  // The columns that lie wholly on the line: the common field takes the fast path straight
-  // from the line's text, anything else the full rules.
+  // The columns that lie wholly on the line, straight from the line's text.
   const Position room = line.length - first_column + 1;
   const std::int64_t whole = std::clamp<std::int64_t>(room / kColumnWidth, 0, column_count);
   if (whole > 0) {
     if (static_cast<std::int64_t>(row_buffer.size()) < whole) {
       row_buffer.resize(static_cast<std::size_t>(whole));
     }
-    const char* field = line.text.data() + (first_column - 1);
+    const char* const text = line.text.data() + (first_column - 1);
     std::int32_t* const out = row_buffer.data();
-    for (std::int64_t j = 0; j < whole; ++j, field += kColumnWidth) {
-      if (!read_plain_integer({field, static_cast<std::size_t>(kColumnWidth)}, out[j])) {
-        read_integer_field_slow(line, first_column + kColumnWidth * j, kColumnWidth, out[j]);
+    // One column at a time: the plain field through its fast path, any other the full rules.
+    const auto read_columns = [&](std::int64_t from, std::int64_t to) {
+      for (std::int64_t j = from; j < to; ++j) {
+        if (!read_plain_integer({text + kColumnWidth * j, static_cast<std::size_t>(kColumnWidth)},
+                                out[j])) {
+          read_integer_field_slow(line, first_column + kColumnWidth * j, kColumnWidth, out[j]);
+        }
+      }
+    };
+    // A block of columns at a time, with one check for the block: a usual row runs through
+    // this loop alone, as vector code. A block with any other field is read again column by
+    // column; its values are stored only when the whole block is plain, since a null value
+    // must leave its entry as it was.
+    std::int64_t j = 0;
+    for (; j + kPlainBlockFields <= whole; j += kPlainBlockFields) {
+      std::array<std::int32_t, kPlainBlockFields> values;
+      if (read_plain_integer4_block(text + kColumnWidth * j, values.data())) {
+        std::copy(values.begin(), values.end(), out + j);
+      } else {
+        read_columns(j, j + kPlainBlockFields);
       }
     }
+    read_columns(j, whole);
   }
 
   // The columns from the line's end on: the first of them may be cut by the line's end, and

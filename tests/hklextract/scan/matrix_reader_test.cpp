@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/field_reader.h"
 #include "scan/text_search.h"
 #include "scan_test_support.h"
 
@@ -71,6 +72,46 @@ TEST(MatrixReader, ColumnsAreCutByPositionFromTheRowsOwnColon) {
   }
 }
 
+// An INT row of many columns: plain fields, with `odd` in place of column `odd_column` (1-based).
+constexpr std::int64_t kLongRowColumns = 40;
+
+std::string long_row(std::int64_t odd_column, std::string_view odd) {
+  const std::string_view plain[] = {"   0", "  -3", " 100", "-100", "  12", "9999", "  -0"};
+  std::string text = "INT1                   6: ";
+  for (std::int64_t j = 1; j <= kLongRowColumns; ++j) {
+    text += j == odd_column ? odd : plain[static_cast<std::size_t>(j) % std::size(plain)];
+  }
+  return text;
+}
+
+// What a row must give: every column read on its own with read_integer_field.
+Row read_column_by_column(const LineRecord& line, std::int64_t column_count, Row row) {
+  const Position first_column = find_substring(line, ":") + 2;
+  row.resize(static_cast<std::size_t>(column_count));
+  for (std::int64_t j = 0; j < column_count; ++j) {
+    read_integer_field(line, first_column + 4 * j, 4, row[static_cast<std::size_t>(j)]);
+  }
+  return row;
+}
+
+TEST(MatrixReader, LongRowReadsLikeOneColumnAtATime) {
+  // Fields that the fast path leaves to the full rules, in the first, a middle and the last
+  // column, at both sides of every multiple of 8 columns, and in the columns after them.
+  const std::string_view odd_fields[] = {"   ,", "  /5", "\t  5", "  +5", " 1.7",
+                                         " 3*7", "  T ", "7   ", "   0"};
+  const std::int64_t odd_columns[] = {1, 2, 8, 9, 16, 17, 24, 25, 32, 33, 38, 40};
+  for (const std::string_view odd : odd_fields) {
+    for (const std::int64_t column : odd_columns) {
+      const LineRecord line = topas_line(long_row(column, odd));
+      const Row before(kLongRowColumns, 77);
+      Row row = before;
+      read_matrix_row(line, kLongRowColumns, row);
+      EXPECT_EQ(row, read_column_by_column(line, kLongRowColumns, before))
+          << "\"" << odd << "\" in column " << column;
+    }
+  }
+}
+
 TEST(MatrixReader, RowBufferKeepsWhatANullValueDoesNotOverwrite) {
   Row row = {9, 9, 9, 9};
   read_matrix_row(topas_line("INT2 7:    1   ,   3"), 3, row);
@@ -121,6 +162,16 @@ TEST(MatrixReaderDeathTest, BadColumnEndsTheRunWithItsCode) {
     EXPECT_EXIT(read_matrix_row(topas_line(c.text), 2, row),
                 testing::ExitedWithCode(static_cast<int>(c.code)),
                 scan_test::exactly(scan_test::field_failure_report(c.code, c.field)));
+  }
+}
+
+TEST(MatrixReaderDeathTest, BadColumnInALongRowEndsTheRunWithThatColumn) {
+  for (const std::int64_t column : {1, 20, 40}) {
+    SCOPED_TRACE(column);
+    Row row;
+    EXPECT_EXIT(read_matrix_row(topas_line(long_row(column, "  x2")), kLongRowColumns, row),
+                testing::ExitedWithCode(59),
+                scan_test::exactly(scan_test::field_failure_report(IoError::kSyntax, "  x2")));
   }
 }
 
