@@ -1,7 +1,8 @@
 // Faults of the file system met by a whole run of hklextract: names that are no file it can
 // open, a full disk under each file it writes, the TOPAS output file taken away between two
-// passes or failing to be read, and files the user may not read or write. Each case shows the report, the exit
-// status and every file of the folder afterwards: what must survive is still there.
+// passes or failing to be read, and files the user may not read or write. Each case shows the
+// report, the exit status and every file of the folder afterwards: what must survive is still
+// there.
 
 #include <cstdlib>
 #include <filesystem>
