@@ -14,6 +14,8 @@ namespace {
 
 // Appends bytes to the line, growing its text only when a line outgrows every line before it.
 void append_to_line(LineRecord& line, const char* bytes, std::size_t count) {
+  // Nothing to copy: an empty line may have no text storage at all yet.
+  if (count == 0) return;
   const std::size_t needed = static_cast<std::size_t>(line.length) + count;
   if (line.text.size() < needed) line.text.resize(std::max(needed, line.text.capacity()));
   std::memcpy(line.text.data() + line.length, bytes, count);
