@@ -31,6 +31,7 @@ inline std::uint32_t field_word(const char* field) {
     std::memcpy(&word, field, 4);  // one load
     return word;
   } else {
+    // The same word on any other byte order, a byte at a time.
     std::uint32_t word = 0;
     for (int i = 3; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(field[i]);
     return word;
@@ -66,7 +67,7 @@ inline bool read_plain_integer4_word(std::uint32_t word, std::int32_t& value) {
 }
 
 // How many four-character fields read_plain_integer4_block takes: enough that the compiler
-// turns its loop into vector code (GCC does at 16, not at 8).
+// turns its loop into vector code (GCC 12 and Clang 14 do at 16, not at 8).
 inline constexpr int kPlainBlockFields = 16;
 
 // kPlainBlockFields consecutive four-character fields at `fields`: true when every one of them
@@ -76,7 +77,8 @@ inline constexpr int kPlainBlockFields = 16;
 inline bool read_plain_integer4_block(const char* fields, std::int32_t* values) {
   std::uint32_t all_plain = 1;
   for (int i = 0; i < kPlainBlockFields; ++i) {
-    all_plain &= static_cast<std::uint32_t>(read_plain_integer4_word(field_word(fields + 4 * i), values[i]));
+    const bool plain = read_plain_integer4_word(field_word(fields + 4 * i), values[i]);
+    all_plain &= static_cast<std::uint32_t>(plain);
   }
   return all_plain != 0;
 }
