@@ -21,7 +21,7 @@ TEST(BeyondCapacity, AReflectionFileNameOf150CharactersIsKeptWhole) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
   EXPECT_EQ(run.file(name), standard::records());
-  EXPECT_EQ(run.file("parameter_input.asc"), parameter_input(name, 'o'));
+  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input(name, 'o'));
 }
 
 TEST(BeyondCapacity, LinesLongerThan400030CharactersAreReadWhole) {

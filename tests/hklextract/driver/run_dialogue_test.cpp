@@ -21,7 +21,7 @@ TEST(FullRun, WritesTheReflectionFileAndBothRunParameterFiles) {
   EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(run.file("out.hkl"), standard::records());
-  EXPECT_EQ(run.file("parameter_input.asc"), parameter_input("out.hkl", 'o'));
+  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", 'o'));
   EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
   EXPECT_EQ(run.file("topas.out"), topas_output);
 }
@@ -56,7 +56,7 @@ TEST_P(NamedFiles, MakeTheFullRun) {
   EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(run.file(c.reflection_file), standard::records());
-  EXPECT_EQ(run.file("parameter_input.asc"), parameter_input(c.name_as_typed, 'o'));
+  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input(c.name_as_typed, 'o'));
   EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
 }
 
@@ -98,7 +98,7 @@ TEST_P(CrystalAnswers, GiveTheLetterAfterTheRefusals) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, both_prompts() + crystal_system_menu() + refusals);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("parameter_input.asc"), parameter_input("out.hkl", c.letter));
+  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", c.letter));
   EXPECT_EQ(run.file("out.hkl"), standard::records());
 }
 

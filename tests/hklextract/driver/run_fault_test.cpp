@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(kStandardDialogue),
                  {9, kDenied, 13, "advanced.asc", true,
                   {{"out.hkl", standard::records()},
-                   {"parameter_input.asc", parameter_input("out.hkl", 'o')}}}},
+                   {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')}}}},
         NameCase{"topas_path_through_a_file", {{"file.txt", "x\r\n"}},
                  "file.txt/x.out\nout.hkl\no\n", {29, kNotFound, 10, "file.txt/x.out", false, {}}},
         NameCase{"reflection_path_through_a_file", {{"file.txt", "x\r\n"}},
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "advanced.asc",
                      {38, kWriteError, 13, "advanced.asc", true,
                       {{"out.hkl", standard::records()},
-                       {"parameter_input.asc", parameter_input("out.hkl", 'o')}}}}),
+                       {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')}}}}),
     ::testing::PrintToStringParamName());
 
 // ---- The TOPAS output file removed between two passes ----
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kReadOnly,
                    {9, kDenied, 13, "advanced.asc", true,
                     {{"out.hkl", standard::records()},
-                     {"parameter_input.asc", parameter_input("out.hkl", 'o')}}}},
+                     {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')}}}},
         // No run-parameter file can be made in a working folder without the right to write.
         AccessCase{"read_only_working_folder",
                    {{"parameter_input.asc", std::nullopt}, {"advanced.asc", std::nullopt},

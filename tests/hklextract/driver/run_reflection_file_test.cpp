@@ -29,7 +29,7 @@ TEST(ExistingOutputFiles, LongerThanTheNewOnesHoldExactlyTheLinesOfTheRun) {
 
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(run.file("out.hkl"), standard::records());
-  EXPECT_EQ(run.file("parameter_input.asc"), parameter_input("out.hkl", 'o'));
+  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", 'o'));
   EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
 }
 
@@ -107,7 +107,7 @@ TEST_P(GeneratedBands, FollowTheDiagonalOfEachIntRow) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(run.file("out.hkl"), refinement.records());
-  EXPECT_EQ(run.file("advanced.asc"), advanced("  1.8000"));
+  EXPECT_EQ(run.file("advanced.asc"), expected_advanced("  1.8000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -123,7 +123,7 @@ TEST_P(EarlyEnd, WarnsAndWritesTheRunParametersButNoRecord) {
   EXPECT_EQ(result.out, both_prompts() + c.warning + crystal_system_menu());
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(run.file("out.hkl"), reflection_file_exists ? kOldReflectionFile : "");
-  EXPECT_EQ(run.file("parameter_input.asc"), parameter_input("out.hkl", 'o'));
+  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", 'o'));
   EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expected_run_parameters.h"
 #include "process_harness.h"
 
 namespace driver_test {
@@ -130,10 +131,9 @@ std::string refusal_line();
 std::string ended_inside_list();
 std::string ended_inside_matrix();
 
-// parameter_input.asc for the reflection file name as typed and the letter; advanced.asc with
-// the rescale factor as it stands in columns 1 to 8.
-std::string parameter_input(std::string_view name_as_typed, char letter);
-std::string advanced(std::string_view rescale_factor_columns);
+// parameter_input.asc and advanced.asc, shared with the output tests.
+using test_support::expected_advanced;
+using test_support::expected_parameter_input;
 // advanced.asc of the standard output (gof 1.2424242).
 std::string standard_advanced();
 

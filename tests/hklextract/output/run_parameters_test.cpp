@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_run_parameters.h"
 #include "scratch_folder.h"
 
 namespace hkl {
@@ -17,6 +18,8 @@ namespace {
 
 using ::testing::Eq;
 using ::testing::ExitedWithCode;
+using test_support::expected_advanced;
+using test_support::expected_parameter_input;
 
 std::string crlf_lines(const std::vector<std::string>& lines) {
   std::string bytes;
@@ -55,73 +58,11 @@ class RunParametersTest : public hkl_test::ScratchFolder {
 };
 
 TEST_F(RunParametersTest, ParameterInputByteForByte) {
-  EXPECT_EQ(parameter_input("data.hkl", 't'),
-            crlf_lines({
-                "",
-                "Below simply specify the input data file name and the crystal system of the data.",
-                "",
-                "",
-                "INPUT DATA FILE:",
-                "data.hkl    ",
-                "",
-                "CRYSTAL SYSTEM:",
-                "t",
-                "",
-                std::string(86, '-'),
-                "",
-                " The possible crystal system options which can be used above are:",
-                "",
-                "     o - orthorhombic ",
-                "     b - monoclinic (unique axis b)",
-                "     c - monoclinic (unique axis c)",
-                "     a - monoclinic (unique axis a)",
-                "     t - tetragonal",
-                "     r - trigonal (hexagonal axis settings assumed)",
-                "     h - hexagonal",
-                "     x - trigonal and hexagonal together",
-                "     d - cubic",
-            }));
+  EXPECT_EQ(parameter_input("data.hkl", 't'), expected_parameter_input("data.hkl", 't'));
 }
 
 TEST_F(RunParametersTest, AdvancedByteForByte) {
-  EXPECT_EQ(advanced(2.0),
-            crlf_lines({
-                "",
-                "The parameters below can be used to affect the execution time of the program (with a",
-                "corresponding effect on the accuracy of the calculated numbers) and to modify the",
-                "errors of the powder data file, which filename is specified in parameter_input.asc",
-                "",
-                "MODIFY INPUT DATA FILE",
-                std::string(22, '-'),
-                "  1.8000        (rescale errors, for explanation see +)",
-                " ",
-                " ",
-                "ADJUST EXECUTION SPEED AND ACCURACY OF CALCULATED NUMBERS",
-                std::string(56, '-'),
-                "40              (correlation-cutoff value, for explanation see *)",
-                "500000          (max Monte Carlo iterations, for explanation see **)",
-                "2               (tolerance, for explanation see **)",
-                "",
-                "",
-                std::string(86, '-'),
-                "",
-                "Short explanations:",
-                "",
-                "",
-                "+     multiply the standard deviations of the powder data file by this number",
-                "      (i.e. the square root of the diagonal elements of the correlation matrix)",
-                "",
-                "",
-                "*     the correlation-cutoff value is a threshold value. This number must be between",
-                "      0 and 100 and represents a percentage. If the correlation between two intensities",
-                "      is less than this number then the program treats such intentities as uncorrelated.",
-                "",
-                "",
-                "**    When correlation is present between peaks the Monte Carlo integration technique is",
-                "      executed. max-Monte-Carlo-iterations is the maximum number of Monte Carlo iterations",
-                "      executed to bring the accuracy below the tolerance parameter. Like the correlation-",
-                "      cutoff parameter the tolerance represents a percentage value.",
-            }));
+  EXPECT_EQ(advanced(2.0), expected_advanced("  1.8000"));
 }
 
 TEST_F(RunParametersTest, NameLineIsTheNameAsTypedAndFourBlanks) {
