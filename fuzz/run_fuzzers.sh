@@ -13,6 +13,7 @@ trap 'rm -rf "$work"' EXIT
 # target name, then the seed files or folders it starts from
 targets=(
   "fuzz_integer_field fuzz/corpus/integer_field"
+  "fuzz_integer_block fuzz/corpus/integer_block"
   "fuzz_real_field fuzz/corpus/real_field"
   "fuzz_free_form fuzz/corpus/free_form"
   "fuzz_reflection_line fuzz/corpus/reflection_line"
