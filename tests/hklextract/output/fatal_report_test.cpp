@@ -10,7 +10,7 @@
 
 #include "output/file_access.h"
 #include "output/record_writer.h"
-#include "scratch_folder.h"
+#include "scratch_working_dir.h"
 
 namespace hkl {
 namespace {
@@ -67,11 +67,11 @@ TEST(FatalReportDeathTest, ContextLinesFollowTheReportLine) {
                  "List-Directed Read\r\n  in /data/run1.out, line 1234: \"12a4\"\r\n\r\n"));
 }
 
-using FatalReportFiles = hkl_test::ScratchFolder;
+using FatalReportFiles = test_support::ScratchWorkingDir;
 
 TEST_F(FatalReportFiles, BufferedRecordsReachTheFileAndUntouchedFilesKeepTheirBytes) {
-  write_file("written.hkl", "old line 1\r\nold line 2\r\nold line 3\r\n");
-  write_file("untouched.hkl", "old contents\r\n");
+  dir().write("written.hkl", "old line 1\r\nold line 2\r\nold line 3\r\n");
+  dir().write("untouched.hkl", "old contents\r\n");
   EXPECT_EXIT(
       {
         OutputFile written;
@@ -82,8 +82,8 @@ TEST_F(FatalReportFiles, BufferedRecordsReachTheFileAndUntouchedFilesKeepTheirBy
         fatal_io_report(IoError::kEndOfFile, kConsoleInputChannel, kConsoleInputLabel);
       },
       ExitedWithCode(24), Eq("iodiag: severe (24): end-of-file during read, unit -4, file CONIN$\r\n"));
-  EXPECT_EQ(read_file("written.hkl"), "record\r\n");
-  EXPECT_EQ(read_file("untouched.hkl"), "old contents\r\n");
+  EXPECT_EQ(dir().read("written.hkl"), "record\r\n");
+  EXPECT_EQ(dir().read("untouched.hkl"), "old contents\r\n");
 }
 
 }  // namespace

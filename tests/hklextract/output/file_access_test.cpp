@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "scratch_folder.h"
+#include "scratch_working_dir.h"
 
 namespace hkl {
 namespace {
@@ -40,11 +40,11 @@ TEST(FileAccess, WindowsFailuresOfTheNameAreNameErrors) {
   EXPECT_EQ(open_failure_code("data/" + std::string(255, 'n'), ENOENT), IoError::kFileNotFound);
 }
 
-using FileAccessTest = hkl_test::ScratchFolder;
+using FileAccessTest = test_support::ScratchWorkingDir;
 
 TEST_F(FileAccessTest, FullPathIsResolvedInTheWorkingDirectoryAndNormalised) {
-  const std::string here = folder_.string();
-  const std::string parent = folder_.parent_path().string();
+  const std::string here = folder().string();
+  const std::string parent = folder().parent_path().string();
   struct Case {
     std::string_view typed;
     std::string full;
@@ -62,7 +62,7 @@ TEST_F(FileAccessTest, FullPathIsResolvedInTheWorkingDirectoryAndNormalised) {
 }
 
 TEST_F(FileAccessTest, ExistingFileOpensForReading) {
-  write_file("run1.out", "gof 1.5\n");
+  dir().write("run1.out", "gof 1.5\n");
   std::FILE* stream = open_input_file_or_report(" run1.out ", 10);
   ASSERT_NE(stream, nullptr);
   char bytes[16] = {};
@@ -93,7 +93,7 @@ struct OpenFailure {
 };
 
 TEST_F(FileAccessTest, EachOpeningFailureHasItsCode) {
-  write_file("plain.txt", "not a folder");
+  dir().write("plain.txt", "not a folder");
   std::filesystem::create_directory("folder");
   const std::string too_long(300, 'n');
   const OpenFailure cases[] = {
@@ -132,20 +132,20 @@ void open_without_privileges(Mode mode, std::string_view name, int channel) {
 }
 
 TEST_F(FileAccessTest, FileWithoutAccessRightsIsDenied) {
-  write_file("secret.out", "gof 1\n");
-  write_file("locked.hkl", "old record\r\n");
-  std::filesystem::permissions(folder_, std::filesystem::perms::all);
+  dir().write("secret.out", "gof 1\n");
+  dir().write("locked.hkl", "old record\r\n");
+  std::filesystem::permissions(folder(), std::filesystem::perms::all);
   std::filesystem::permissions("secret.out", std::filesystem::perms::none);
   std::filesystem::permissions("locked.hkl", std::filesystem::perms::owner_read |
                                                  std::filesystem::perms::group_read |
                                                  std::filesystem::perms::others_read);
   EXPECT_EXIT(open_without_privileges(Mode::kRead, "secret.out", 10), ExitedWithCode(9),
               Eq("iodiag: severe (9): permission to access file denied, unit 10, file " +
-                 path("secret.out") + "\r\n"));
+                 full_path("secret.out") + "\r\n"));
   EXPECT_EXIT(open_without_privileges(Mode::kWrite, "locked.hkl", 11), ExitedWithCode(9),
               Eq("iodiag: severe (9): permission to access file denied, unit 11, file " +
-                 path("locked.hkl") + "\r\n"));
-  EXPECT_EQ(read_file("locked.hkl"), "old record\r\n");
+                 full_path("locked.hkl") + "\r\n"));
+  EXPECT_EQ(dir().read("locked.hkl"), "old record\r\n");
   EXPECT_EXIT(open_without_privileges(Mode::kRead, "locked.hkl", 10), ExitedWithCode(0), Eq(""))
       << "a read-only file is read normally";
 }

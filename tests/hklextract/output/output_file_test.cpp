@@ -14,7 +14,7 @@
 #include "output/file_access.h"
 #include "output/free_form.h"
 #include "output/record_writer.h"
-#include "scratch_folder.h"
+#include "scratch_working_dir.h"
 
 namespace hkl {
 namespace {
@@ -22,36 +22,36 @@ namespace {
 using ::testing::Eq;
 using ::testing::ExitedWithCode;
 
-using OutputFileTest = hkl_test::ScratchFolder;
+using OutputFileTest = test_support::ScratchWorkingDir;
 
 TEST_F(OutputFileTest, MissingFileIsCreatedEmpty) {
   OutputFile file;
   open_output_file_or_report(file, "new.hkl", 11);
   close_output_file(file);
   EXPECT_TRUE(std::filesystem::exists("new.hkl"));
-  EXPECT_EQ(read_file("new.hkl"), "");
+  EXPECT_EQ(dir().read("new.hkl"), "");
 }
 
 TEST_F(OutputFileTest, FileThatReceivesNoRecordKeepsItsBytes) {
   const std::string old_bytes = "line without end\r\nlast line, no line end";
-  write_file("old.hkl", old_bytes);
+  dir().write("old.hkl", old_bytes);
   OutputFile file;
   open_output_file_or_report(file, "old.hkl", 11);
   close_output_file(file);
-  EXPECT_EQ(read_file("old.hkl"), old_bytes);
+  EXPECT_EQ(dir().read("old.hkl"), old_bytes);
 }
 
 TEST_F(OutputFileTest, FirstRecordCutsOffTheOldContents) {
   std::string old_bytes;
   for (int i = 0; i < 200; ++i) old_bytes += "an old line of the previous run\r\n";
-  write_file("old.hkl", old_bytes);
+  dir().write("old.hkl", old_bytes);
   OutputFile file;
   open_output_file_or_report(file, "  old.hkl ", 11);
-  EXPECT_EQ(read_file("old.hkl"), old_bytes) << "opening alone changes nothing";
+  EXPECT_EQ(dir().read("old.hkl"), old_bytes) << "opening alone changes nothing";
   write_formatted(file, {literal("first")});
   write_formatted(file, {literal("second"), record_break(), literal("third")});
   close_output_file(file);
-  EXPECT_EQ(read_file("old.hkl"), "first\r\nsecond\r\nthird\r\n");
+  EXPECT_EQ(dir().read("old.hkl"), "first\r\nsecond\r\nthird\r\n");
 }
 
 TEST_F(OutputFileTest, ClosingTwiceIsHarmless) {
@@ -60,7 +60,7 @@ TEST_F(OutputFileTest, ClosingTwiceIsHarmless) {
   write_formatted(file, {literal("a")});
   close_output_file(file);
   close_output_file(file);
-  EXPECT_EQ(read_file("a.hkl"), "a\r\n");
+  EXPECT_EQ(dir().read("a.hkl"), "a\r\n");
 }
 
 TEST_F(OutputFileTest, FileLeftOpenIsCompleteWhenItGoesAway) {
@@ -69,7 +69,7 @@ TEST_F(OutputFileTest, FileLeftOpenIsCompleteWhenItGoesAway) {
     open_output_file_or_report(file, "a.hkl", 11);
     write_formatted(file, {literal("a")});
   }
-  EXPECT_EQ(read_file("a.hkl"), "a\r\n");
+  EXPECT_EQ(dir().read("a.hkl"), "a\r\n");
 }
 
 // /dev/full takes every write into the buffer and fails when the buffer is written out.

@@ -10,7 +10,7 @@
 
 #include "output/file_access.h"
 #include "output/record_writer.h"
-#include "scratch_folder.h"
+#include "scratch_working_dir.h"
 
 namespace hkl {
 namespace {
@@ -23,7 +23,7 @@ CorrelationBand band_of(std::initializer_list<std::int32_t> leading) {
   return band;
 }
 
-class ReflectionFileTest : public hkl_test::ScratchFolder {
+class ReflectionFileTest : public test_support::ScratchWorkingDir {
  protected:
   struct Record {
     std::int32_t j;
@@ -36,7 +36,7 @@ class ReflectionFileTest : public hkl_test::ScratchFolder {
     open_output_file_or_report(file, "data.hkl", kReflectionFileChannel);
     for (const Record& r : records) write_reflection_record(file, r.j, r.entry, r.band);
     close_output_file(file);
-    return read_file("data.hkl");
+    return dir().read("data.hkl");
   }
 };
 
@@ -75,7 +75,7 @@ TEST_F(ReflectionFileTest, FieldsStandInTheirColumns) {
 TEST_F(ReflectionFileTest, ExistingLongerFileHoldsExactlyTheNewRecords) {
   std::string old_file;
   for (int i = 0; i < 200; ++i) old_file += std::string(kRecordWidth, 'o') + "\r\n";
-  write_file("data.hkl", old_file);
+  dir().write("data.hkl", old_file);
   std::vector<Record> records;
   for (std::int32_t j = 1; j <= 20; ++j) records.push_back({j, {j, -j, 0, 100.0 * j, 0.5}, {}});
   const std::string file = written(records);

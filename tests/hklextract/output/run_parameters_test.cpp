@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "expected_run_parameters.h"
-#include "scratch_folder.h"
+#include "scratch_working_dir.h"
 
 namespace hkl {
 namespace {
@@ -45,15 +45,15 @@ std::string name_field(std::string_view typed) {
   return field;
 }
 
-class RunParametersTest : public hkl_test::ScratchFolder {
+class RunParametersTest : public test_support::ScratchWorkingDir {
  protected:
   std::string parameter_input(std::string_view typed_name, char letter) {
     write_parameter_input(name_field(typed_name), static_cast<std::int32_t>(typed_name.size()), letter);
-    return read_file("parameter_input.asc");
+    return dir().read("parameter_input.asc");
   }
   std::string advanced(double goodness_of_fit) {
     write_advanced(goodness_of_fit);
-    return read_file("advanced.asc");
+    return dir().read("advanced.asc");
   }
 };
 
@@ -117,8 +117,8 @@ TEST_F(RunParametersTest, ExistingLongerFilesHoldExactlyTheNewLines) {
   const std::string fresh_parameter_input = parameter_input("data.hkl", 'd');
   const std::string fresh_advanced = advanced(1.0);
   const std::string old_lines = crlf_lines(std::vector<std::string>(100, std::string(90, '#')));
-  write_file("parameter_input.asc", old_lines);
-  write_file("advanced.asc", old_lines);
+  dir().write("parameter_input.asc", old_lines);
+  dir().write("advanced.asc", old_lines);
   EXPECT_EQ(parameter_input("data.hkl", 'd'), fresh_parameter_input);
   EXPECT_EQ(advanced(1.0), fresh_advanced);
 }
@@ -127,7 +127,7 @@ TEST_F(RunParametersTest, DirectoryInTheWayIsDenied) {
   std::filesystem::create_directory("advanced.asc");
   EXPECT_EXIT(write_advanced(1.0), ExitedWithCode(9),
               Eq("iodiag: severe (9): permission to access file denied, unit 13, file " +
-                 path("advanced.asc") + "\r\n"));
+                 full_path("advanced.asc") + "\r\n"));
 }
 
 // parameter_input.asc on a full disk: the run ends when the file is closed, and advanced.asc
@@ -140,8 +140,8 @@ TEST_F(RunParametersTest, FullDiskEndsTheRunBeforeAdvanced) {
         write_advanced(1.0);
       },
       ExitedWithCode(38),
-      Eq("iodiag: severe (38): error during write, unit 13, file " + path("parameter_input.asc") +
-         "\r\n"));
+      Eq("iodiag: severe (38): error during write, unit 13, file " +
+         full_path("parameter_input.asc") + "\r\n"));
   EXPECT_FALSE(std::filesystem::exists("advanced.asc"));
 }
 
