@@ -288,4 +288,21 @@ std::string crlf_lines(std::initializer_list<std::string_view> lines) {
   return joined;
 }
 
+std::string repeated_lines(std::string_view line, int count) {
+  std::string joined;
+  for (int i = 0; i < count; ++i) joined.append(line).append("\r\n");
+  return joined;
+}
+
+std::vector<std::string> lines_of(std::string_view bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string_view::npos) break;
+    lines.emplace_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
 }  // namespace test_support

@@ -88,4 +88,11 @@ class ScopedVariable {
 // Joins lines, each followed by CR LF: the way both tools end every line they write.
 std::string crlf_lines(std::initializer_list<std::string_view> lines);
 
+// The line `count` times, each followed by CR LF.
+std::string repeated_lines(std::string_view line, int count);
+
+// The lines of `bytes` that CR LF ends, without their line ends; bytes after the last CR LF
+// are no line.
+std::vector<std::string> lines_of(std::string_view bytes);
+
 }  // namespace test_support

@@ -12,13 +12,8 @@ namespace driver_test {
 namespace {
 
 using test_support::crlf_lines;
+using test_support::repeated_lines;
 using test_support::RunResult;
-
-std::string repeated_lines(std::string_view line, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text.append(line).append("\r\n");
-  return text;
-}
 
 TEST(ExistingOutputFiles, LongerThanTheNewOnesHoldExactlyTheLinesOfTheRun) {
   HklextractRun run;

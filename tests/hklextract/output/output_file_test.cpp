@@ -14,6 +14,7 @@
 #include "output/file_access.h"
 #include "output/free_form.h"
 #include "output/record_writer.h"
+#include "process_harness.h"
 #include "scratch_working_dir.h"
 
 namespace hkl {
@@ -42,8 +43,8 @@ TEST_F(OutputFileTest, FileThatReceivesNoRecordKeepsItsBytes) {
 }
 
 TEST_F(OutputFileTest, FirstRecordCutsOffTheOldContents) {
-  std::string old_bytes;
-  for (int i = 0; i < 200; ++i) old_bytes += "an old line of the previous run\r\n";
+  const std::string old_bytes =
+      test_support::repeated_lines("an old line of the previous run", 200);
   dir().write("old.hkl", old_bytes);
   OutputFile file;
   open_output_file_or_report(file, "  old.hkl ", 11);

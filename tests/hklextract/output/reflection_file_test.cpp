@@ -10,6 +10,7 @@
 
 #include "output/file_access.h"
 #include "output/record_writer.h"
+#include "process_harness.h"
 #include "scratch_working_dir.h"
 
 namespace hkl {
@@ -73,9 +74,7 @@ TEST_F(ReflectionFileTest, FieldsStandInTheirColumns) {
 }
 
 TEST_F(ReflectionFileTest, ExistingLongerFileHoldsExactlyTheNewRecords) {
-  std::string old_file;
-  for (int i = 0; i < 200; ++i) old_file += std::string(kRecordWidth, 'o') + "\r\n";
-  dir().write("data.hkl", old_file);
+  dir().write("data.hkl", test_support::repeated_lines(std::string(kRecordWidth, 'o'), 200));
   std::vector<Record> records;
   for (std::int32_t j = 1; j <= 20; ++j) records.push_back({j, {j, -j, 0, 100.0 * j, 0.5}, {}});
   const std::string file = written(records);

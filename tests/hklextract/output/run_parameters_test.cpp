@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "expected_run_parameters.h"
+#include "process_harness.h"
 #include "scratch_working_dir.h"
 
 namespace hkl {
@@ -20,23 +21,7 @@ using ::testing::Eq;
 using ::testing::ExitedWithCode;
 using test_support::expected_advanced;
 using test_support::expected_parameter_input;
-
-std::string crlf_lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-std::vector<std::string> lines_of(const std::string& bytes) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < bytes.size();) {
-    const std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) break;
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
+using test_support::lines_of;
 
 // The reflection file name field as the driver keeps it: typed characters, blanks up to 128.
 std::string name_field(std::string_view typed) {
@@ -116,7 +101,7 @@ TEST(RunParameters, RescaleFactorUsesSinglePrecisionNineTenths) {
 TEST_F(RunParametersTest, ExistingLongerFilesHoldExactlyTheNewLines) {
   const std::string fresh_parameter_input = parameter_input("data.hkl", 'd');
   const std::string fresh_advanced = advanced(1.0);
-  const std::string old_lines = crlf_lines(std::vector<std::string>(100, std::string(90, '#')));
+  const std::string old_lines = test_support::repeated_lines(std::string(90, '#'), 100);
   dir().write("parameter_input.asc", old_lines);
   dir().write("advanced.asc", old_lines);
   EXPECT_EQ(parameter_input("data.hkl", 'd'), fresh_parameter_input);
