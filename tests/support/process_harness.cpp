@@ -187,8 +187,8 @@ bool ScratchDir::exists(std::string_view name) const {
   return fs::exists(file(name), ignored);
 }
 
-std::map<std::string, std::string> ScratchDir::entries() const {
-  std::map<std::string, std::string> found;
+Entries ScratchDir::entries() const {
+  Entries found;
   for (const auto& entry : fs::recursive_directory_iterator(path_)) {
     const std::string relative = entry.path().lexically_relative(path_).generic_string();
     if (entry.is_directory()) {
@@ -198,6 +198,16 @@ std::map<std::string, std::string> ScratchDir::entries() const {
     }
   }
   return found;
+}
+
+void ScratchDir::make_entries(const Entries& entries) const {
+  for (const auto& [name, bytes] : entries) {
+    if (name.ends_with('/')) {
+      fs::create_directories(file(name));
+    } else {
+      write(name, bytes);
+    }
+  }
 }
 
 RunResult run_program(const fs::path& executable, const std::vector<std::string>& arguments,

@@ -12,6 +12,10 @@
 
 namespace test_support {
 
+// What a folder holds, by relative path ('/' between parts): a file maps to its bytes, a folder
+// (its path ending in '/') to an empty string.
+using Entries = std::map<std::string, std::string>;
+
 // A fresh, empty folder under the system's temporary folder, removed with everything in it
 // when the object goes away.
 class ScratchDir {
@@ -28,9 +32,10 @@ class ScratchDir {
   // The exact bytes of the file `name`; fails the test when it cannot be read.
   std::string read(std::string_view name) const;
   bool exists(std::string_view name) const;
-  // Every entry below the folder by relative path ('/' between parts): a file maps to its
-  // bytes, a folder (its path ending in '/') to an empty string.
-  std::map<std::string, std::string> entries() const;
+  // Every entry below the folder.
+  Entries entries() const;
+  // Makes the entries in the folder: the files with their bytes, and the folders.
+  void make_entries(const Entries& entries) const;
 
  private:
   std::filesystem::path path_;

@@ -17,11 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::crlf_lines;
+using test_support::Entries;
 using test_support::RunResult;
 using test_support::ScratchDir;
-using topas2brisal_test::Entries;
 using topas2brisal_test::expect_run;
-using topas2brisal_test::prepare;
 using topas2brisal_test::run_in;
 
 const std::string kInput = "load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n}\n";
@@ -37,7 +36,7 @@ struct FaultCase {
 void expect_cannot_open(const FaultCase& c, test_support::FileAccess access,
                         const char* restricted = nullptr, fs::perms permissions = fs::perms::none) {
   ScratchDir dir;
-  prepare(dir, c.before);
+  dir.make_entries(c.before);
   fs::perms old_permissions = fs::perms::unknown;
   if (restricted != nullptr) {
     old_permissions = fs::status(dir.file(restricted)).permissions();

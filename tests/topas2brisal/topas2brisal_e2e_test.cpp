@@ -15,12 +15,11 @@
 namespace {
 
 using test_support::crlf_lines;
+using test_support::Entries;
 using test_support::FileAccess;
 using test_support::RunResult;
 using test_support::ScratchDir;
-using topas2brisal_test::Entries;
 using topas2brisal_test::expect_run;
-using topas2brisal_test::prepare;
 using topas2brisal_test::run_in;
 
 const std::string kUsageReport = crlf_lines({"usage: topas2brisal in_file out_file ", "  "});
@@ -37,7 +36,7 @@ std::string source_file(const char* relative) {
 TEST(Topas2brisalRun, NamesTheIntensitiesOfTheExample) {
   ScratchDir dir;
   const Entries before = {{"pawley.inp", source_file("examples/pawley.inp")}};
-  prepare(dir, before);
+  dir.make_entries(before);
   Entries after = before;
   after["pawley_named.inp"] = source_file("tests/topas2brisal/data/pawley_named.inp");
   expect_run(run_in(dir, {"pawley.inp", "pawley_named.inp"}), 0, "", dir, after);
@@ -45,14 +44,14 @@ TEST(Topas2brisalRun, NamesTheIntensitiesOfTheExample) {
 
 TEST(Topas2brisalRun, ReplacesAnExistingOutputFile) {
   ScratchDir dir;
-  prepare(dir, {{"in.inp", kInput}, {"out.inp", std::string(1000, 'o')}});
+  dir.make_entries({{"in.inp", kInput}, {"out.inp", std::string(1000, 'o')}});
   expect_run(run_in(dir, {"in.inp", "out.inp"}), 0, "", dir,
              {{"in.inp", kInput}, {"out.inp", kNamedInput}});
 }
 
 TEST(Topas2brisalRun, AcceptsAbsolutePaths) {
   ScratchDir dir;
-  prepare(dir, {{"in.inp", kInput}});
+  dir.make_entries({{"in.inp", kInput}});
   expect_run(run_in(dir, {dir.file("in.inp").string(), dir.file("out.inp").string()}), 0, "", dir,
              {{"in.inp", kInput}, {"out.inp", kNamedInput}});
 }
@@ -63,7 +62,7 @@ TEST(Topas2brisalReport, UsageUnlessThereAreExactlyTwoArguments) {
   for (const auto& arguments : argument_lists) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     ScratchDir dir;
-    prepare(dir, {{"in.inp", kInput}});
+    dir.make_entries({{"in.inp", kInput}});
     expect_run(run_in(dir, arguments), 1, kUsageReport, dir, {{"in.inp", kInput}});
   }
 }
@@ -94,7 +93,7 @@ TEST(Topas2brisalReport, CannotOpenNamesTheFile) {
   for (const OpenFailureCase& c : kOpenFailureCases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    prepare(dir, c.before);
+    dir.make_entries(c.before);
     expect_run(run_in(dir, c.arguments), 1, crlf_lines({c.report}), dir, c.before);
   }
 }
@@ -106,7 +105,7 @@ TEST(Topas2brisalReport, CannotOpenAnInputWithoutReadPermission) {
   }
   ScratchDir dir;
   const Entries before = {{"in.inp", kInput}, {"out.inp", "old\n"}};
-  prepare(dir, before);
+  dir.make_entries(before);
   std::filesystem::permissions(dir.file("in.inp"), std::filesystem::perms::none);
   const RunResult result = run_in(dir, {"in.inp", "out.inp"}, FileAccess::kOrdinaryUser);
   std::filesystem::permissions(dir.file("in.inp"), std::filesystem::perms::owner_read);
@@ -130,7 +129,7 @@ TEST(Topas2brisalReport, NoKeywordNamesTheInput) {
   for (const NoKeywordCase& c : kNoKeywordCases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    prepare(dir, {{"in.inp", c.input}, {"out.inp", "old contents\n"}});
+    dir.make_entries({{"in.inp", c.input}, {"out.inp", "old contents\n"}});
     expect_run(run_in(dir, {"in.inp", "out.inp"}), 1,
                crlf_lines({"No hkl_m_d_th2 topas keyword in in.inp"}), dir,
                {{"in.inp", c.input}, {"out.inp", c.copy}});
@@ -140,7 +139,7 @@ TEST(Topas2brisalReport, NoKeywordNamesTheInput) {
 TEST(Topas2brisalReport, CannotWriteNamesTheOutput) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   ScratchDir dir;
-  prepare(dir, {{"in.inp", kInput}});
+  dir.make_entries({{"in.inp", kInput}});
   expect_run(run_in(dir, {"in.inp", "/dev/full"}), 1, crlf_lines({"can't write /dev/full"}), dir,
              {{"in.inp", kInput}});
 }

@@ -2,23 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace topas2brisal_test {
 
+using test_support::Entries;
 using test_support::FileAccess;
 using test_support::RunResult;
 using test_support::ScratchDir;
-
-void prepare(const ScratchDir& dir, const Entries& entries) {
-  for (const auto& [name, bytes] : entries) {
-    if (name.ends_with('/')) {
-      std::filesystem::create_directories(dir.file(name));
-    } else {
-      dir.write(name, bytes);
-    }
-  }
-}
 
 RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& arguments,
                  FileAccess access) {

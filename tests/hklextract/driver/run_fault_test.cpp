@@ -18,12 +18,10 @@ namespace driver_test {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Entries;
 using test_support::RunResult;
 
-// A folder as ScratchDir::entries() gives it: a file maps to its bytes, a folder (its name
-// ending in '/') to an empty string.
-using Entries = std::map<std::string, std::string>;
-// Changes to such a folder: an entry to make or replace, or, for nullopt, to remove.
+// Changes to the entries of a folder: an entry to make or replace, or, for nullopt, to remove.
 using Changes = std::map<std::string, std::optional<std::string>>;
 
 constexpr std::string_view kOldParameterInput = "an older parameter_input.asc\r\n";
@@ -47,16 +45,6 @@ Entries folder_before(const Changes& setup) {
                   {"parameter_input.asc", std::string(kOldParameterInput)},
                   {"advanced.asc", std::string(kOldAdvanced)}},
                  setup);
-}
-
-void prepare(const HklextractRun& run, const Entries& entries) {
-  for (const auto& [name, bytes] : entries) {
-    if (name.ends_with('/')) {
-      fs::create_directories(run.folder().file(name));
-    } else {
-      run.write(name, bytes);
-    }
-  }
 }
 
 // How a run that meets the fault ends.
@@ -101,7 +89,7 @@ TEST_P(UnusableName, EndsTheRunWithItsCodeAndLeavesTheOtherFilesAlone) {
   const NameCase& c = GetParam();
   HklextractRun run;
   const Entries before = folder_before(c.setup);
-  prepare(run, before);
+  run.folder().make_entries(before);
   const RunResult result = run.run("", c.dialogue);
   expect_fault_end(run, result, before, c.end);
 }
@@ -158,7 +146,7 @@ TEST_P(FullDisk, EndsTheRunWithCode38AtTheFileThatCannotBeWritten) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   HklextractRun run;
   const Entries before = folder_before(c.setup);
-  prepare(run, before);
+  run.folder().make_entries(before);
   const fs::path link = run.folder().file(c.full_file);
   if (!c.full_file.empty()) fs::create_symlink("/dev/full", link);
   const RunResult result = run.run("", c.dialogue);
@@ -218,7 +206,7 @@ TEST_P(RemovedBetweenPasses, EndsTheRunAsAMissingFile) {
   }
   HklextractRun run;
   const Entries before = folder_before({});
-  prepare(run, before);
+  run.folder().make_entries(before);
   const test_support::ScopedVariable preload("LD_PRELOAD", REMOVE_ON_OPEN_SHIM);
   const test_support::ScopedVariable removal("TOPAS_TOOLS_TEST_REMOVE_ON_OPEN",
                                              std::string(GetParam().removal));
@@ -250,7 +238,7 @@ TEST(ReadFault, EndsTheRunWithCode39) {
   if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem on this system";
   HklextractRun run;
   const Entries before = folder_before({});
-  prepare(run, before);
+  run.folder().make_entries(before);
   const RunResult result = run.run("", "/proc/self/mem\nout.hkl\no\n");
   expect_fault_end(run, result, before,
                    {39, "error during read", 10, "/proc/self/mem", false, {{"out.hkl", ""}}});
@@ -276,7 +264,7 @@ TEST_P(NoAccess, EndsTheRunWithCode9) {
   if (!reason.empty()) GTEST_SKIP() << reason;
   HklextractRun run;
   const Entries before = folder_before(c.setup);
-  prepare(run, before);
+  run.folder().make_entries(before);
   const fs::path restricted = run.folder().file(c.restricted);
   const fs::perms permissions = fs::status(restricted).permissions();
   fs::permissions(restricted, c.permissions);
