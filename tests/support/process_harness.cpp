@@ -22,6 +22,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace test_support {
 
@@ -287,6 +288,16 @@ ScopedVariable::~ScopedVariable() {
   } else {
     unsetenv(name_);
   }
+}
+
+ScopedPermissions::ScopedPermissions(fs::path path, fs::perms permissions)
+    : path_(std::move(path)), previous_(fs::status(path_).permissions()) {
+  fs::permissions(path_, permissions);
+}
+
+ScopedPermissions::~ScopedPermissions() {
+  std::error_code ignored;
+  fs::permissions(path_, previous_, ignored);
 }
 
 std::string crlf_lines(std::initializer_list<std::string_view> lines) {

@@ -90,6 +90,20 @@ class ScopedVariable {
   std::optional<std::string> previous_;
 };
 
+// Sets the permissions of a file or folder for the life of the object; then sets back the ones
+// it had, so that the folder it is in can be listed and removed.
+class ScopedPermissions {
+ public:
+  ScopedPermissions(std::filesystem::path path, std::filesystem::perms permissions);
+  ~ScopedPermissions();
+  ScopedPermissions(const ScopedPermissions&) = delete;
+  ScopedPermissions& operator=(const ScopedPermissions&) = delete;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::perms previous_;
+};
+
 // Joins lines, each followed by CR LF: the way both tools end every line they write.
 std::string crlf_lines(std::initializer_list<std::string_view> lines);
 

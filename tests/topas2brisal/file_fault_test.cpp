@@ -17,38 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::crlf_lines;
-using test_support::Entries;
-using test_support::RunResult;
 using test_support::ScratchDir;
+using topas2brisal_test::expect_cannot_open;
 using topas2brisal_test::expect_run;
+using topas2brisal_test::OpenFailureCase;
 using topas2brisal_test::run_in;
 
 const std::string kInput = "load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n}\n";
 const std::string kLongName = std::string(300, 'n') + ".inp";
 
-struct FaultCase {
-  const char* name;
-  Entries before;  // also what the folder holds afterwards
-  std::vector<std::string> arguments;
-  std::string report;
-};
-
-void expect_cannot_open(const FaultCase& c, test_support::FileAccess access,
-                        const char* restricted = nullptr, fs::perms permissions = fs::perms::none) {
-  ScratchDir dir;
-  dir.make_entries(c.before);
-  fs::perms old_permissions = fs::perms::unknown;
-  if (restricted != nullptr) {
-    old_permissions = fs::status(dir.file(restricted)).permissions();
-    fs::permissions(dir.file(restricted), permissions);
-  }
-  const RunResult result = run_in(dir, c.arguments, access);
-  // Back as it was, so that the folder can be listed and removed.
-  if (restricted != nullptr) fs::permissions(dir.file(restricted), old_permissions);
-  expect_run(result, 1, crlf_lines({c.report}), dir, c.before);
-}
-
-const FaultCase kUnusableNames[] = {
+const OpenFailureCase kUnusableNames[] = {
     {"InputPathThroughAFile",
      {{"file.txt", "x\n"}},
      {"file.txt/in.inp", "out.inp"},
@@ -62,14 +40,14 @@ const FaultCase kUnusableNames[] = {
 };
 
 TEST(Topas2brisalFault, NamesThatAreNoFileCannotBeOpened) {
-  for (const FaultCase& c : kUnusableNames) {
+  for (const OpenFailureCase& c : kUnusableNames) {
     SCOPED_TRACE(c.name);
-    expect_cannot_open(c, test_support::FileAccess::kInherited);
+    expect_cannot_open(c);
   }
 }
 
 struct AccessCase {
-  FaultCase fault;
+  OpenFailureCase fault;
   const char* restricted;  // the file or folder whose permissions are set for the run
   fs::perms permissions;
 };

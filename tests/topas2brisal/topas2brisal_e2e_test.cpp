@@ -17,9 +17,10 @@ namespace {
 using test_support::crlf_lines;
 using test_support::Entries;
 using test_support::FileAccess;
-using test_support::RunResult;
 using test_support::ScratchDir;
+using topas2brisal_test::expect_cannot_open;
 using topas2brisal_test::expect_run;
+using topas2brisal_test::OpenFailureCase;
 using topas2brisal_test::run_in;
 
 const std::string kUsageReport = crlf_lines({"usage: topas2brisal in_file out_file ", "  "});
@@ -67,13 +68,6 @@ TEST(Topas2brisalReport, UsageUnlessThereAreExactlyTwoArguments) {
   }
 }
 
-struct OpenFailureCase {
-  const char* name;
-  Entries before;  // also what the folder holds afterwards
-  std::vector<std::string> arguments;
-  const char* report;
-};
-
 const OpenFailureCase kOpenFailureCases[] = {
     {"MissingInputLeavesOutputAlone",
      {{"out.inp", "old\n"}},
@@ -92,9 +86,7 @@ const OpenFailureCase kOpenFailureCases[] = {
 TEST(Topas2brisalReport, CannotOpenNamesTheFile) {
   for (const OpenFailureCase& c : kOpenFailureCases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    dir.make_entries(c.before);
-    expect_run(run_in(dir, c.arguments), 1, crlf_lines({c.report}), dir, c.before);
+    expect_cannot_open(c);
   }
 }
 
@@ -103,13 +95,11 @@ TEST(Topas2brisalReport, CannotOpenAnInputWithoutReadPermission) {
       !reason.empty()) {
     GTEST_SKIP() << reason;
   }
-  ScratchDir dir;
-  const Entries before = {{"in.inp", kInput}, {"out.inp", "old\n"}};
-  dir.make_entries(before);
-  std::filesystem::permissions(dir.file("in.inp"), std::filesystem::perms::none);
-  const RunResult result = run_in(dir, {"in.inp", "out.inp"}, FileAccess::kOrdinaryUser);
-  std::filesystem::permissions(dir.file("in.inp"), std::filesystem::perms::owner_read);
-  expect_run(result, 1, crlf_lines({"can't open in.inp"}), dir, before);
+  expect_cannot_open({"UnreadableInput",
+                      {{"in.inp", kInput}, {"out.inp", "old\n"}},
+                      {"in.inp", "out.inp"},
+                      "can't open in.inp"},
+                     FileAccess::kOrdinaryUser, "in.inp", std::filesystem::perms::none);
 }
 
 struct NoKeywordCase {

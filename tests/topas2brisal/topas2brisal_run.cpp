@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace topas2brisal_test {
 
 using test_support::Entries;
@@ -21,6 +23,19 @@ void expect_run(const RunResult& result, int exit_status, const std::string& err
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, err);
   EXPECT_EQ(dir.entries(), entries);
+}
+
+void expect_cannot_open(const OpenFailureCase& c, FileAccess access, const char* restricted,
+                        std::filesystem::perms permissions) {
+  ScratchDir dir;
+  dir.make_entries(c.before);
+  RunResult result;
+  {
+    std::optional<test_support::ScopedPermissions> restriction;
+    if (restricted != nullptr) restriction.emplace(dir.file(restricted), permissions);
+    result = run_in(dir, c.arguments, access);
+  }
+  expect_run(result, 1, test_support::crlf_lines({c.report}), dir, c.before);
 }
 
 }  // namespace topas2brisal_test

@@ -265,12 +265,12 @@ TEST_P(NoAccess, EndsTheRunWithCode9) {
   HklextractRun run;
   const Entries before = folder_before(c.setup);
   run.folder().make_entries(before);
-  const fs::path restricted = run.folder().file(c.restricted);
-  const fs::perms permissions = fs::status(restricted).permissions();
-  fs::permissions(restricted, c.permissions);
-  const RunResult result = run.run("", c.dialogue, test_support::FileAccess::kOrdinaryUser);
-  // Back as it was, so that the folder can be listed and removed.
-  fs::permissions(restricted, permissions);
+  RunResult result;
+  {
+    const test_support::ScopedPermissions restricted(run.folder().file(c.restricted),
+                                                     c.permissions);
+    result = run.run("", c.dialogue, test_support::FileAccess::kOrdinaryUser);
+  }
   expect_fault_end(run, result, before, c.end);
 }
 
