@@ -38,13 +38,15 @@ Entries changed(Entries entries, const Changes& changes) {
   return entries;
 }
 
-// The folder every run starts from, changed for the case: the TOPAS output file and the
-// run-parameter files of an earlier run.
-Entries folder_before(const Changes& setup) {
-  return changed({{"topas.out", join(standard::lines())},
-                  {"parameter_input.asc", std::string(kOldParameterInput)},
-                  {"advanced.asc", std::string(kOldAdvanced)}},
-                 setup);
+// Makes the folder every run starts from, changed for the case, and gives its entries: the
+// TOPAS output file and the run-parameter files of an earlier run.
+Entries prepare_folder(const HklextractRun& run, const Changes& setup) {
+  const Entries before = changed({{"topas.out", join(standard::lines())},
+                                  {"parameter_input.asc", std::string(kOldParameterInput)},
+                                  {"advanced.asc", std::string(kOldAdvanced)}},
+                                 setup);
+  run.folder().make_entries(before);
+  return before;
 }
 
 // How a run that meets the fault ends.
@@ -88,8 +90,7 @@ class UnusableName : public ::testing::TestWithParam<NameCase> {};
 TEST_P(UnusableName, EndsTheRunWithItsCodeAndLeavesTheOtherFilesAlone) {
   const NameCase& c = GetParam();
   HklextractRun run;
-  const Entries before = folder_before(c.setup);
-  run.folder().make_entries(before);
+  const Entries before = prepare_folder(run, c.setup);
   const RunResult result = run.run("", c.dialogue);
   expect_fault_end(run, result, before, c.end);
 }
@@ -145,8 +146,7 @@ TEST_P(FullDisk, EndsTheRunWithCode38AtTheFileThatCannotBeWritten) {
   const FullDiskCase& c = GetParam();
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   HklextractRun run;
-  const Entries before = folder_before(c.setup);
-  run.folder().make_entries(before);
+  const Entries before = prepare_folder(run, c.setup);
   const fs::path link = run.folder().file(c.full_file);
   if (!c.full_file.empty()) fs::create_symlink("/dev/full", link);
   const RunResult result = run.run("", c.dialogue);
@@ -205,8 +205,7 @@ TEST_P(RemovedBetweenPasses, EndsTheRunAsAMissingFile) {
     GTEST_SKIP() << "the removal is preloaded into Linux programs; a launcher runs another kind";
   }
   HklextractRun run;
-  const Entries before = folder_before({});
-  run.folder().make_entries(before);
+  const Entries before = prepare_folder(run, {});
   const test_support::ScopedVariable preload("LD_PRELOAD", REMOVE_ON_OPEN_SHIM);
   const test_support::ScopedVariable removal("TOPAS_TOOLS_TEST_REMOVE_ON_OPEN",
                                              std::string(GetParam().removal));
@@ -237,8 +236,7 @@ TEST(ReadFault, EndsTheRunWithCode39) {
   }
   if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem on this system";
   HklextractRun run;
-  const Entries before = folder_before({});
-  run.folder().make_entries(before);
+  const Entries before = prepare_folder(run, {});
   const RunResult result = run.run("", "/proc/self/mem\nout.hkl\no\n");
   expect_fault_end(run, result, before,
                    {39, "error during read", 10, "/proc/self/mem", false, {{"out.hkl", ""}}});
@@ -263,8 +261,7 @@ TEST_P(NoAccess, EndsTheRunWithCode9) {
   const std::string reason = test_support::ordinary_user_unavailable_reason();
   if (!reason.empty()) GTEST_SKIP() << reason;
   HklextractRun run;
-  const Entries before = folder_before(c.setup);
-  run.folder().make_entries(before);
+  const Entries before = prepare_folder(run, c.setup);
   RunResult result;
   {
     const test_support::ScopedPermissions restricted(run.folder().file(c.restricted),
