@@ -85,7 +85,7 @@ void read_typed_name(TypedName& name) {
 void report_missing_keyword(std::string_view keyword, std::string_view topas_name) {
   const std::string must_be_present =
       "Topas keywork, " + std::string(keyword) + ", must be present in ";
-  write_free_form({" "});
+  write_blank_line();
   write_free_form({"---------ERROR----------"});
   write_free_form({must_be_present, topas_name});
 }
