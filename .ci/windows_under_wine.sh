@@ -22,7 +22,7 @@ cmake --workflow --preset windows-cross
 cmake --build --preset test
 
 export WINEDEBUG=-all
-export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-topas-tools}"
+export WINEPREFIX="${WINEPREFIX:-${HOME:-/tmp}/.wine-topas-tools}"
 # The first start makes the prefix; do it once here rather than inside a timed test.
 "$wine_bin" cmd /c exit >/dev/null 2>&1 || true
 
