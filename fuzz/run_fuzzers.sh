@@ -30,8 +30,9 @@ for entry in "${targets[@]}"; do
   cp -r $seeds "$corpus/"
   [ -d "$corpus/$(basename "$seeds")" ] && mv "$corpus/$(basename "$seeds")"/* "$corpus/" && rmdir "$corpus/$(basename "$seeds")"
   echo "== $target: ${seconds}s"
-  # Absolute paths: the extraction target works in a scratch folder of its own.
-  if ! (cd "$work" && "$OLDPWD/build/fuzz/fuzz/$target" "$corpus" -max_total_time="$seconds" \
+  # Absolute paths: the extraction target works in a scratch folder of its own, made under
+  # TMPDIR so that it goes away with the rest.
+  if ! (cd "$work" && TMPDIR="$work" "$OLDPWD/build/fuzz/fuzz/$target" "$corpus" -max_total_time="$seconds" \
         -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 -artifact_prefix="$work/$target-" \
         -print_final_stats=1 > "$work/$target.log" 2>&1); then
     failed+=("$target")
