@@ -215,6 +215,7 @@ TEST(FieldRules, IntegerTargetTakesTheIntegerFormInRangeAndTruncatesRealForms) {
       {"2147483647.9", value(2147483647)},
       {"-2147483648.9", value(kMinInt)},
       {"2147483648.0", value(kMinInt)},
+      {"2147483647.99999999999999999999", value(kMinInt)},  // its nearest double is 2^31
       {"3e9", value(kMinInt)},
       {"-3e9", value(kMinInt)},
       {"1e300", value(kMinInt)},
@@ -231,6 +232,9 @@ TEST(FieldRules, IntegerTargetTakesTheIntegerFormInRangeAndTruncatesRealForms) {
 TEST(FieldRules, RealTargetTakesTheNearestDoubleOfEveryNumberForm) {
   const std::string tiny_by_digits = "0." + std::string(400, '0') + "1";
   const std::string huge_by_digits = "1" + std::string(400, '0');
+  // Exactly halfway between 1 and the next double, and a hair above it after 1000 zeros.
+  const std::string halfway_above_one = "1.00000000000000011102230246251565404236316680908203125";
+  const std::string just_past_halfway = halfway_above_one + std::string(1000, '0') + "1";
   const RealCase cases[] = {
       {"1234.5678", value(1234.5678)},
       {"1.5E+03", value(1500.0)},
@@ -249,6 +253,8 @@ TEST(FieldRules, RealTargetTakesTheNearestDoubleOfEveryNumberForm) {
       {"1.e5", value(100000.0)},
       {"12", value(12.0)},
       {"9007199254740993", value(9007199254740992.0)},  // halfway: ties to even
+      {halfway_above_one, value(1.0)},
+      {just_past_halfway, value(1.0000000000000002)},
       {"0.1", value(0.1)},
       {"1e-015", value(1e-15)},
       {"3.457e+04", value(34570.0)},
