@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
 
   std::ifstream in;
   if (!open_input(in, in_path)) fatal_report("can't open", in_path);
+  // Emptying the output would destroy the input before a line of it is read.
+  if (std::error_code error; std::filesystem::equivalent(in_path, out_path, error)) {
+    fatal_report("can't open", out_path);
+  }
   std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
   if (!out.is_open()) fatal_report("can't open", out_path);
 

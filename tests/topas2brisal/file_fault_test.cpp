@@ -37,6 +37,8 @@ const OpenFailureCase kUnusableNames[] = {
      "can't open file.txt/out.inp"},
     {"InputNameTooLong", {{"out.inp", "old\n"}}, {kLongName, "out.inp"}, "can't open " + kLongName},
     {"OutputNameTooLong", {{"in.inp", kInput}}, {"in.inp", kLongName}, "can't open " + kLongName},
+    // Emptying the output would empty the input before it is read: the input is kept whole.
+    {"OutputIsTheInput", {{"in.inp", kInput}}, {"in.inp", "./in.inp"}, "can't open ./in.inp"},
 };
 
 TEST(Topas2brisalFault, NamesThatAreNoFileCannotBeOpened) {
