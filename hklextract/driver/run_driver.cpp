@@ -182,31 +182,25 @@ void write_reflection_file(OutputFile& reflection_file, const ExtractionStore& s
   flush_output_file(reflection_file);
 }
 
+// Reports how a pass ended short: a missing keyword, or an end of the file inside its block.
+PassEnd report_pass_end(PassEnd end, std::string_view keyword, std::string_view ended_early,
+                        std::string_view topas_name) {
+  if (end == PassEnd::kKeywordMissing) report_missing_keyword(keyword, topas_name);
+  if (end == PassEnd::kEndOfFile) warn_no_record_written(ended_early);
+  return end;
+}
+
 // Passes 2 and 3 and the reflection file. A missing keyword is reported and ends the run; an
 // early end of the file is reported and leads on to the crystal system with no record written.
 PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
                             OutputFile& reflection_file) {
   const std::string_view topas_name = store.topas_name.as_typed();
-  switch (read_reflection_list(scanner, store)) {
-    case PassEnd::kKeywordMissing:
-      report_missing_keyword(kReflectionListKeyword, topas_name);
-      return PassEnd::kKeywordMissing;
-    case PassEnd::kEndOfFile:
-      warn_no_record_written(kListEndedEarly);
-      return PassEnd::kEndOfFile;
-    case PassEnd::kComplete:
-      break;
-  }
-  switch (read_correlation_matrix(scanner, store)) {
-    case PassEnd::kKeywordMissing:
-      report_missing_keyword(kMatrixKeyword, topas_name);
-      return PassEnd::kKeywordMissing;
-    case PassEnd::kEndOfFile:
-      warn_no_record_written(kMatrixEndedEarly);
-      return PassEnd::kEndOfFile;
-    case PassEnd::kComplete:
-      break;
-  }
+  const PassEnd list_end = report_pass_end(read_reflection_list(scanner, store),
+                                           kReflectionListKeyword, kListEndedEarly, topas_name);
+  if (list_end != PassEnd::kComplete) return list_end;
+  const PassEnd matrix_end = report_pass_end(read_correlation_matrix(scanner, store),
+                                             kMatrixKeyword, kMatrixEndedEarly, topas_name);
+  if (matrix_end != PassEnd::kComplete) return matrix_end;
   write_reflection_file(reflection_file, store);
   return PassEnd::kComplete;
 }
