@@ -1,7 +1,6 @@
 #include "scan/topas_scanner.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "process_harness.h"
 #include "scan_test_support.h"
 
 namespace hkl {
@@ -16,22 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file with the given bytes in the temporary folder, removed at the end of the test.
+// A file with the given bytes in a scratch folder of its own, removed at the end of the test.
 class TempFile {
  public:
-  explicit TempFile(std::string_view bytes) {
-    static int count = 0;
-    path_ = fs::temp_directory_path() /
-            ("hkl_scan_" + std::to_string(::getpid()) + "_" + std::to_string(++count) + ".out");
-    std::ofstream(path_, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  ~TempFile() { fs::remove(path_); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  std::string path() const { return path_.string(); }
+  explicit TempFile(std::string_view bytes) { dir_.write(kName, bytes); }
+  std::string path() const { return dir_.file(kName).string(); }
 
  private:
-  fs::path path_;
+  static constexpr std::string_view kName = "topas.out";
+  test_support::ScratchDir dir_;
 };
 
 std::vector<std::string> lines_of(TopasScanner& scanner) {
