@@ -8,9 +8,9 @@
 
 #include "console_input.h"
 #include "extraction_store.h"
-#include "output/file_access.h"
+#include "io/file_access.h"
+#include "io/output_file.h"
 #include "output/free_form.h"
-#include "output/output_file.h"
 #include "output/record_writer.h"
 #include "output/reflection_file.h"
 #include "output/run_parameters.h"

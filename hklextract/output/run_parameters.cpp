@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "file_access.h"
+#include "io/file_access.h"
 #include "record_writer.h"
 
 namespace hkl {

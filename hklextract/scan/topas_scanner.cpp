@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "field_reader.h"
-#include "output/fatal_report.h"
-#include "output/file_access.h"
+#include "io/fatal_report.h"
+#include "io/file_access.h"
 #include "text_search.h"
 
 namespace hkl {
