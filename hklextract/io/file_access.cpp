@@ -102,7 +102,6 @@ std::FILE* open_input_file_or_report(std::string_view name_as_typed, int channel
 }
 
 void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel) {
-  file.open_path = name_for_opening(name_as_typed);
   file.label = full_path_label(name_as_typed);
   file.channel = channel;
   // Appending creates a missing file, keeps an existing one whole and checks the right to write.
