@@ -257,7 +257,6 @@ int run_extraction() {
   // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
   TopasScanner scanner;
   scanner.name_as_typed = store.topas_name.as_typed();
-  scanner.label = full_path_label(scanner.name_as_typed);
   scanner.open_pass();
   OutputFile reflection_file;
   open_output_file_or_report(reflection_file, store.reflection_name.as_typed(),

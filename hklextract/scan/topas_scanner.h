@@ -24,7 +24,7 @@ inline constexpr std::size_t kReadAlignment = 4096;
 // at the first line. Allocates nothing per line.
 struct TopasScanner {
   std::string name_as_typed;  // blanks around it are ignored when opening
-  std::string label;          // full path, for reports
+  std::string label;          // full path, for reports: found at the first opening
   std::FILE* file = nullptr;
   std::vector<char> storage;  // kReadChunk bytes, and room to align their start
   char* buffer = nullptr;     // raw bytes read ahead: kReadChunk bytes inside storage, aligned
