@@ -32,9 +32,6 @@ constexpr std::string_view kTopasPrompt = " Give TOPAS filename (including exten
 constexpr std::string_view kReflectionPrompt =
     " Give HKL filename (including the .hkl extension): ";
 
-constexpr std::string_view kReflectionListKeyword = "hkl_m_d_th2";
-constexpr std::string_view kMatrixKeyword = "C_matrix_normalized";
-
 constexpr std::string_view kListEndedEarly =
     "Warning: the TOPAS output file ended inside the reflection list,";
 constexpr std::string_view kMatrixEndedEarly =
@@ -91,7 +88,7 @@ void report_missing_keyword(std::string_view keyword, std::string_view topas_nam
 }
 
 void report_missing_gof(std::string_view topas_name) {
-  report_missing_keyword("gof", topas_name);
+  report_missing_keyword(kGofKeyword, topas_name);
   write_free_form({"Insert at the top of ", topas_name, " file"});
   write_free_form({"on a line by itself the Topas keyword, gof,"});
   write_free_form({"with no spaces in front of this keyword, "});
@@ -101,14 +98,6 @@ void report_missing_gof(std::string_view topas_name) {
 void warn_no_record_written(std::string_view where_it_ended) {
   write_free_form({where_it_ended});
   write_free_form({kNoRecordWritten});
-}
-
-bool has_reflection_list_keyword(const LineRecord& line) {
-  return find_substring(line, kReflectionListKeyword) != 0;
-}
-
-bool has_matrix_keyword(const LineRecord& line) {
-  return find_substring(line, kMatrixKeyword) != 0;
 }
 
 // Reads lines until one passes the test and is left as the current line; false at the end of

@@ -45,8 +45,17 @@ struct TopasScanner {
   ~TopasScanner();
 };
 
-// True when the line begins with "gof".
+// The keywords that passes 1, 2 and 3 look for.
+inline constexpr std::string_view kGofKeyword = "gof";
+inline constexpr std::string_view kReflectionListKeyword = "hkl_m_d_th2";
+inline constexpr std::string_view kMatrixKeyword = "C_matrix_normalized";
+
+// True when the line begins with the gof keyword.
 bool is_gof_line(const LineRecord& line);
+
+// True when the line contains the reflection list keyword, or the matrix keyword.
+bool has_reflection_list_keyword(const LineRecord& line);
+bool has_matrix_keyword(const LineRecord& line);
 
 // The goodness-of-fit value after the keyword and its gap; ends the run when there is none.
 double read_gof_value(const LineRecord& line);
