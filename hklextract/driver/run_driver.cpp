@@ -10,6 +10,7 @@
 #include "extraction_store.h"
 #include "io/file_access.h"
 #include "io/output_file.h"
+#include "output/crystal_systems.h"
 #include "output/free_form.h"
 #include "output/record_writer.h"
 #include "output/reflection_file.h"
@@ -45,19 +46,16 @@ constexpr LayoutItem kCrystalSystemMenu[] = {
     record_break(),
     literal(" Please enter the code letters for the Laue class symbols:"), record_break(),
     record_break(),
-    literal(kCrystalSystemOptions[0]), record_break(),
-    literal(kCrystalSystemOptions[1]), record_break(),
-    literal(kCrystalSystemOptions[2]), record_break(),
-    literal(kCrystalSystemOptions[3]), record_break(),
-    literal(kCrystalSystemOptions[4]), record_break(),
-    literal(kCrystalSystemOptions[5]), record_break(),
-    literal(kCrystalSystemOptions[6]), record_break(),
-    literal(kCrystalSystemOptions[7]), record_break(),
-    literal(kCrystalSystemOptions[8]),
+    literal(crystal_system_line(0)), record_break(),
+    literal(crystal_system_line(1)), record_break(),
+    literal(crystal_system_line(2)), record_break(),
+    literal(crystal_system_line(3)), record_break(),
+    literal(crystal_system_line(4)), record_break(),
+    literal(crystal_system_line(5)), record_break(),
+    literal(crystal_system_line(6)), record_break(),
+    literal(crystal_system_line(7)), record_break(),
+    literal(crystal_system_line(8)),
 };
-
-// Where the letter stands in each option line ("     o - orthorhombic ").
-constexpr std::size_t kOptionLetterIndex = 5;
 
 // How a pass over the TOPAS output file ended.
 enum class PassEnd { kComplete, kKeywordMissing, kEndOfFile };
@@ -192,12 +190,6 @@ PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
   if (matrix_end != PassEnd::kComplete) return matrix_end;
   write_reflection_file(reflection_file, store);
   return PassEnd::kComplete;
-}
-
-bool is_crystal_system_letter(char letter) {
-  return std::ranges::any_of(kCrystalSystemOptions, [letter](std::string_view option) {
-    return option[kOptionLetterIndex] == letter;
-  });
 }
 
 // The menu once, then answers until one begins with a letter of the menu. Only the first

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "crystal_systems.h"
 #include "io/file_access.h"
 #include "record_writer.h"
 
@@ -18,7 +19,7 @@ constexpr std::string_view kHyphens =
 static_assert(kHyphens.size() == 86);
 constexpr LayoutItem hyphen_rule(std::size_t length) { return literal(kHyphens.substr(0, length)); }
 
-constexpr LayoutItem option_line(std::size_t i) { return literal(kCrystalSystemOptions[i]); }
+constexpr LayoutItem option_line(std::size_t i) { return literal(crystal_system_line(i)); }
 
 // One line per row; every line but the last is ended by the record break after it. Two values:
 // the name as typed and the crystal-system letter.
