@@ -1,8 +1,6 @@
 #include "run_driver.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -65,14 +63,6 @@ void write_blank_line() { write_free_form({" "}); }
 // A prompt leaves the cursor on its line, so the answer is typed beside it.
 void write_prompt(std::string_view prompt) {
   write_formatted(console_output(), {literal(prompt), no_line_end()});
-}
-
-// The typed length counts every character typed; the field keeps them all, padded to 128.
-void read_typed_name(TypedName& name) {
-  read_console_line(name.field);
-  name.typed_length = static_cast<std::int32_t>(std::min<std::size_t>(
-      name.field.size(), static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
-  if (name.field.size() < kNameCapacity) name.field.resize(kNameCapacity, ' ');
 }
 
 // The lines that every missing-keyword report begins with. "keywork" is the report's
@@ -181,7 +171,7 @@ PassEnd report_pass_end(PassEnd end, std::string_view keyword, std::string_view 
 // early end of the file is reported and leads on to the crystal system with no record written.
 PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
                             OutputFile& reflection_file) {
-  const std::string_view topas_name = store.topas_name.as_typed();
+  const std::string_view topas_name = store.topas_name;
   const PassEnd list_end = report_pass_end(read_reflection_list(scanner, store),
                                            kReflectionListKeyword, kListEndedEarly, topas_name);
   if (list_end != PassEnd::kComplete) return list_end;
@@ -198,8 +188,8 @@ void ask_crystal_system(ExtractionStore& store) {
   write_formatted(console_output(), kCrystalSystemMenu);
   for (;;) {
     read_console_line(store.crystal_answer);
-    store.crystal_answer.resize(kCrystalAnswerLength, ' ');
-    store.crystal_letter = store.crystal_answer.front();
+    // An empty line gives a blank, which names no crystal system.
+    store.crystal_letter = store.crystal_answer.empty() ? ' ' : store.crystal_answer.front();
     if (is_crystal_system_letter(store.crystal_letter)) return;
     write_free_form({kRefusal});
   }
@@ -209,14 +199,13 @@ void ask_crystal_system(ExtractionStore& store) {
 int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file) {
   double goodness_of_fit = 0.0;
   if (!read_goodness_of_fit(scanner, store.line, goodness_of_fit)) {
-    report_missing_gof(store.topas_name.as_typed());
+    report_missing_gof(store.topas_name);
     return kRunIncomplete;
   }
   const PassEnd end = extract_reflections(scanner, store, reflection_file);
   if (end == PassEnd::kKeywordMissing) return kRunIncomplete;
   ask_crystal_system(store);
-  write_parameter_input(store.reflection_name.field, store.reflection_name.typed_length,
-                        store.crystal_letter);
+  write_parameter_input(store.reflection_name, store.crystal_letter);
   write_advanced(goodness_of_fit);
   return end == PassEnd::kComplete ? kRunComplete : kRunIncomplete;
 }
@@ -230,18 +219,17 @@ int run_extraction() {
   write_blank_line();
   write_blank_line();
   write_prompt(kTopasPrompt);
-  read_typed_name(store.topas_name);
+  read_console_line(store.topas_name);
   write_blank_line();
   write_prompt(kReflectionPrompt);
-  read_typed_name(store.reflection_name);
+  read_console_line(store.reflection_name);
 
   // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
   TopasScanner scanner;
-  scanner.name_as_typed = store.topas_name.as_typed();
+  scanner.name_as_typed = store.topas_name;
   scanner.open_pass();
   OutputFile reflection_file;
-  open_output_file_or_report(reflection_file, store.reflection_name.as_typed(),
-                             kReflectionFileChannel);
+  open_output_file_or_report(reflection_file, store.reflection_name, kReflectionFileChannel);
 
   const int status = extract(scanner, store, reflection_file);
   scanner.close_pass();
