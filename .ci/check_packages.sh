@@ -7,19 +7,11 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-missing=()
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
-wine_bin="$(command -v wine64 || command -v wine || true)"
-[ -n "$wine_bin" ] || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
-# The .deb takes its dependencies from dpkg-shlibdeps.
-command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-wine_bin="$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)"
+source .ci/prerequisites.sh
+# dpkg-shlibdeps finds the libraries the .deb depends on.
+ensure_programs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 "$(wine_loader):wine64" \
+  dpkg-shlibdeps:dpkg-dev
+wine_bin="$(wine_loader)"
 
 version="$(sed -n 's/^project(topas_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 [ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
@@ -95,9 +87,7 @@ for exe in topas2brisal hklextract; do
     [ "$value" = "$version" ] || fail "$key of $exe.exe: $value"
   done
 done
-export WINEDEBUG=-all
-export WINEPREFIX="${WINEPREFIX:-${HOME:-/tmp}/.wine-topas-tools}"
-"$wine_bin" cmd /c exit >/dev/null 2>&1 || true
+start_wine
 # The commands of the zip's README, given to cmd.
 run_step "$scratch/zip/$top" topas2brisal "$wine_bin" cmd /c '..\topas2brisal.exe pawley.inp pawley_named.inp'
 run_step "$scratch/zip/$top" hklextract "$wine_bin" cmd /c '..\hklextract.exe < answers.txt'
