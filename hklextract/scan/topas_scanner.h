@@ -24,7 +24,7 @@ inline constexpr std::size_t kReadAlignment = 4096;
 // at the first line. Allocates nothing per line.
 struct TopasScanner {
   std::string name_as_typed;  // blanks around it are ignored when opening
-  std::string label;          // full path, for reports
+  std::string label;          // full path, for reports: found at the first opening
   std::FILE* file = nullptr;
   std::vector<char> storage;  // kReadChunk bytes, and room to align their start
   char* buffer = nullptr;     // raw bytes read ahead: kReadChunk bytes inside storage, aligned
@@ -45,8 +45,17 @@ struct TopasScanner {
   ~TopasScanner();
 };
 
-// True when the line begins with "gof".
+// The keywords that passes 1, 2 and 3 look for.
+inline constexpr std::string_view kGofKeyword = "gof";
+inline constexpr std::string_view kReflectionListKeyword = "hkl_m_d_th2";
+inline constexpr std::string_view kMatrixKeyword = "C_matrix_normalized";
+
+// True when the line begins with the gof keyword.
 bool is_gof_line(const LineRecord& line);
+
+// True when the line contains the reflection list keyword, or the matrix keyword.
+bool has_reflection_list_keyword(const LineRecord& line);
+bool has_matrix_keyword(const LineRecord& line);
 
 // The goodness-of-fit value after the keyword and its gap; ends the run when there is none.
 double read_gof_value(const LineRecord& line);
