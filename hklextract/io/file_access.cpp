@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/file_truncation.h"
+#include "platform/file_kind.h"
 
 namespace hkl {
 namespace {

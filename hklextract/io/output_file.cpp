@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include "fatal_report.h"
+#include "platform/file_kind.h"
 #include "platform/file_lock.h"
 #include "platform/file_truncation.h"
 
