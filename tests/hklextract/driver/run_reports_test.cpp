@@ -283,6 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
                    kSyntax, "1.2x4"},
         NumberCase{"intensity", standard::kReflection[1],
                    reflection_line(1, 1, 0, 12, "INT2", "12a4`_3.5"), 59, kSyntax, "12a4"},
+        // An escape sequence would colour the user's terminal if it were echoed as it is.
+        NumberCase{"intensity_with_terminal_control", standard::kReflection[1],
+                   reflection_line(1, 1, 0, 12, "INT2", "8\x1b[31mRED`_3.5"), 59, kSyntax,
+                   "8\\x1b[31mRED"},
         NumberCase{"intensity_without_esd", standard::kReflection[1],
                    reflection_line(1, 1, 0, 12, "INT2", "12.5"), 24, kEndOfField, ""},
         NumberCase{"matrix_row_one_column_short", standard::kIntRow[2],
