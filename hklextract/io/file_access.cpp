@@ -40,6 +40,10 @@ bool is_refused_kind(const std::string& path, FileKind kind) {
 // wrong kind is refused as a file that may not be accessed.
 std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int channel,
                           FileKind kind) {
+  // No file system takes a NUL in a name, and opening would quietly use the name before it.
+  if (const std::size_t nul = name_as_typed.find('\0'); nul != std::string_view::npos) {
+    fatal_io_report(IoError::kBadFileName, channel, full_path_label(name_as_typed.substr(0, nul)));
+  }
   const std::string path(name_for_opening(name_as_typed));
   std::FILE* stream = nullptr;
   int open_error = 0;

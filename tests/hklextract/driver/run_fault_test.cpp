@@ -128,7 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {43, kBadName, 11, kLongName + ".hkl", false, {}}},
         NameCase{"folder_name_too_long_in_the_reflection_path", {},
                  "topas.out\n" + kLongName + "/out.hkl\no\n",
-                 {43, kBadName, 11, kLongName + "/out.hkl", false, {}}}),
+                 {43, kBadName, 11, kLongName + "/out.hkl", false, {}}},
+        // A NUL cannot stand in a file name: nothing is made under the name before it, and the
+        // report shows the name up to the NUL.
+        NameCase{"nul_in_the_topas_name", {{"topas", "x\r\n"}},
+                 std::string("topas\0.out\nout.hkl\no\n", 21),
+                 {43, kBadName, 10, "topas", false, {}}},
+        NameCase{"nul_in_the_reflection_name", {},
+                 std::string("topas.out\nout\0.hkl\no\n", 21),
+                 {43, kBadName, 11, "out", false, {}}}),
     ::testing::PrintToStringParamName());
 
 // ---- A TOPAS output file that is not a regular file ----
