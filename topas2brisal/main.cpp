@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <system_error>
 
 #ifdef _WIN32
@@ -33,6 +34,17 @@ bool open_input(std::ifstream& in, const char* path) {
   return in.is_open();
 }
 
+// The pass; memory that runs out on the way (a line too long to be held) makes an input that
+// cannot be read, as the reading of a line reports it.
+topas2brisal::PassOutcome naming_pass_or_read_failure(std::ifstream& in, std::ofstream& out,
+                                                      const char* in_path) {
+  try {
+    return topas2brisal::run_naming_pass(in, out, std::cerr, in_path);
+  } catch (const std::bad_alloc&) {
+    return topas2brisal::PassOutcome::kReadFailed;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +63,7 @@ int main(int argc, char** argv) {
   std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
   if (!out.is_open()) fatal_report("can't open", out_path);
 
-  switch (topas2brisal::run_naming_pass(in, out, std::cerr, in_path)) {
+  switch (naming_pass_or_read_failure(in, out, in_path)) {
     case topas2brisal::PassOutcome::kCompleted:
       break;
     case topas2brisal::PassOutcome::kNoKeyword:

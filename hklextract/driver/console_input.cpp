@@ -4,6 +4,7 @@
 
 #include "io/fatal_report.h"
 #include "io/output_file.h"
+#include "io/unit_being_read.h"
 
 namespace hkl {
 
@@ -12,6 +13,7 @@ void read_console_line(std::string& line) {
   static const bool binary_input = (set_binary_mode(stdin), true);
   static_cast<void>(binary_input);
 
+  note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
   line.clear();
   int c = std::getc(stdin);
   for (; c != EOF && c != '\n'; c = std::getc(stdin)) line.push_back(static_cast<char>(c));

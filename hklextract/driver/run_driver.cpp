@@ -1,6 +1,7 @@
 #include "run_driver.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "extraction_store.h"
 #include "io/file_access.h"
 #include "io/output_file.h"
+#include "io/unit_being_read.h"
 #include "output/crystal_systems.h"
 #include "output/free_form.h"
 #include "output/record_writer.h"
@@ -210,9 +212,8 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
   return end == PassEnd::kComplete ? kRunComplete : kRunIncomplete;
 }
 
-}  // namespace
-
-int run_extraction() {
+// The whole run from the first prompt; the exit status.
+int run_dialogue_and_extraction() {
   ExtractionStore store;
   prepare_store(store);
 
@@ -235,6 +236,19 @@ int run_extraction() {
   scanner.close_pass();
   close_output_file(reflection_file);
   return status;
+}
+
+}  // namespace
+
+int run_extraction() {
+  // Memory runs out on a line or an answer too long to be held (a huge file without line ends,
+  // endless console input). The report comes once the stack has given back what the run held,
+  // so that there is room to write it; the files are closed on the way, as the report would.
+  try {
+    return run_dialogue_and_extraction();
+  } catch (const std::bad_alloc&) {
+    report_memory_exhausted();
+  }
 }
 
 }  // namespace hkl
