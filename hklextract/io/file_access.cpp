@@ -9,6 +9,9 @@
 namespace hkl {
 namespace {
 
+// How the full path of a Windows device begins.
+constexpr std::string_view kWindowsDevicePrefix = "\\\\.\\";
+
 // The longest name of one folder or file that common file systems (ext4, NTFS) take.
 constexpr std::size_t kLongestNameComponent = 255;
 
@@ -81,6 +84,9 @@ std::string full_path_label(std::string_view name_as_typed) {
   if (name.empty()) return {};
   std::error_code error;
   const std::filesystem::path full = std::filesystem::absolute(name, error);
+  // A Windows device (NUL, CON, COM1) resolves to its device path, \\.\NUL, which has nothing
+  // to normalise and would lose its "\\." if it were.
+  if (!error && full.string().starts_with(kWindowsDevicePrefix)) return full.string();
   return (error ? name : full).lexically_normal().string();
 }
 

@@ -145,6 +145,7 @@ struct KindCase {
   std::string_view what;
   std::string name;    // typed at the first prompt
   bool make_fifo;      // the name is made a named pipe in the folder first
+  std::optional<std::string> windows_device_path;  // a Windows device: only under Wine, shown so
 };
 void PrintTo(const KindCase& c, std::ostream* os) { *os << c.what; }
 
@@ -155,9 +156,8 @@ class TopasOutputNotARegularFile : public ::testing::TestWithParam<KindCase> {};
 // writes would hold the run at its opening for ever.
 TEST_P(TopasOutputNotARegularFile, EndsTheRunWithCode9BeforeReadingIt) {
   const KindCase& c = GetParam();
-  if (test_support::launcher_in_use()) {
-    GTEST_SKIP() << "named pipes and the devices of /dev are POSIX files; under a launcher the "
-                    "Windows program sees them through its emulation";
+  if (c.windows_device_path && !test_support::launcher_in_use()) {
+    GTEST_SKIP() << c.name << " is a device on Windows only";
   }
   HklextractRun run;
   const Entries before = prepare_folder(run, {});
@@ -168,16 +168,25 @@ TEST_P(TopasOutputNotARegularFile, EndsTheRunWithCode9BeforeReadingIt) {
   const RunResult result = run.run("", c.name + "\nout.hkl\no\n");
   // Taken away before the folder is listed: reading a named pipe waits for a writer.
   if (c.make_fifo) fs::remove(fifo);
+  if (c.windows_device_path) {
+    EXPECT_EQ(result.exit_status, 9);
+    EXPECT_EQ(result.out, both_prompts());
+    EXPECT_EQ(result.err, report_line(9, kDenied, 10, *c.windows_device_path));
+    EXPECT_EQ(run.folder().entries(), before);
+    return;
+  }
   expect_fault_end(run, result, before, {9, kDenied, 10, c.name, false, {}});
 }
 
 // /dev/stdin is here the pipe that feeds the dialogue, as /dev/fd/N is for a pipe of a shell.
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TopasOutputNotARegularFile,
-    ::testing::Values(KindCase{"named_pipe", "topas_pipe.out", true},
-                      KindCase{"null_device", "/dev/null", false},
-                      KindCase{"endless_device", "/dev/zero", false},
-                      KindCase{"pipe_through_dev_stdin", "/dev/stdin", false}),
+    ::testing::Values(KindCase{"named_pipe", "topas_pipe.out", true, std::nullopt},
+                      KindCase{"null_device", "/dev/null", false, std::nullopt},
+                      KindCase{"endless_device", "/dev/zero", false, std::nullopt},
+                      KindCase{"pipe_through_dev_stdin", "/dev/stdin", false, std::nullopt},
+                      KindCase{"windows_null_device", "NUL", false, "\\\\.\\NUL"},
+                      KindCase{"windows_console", "CON", false, "\\\\.\\CON"}),
     ::testing::PrintToStringParamName());
 
 // ---- A full disk under each file hklextract writes ----
