@@ -90,6 +90,14 @@ std::string full_path_label(std::string_view name_as_typed) {
   return (error ? name : full).lexically_normal().string();
 }
 
+bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed) {
+  const std::filesystem::path first(name_for_opening(first_as_typed));
+  const std::filesystem::path second(name_for_opening(second_as_typed));
+  if (first.empty() || second.empty()) return false;
+  std::error_code error;
+  return std::filesystem::equivalent(first, second, error) && !error;
+}
+
 IoError open_failure_code(std::string_view open_path, int errno_value) {
   if (open_path.empty()) return IoError::kFileNotFound;
   switch (errno_value) {

@@ -17,6 +17,10 @@ std::string_view name_for_opening(std::string_view name_as_typed);
 // normalised ("." and ".." removed); empty for a blank name.
 std::string full_path_label(std::string_view name_as_typed);
 
+// True when both typed names name one existing file, through any spelling or link; false when
+// either does not exist or they cannot be compared.
+bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed);
+
 // Why a file could not be opened, from the name used for opening and the errno of the failed
 // opening, as the fatal report's code: 29 (not found, a folder in the path missing or not a
 // folder, a blank name), 43 (a name the file system refuses), 9 (no access right, a directory,
