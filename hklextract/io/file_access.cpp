@@ -94,6 +94,11 @@ bool name_the_same_file(std::string_view first_as_typed, std::string_view second
   const std::filesystem::path first(name_for_opening(first_as_typed));
   const std::filesystem::path second(name_for_opening(second_as_typed));
   if (first.empty() || second.empty()) return false;
+  // A name that holds a NUL names no file; its opening refuses it.
+  if (first_as_typed.find('\0') != std::string_view::npos ||
+      second_as_typed.find('\0') != std::string_view::npos) {
+    return false;
+  }
   std::error_code error;
   return std::filesystem::equivalent(first, second, error) && !error;
 }

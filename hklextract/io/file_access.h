@@ -18,7 +18,7 @@ std::string_view name_for_opening(std::string_view name_as_typed);
 std::string full_path_label(std::string_view name_as_typed);
 
 // True when both typed names name one existing file, through any spelling or link; false when
-// either does not exist or they cannot be compared.
+// either does not exist, holds a NUL or they cannot be compared.
 bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed);
 
 // Why a file could not be opened, from the name used for opening and the errno of the failed

@@ -136,7 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {43, kBadName, 10, "topas", false, {}}},
         NameCase{"nul_in_the_reflection_name", {},
                  std::string("topas.out\nout\0.hkl\no\n", 21),
-                 {43, kBadName, 11, "out", false, {}}}),
+                 {43, kBadName, 11, "out", false, {}}},
+        // Up to the NUL the reflection file name is the TOPAS output's: still a name error.
+        NameCase{"nul_after_the_topas_name_in_the_reflection_name", {},
+                 std::string("topas.out\ntopas.out\0.hkl\no\n", 27),
+                 {43, kBadName, 11, "topas.out", false, {}}}),
     ::testing::PrintToStringParamName());
 
 // ---- A TOPAS output file that is not a regular file ----
