@@ -1,8 +1,11 @@
 // Two runs of hklextract at once in one folder, as a batch script that starts them with "&"
 // makes them: every file they write ends up as the one run's or the other's, whole, never a
 // mix of both, however their writing meets. Pair after pair starts from the files that the pair
-// before left, so each run also cuts off an older file of another length.
+// before left, so each run also cuts off an older file of another length. And a run that waits
+// for its user keeps no other run waiting.
 
+#include <atomic>
+#include <chrono>
 #include <latch>
 #include <string>
 #include <thread>
@@ -108,6 +111,46 @@ TEST_F(ConcurrentRuns, EachFileIsOneRunsWholeWithTwoReflectionFileNames) {
 
 TEST_F(ConcurrentRuns, EachFileIsOneRunsWholeWithOneReflectionFileName) {
   run_pairs(many_plan("out.hkl"), four_plan("out.hkl"));
+}
+
+// A run whose records are written holds nothing while it waits for its crystal-system answer:
+// a second run that writes the same reflection file meanwhile ends long before the first gets
+// its answer, five seconds later.
+TEST_F(ConcurrentRuns, ARunWaitingForItsUserKeepsNoOtherRunWaiting) {
+  if (test_support::launcher_in_use()) {
+    GTEST_SKIP() << "the answers of the waiting run come from a shell pipeline that pauses, "
+                    "which cannot be put behind the launcher";
+  }
+  const RunPlan waiting = many_plan("same.hkl");
+  const RunPlan meanwhile = four_plan("same.hkl");
+  std::atomic<bool> waiting_ended = false;
+  RunResult waiting_result;
+  std::thread waiting_run([&] {
+    const std::string answers = "(printf '" + waiting.topas_name + "\\n" +
+                                waiting.reflection_name + "\\n'; sleep 5; printf 'o\\n')";
+    waiting_result = test_support::run_program(
+        "/bin/sh", {"-c", answers + " | \"$0\"", test_support::hklextract_path().string()}, "",
+        folder_.folder().path());
+    waiting_ended = true;
+  });
+  // Its records are in the file once it asks for the crystal system.
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kRunTimeLimit;
+  while (folder_.file("same.hkl") != waiting.records &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const RunResult meanwhile_result = test_support::run_program(
+      test_support::hklextract_path(), {}, meanwhile.dialogue(), folder_.folder().path());
+  const bool ended_before_the_answer = !waiting_ended;
+  waiting_run.join();
+
+  EXPECT_TRUE(ended_before_the_answer) << "the second run waited for the first one's user";
+  EXPECT_EQ(meanwhile_result.exit_status, 0) << meanwhile_result.err;
+  EXPECT_EQ(waiting_result.exit_status, 0) << waiting_result.err;
+  EXPECT_EQ(folder_.file("same.hkl"), meanwhile.records);
+  // The run-parameter files are written last, after the answer: the waiting run's.
+  EXPECT_EQ(folder_.file("parameter_input.asc"), waiting.parameter_input());
+  EXPECT_EQ(folder_.file("advanced.asc"), waiting.advanced);
 }
 
 }  // namespace
