@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 
 #include "utf16_text.h"
 #endif
@@ -38,7 +39,7 @@ HANDLE console_of(std::FILE* stream) {
 bool write_to_console(HANDLE console, std::wstring_view text) {
   while (!text.empty()) {
     DWORD written = 0;
-    const DWORD count = std::min<std::size_t>(text.size(), kConsoleChunk);
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(text.size(), kConsoleChunk));
     if (!WriteConsoleW(console, text.data(), count, &written, nullptr) || written == 0) {
       return false;
     }
@@ -47,17 +48,8 @@ bool write_to_console(HANDLE console, std::wstring_view text) {
   return true;
 }
 
-}  // namespace
-
-bool write_text(std::FILE* stream, std::string_view text) {
-  const HANDLE console = console_of(stream);
-  if (console == nullptr) return write_bytes(stream, text);
-  return std::fflush(stream) == 0 && write_to_console(console, wide_for_display(text));
-}
-
-ConsoleLine read_console_line(std::FILE* stream, std::string& line) {
-  const HANDLE console = console_of(stream);
-  if (console == nullptr) return ConsoleLine::kNotAConsole;
+// The next line typed; may throw std::bad_alloc.
+ConsoleLine read_line_from(HANDLE console, std::string& line) {
   // A call may hand over more than one line (pasted text); what follows the line waits here.
   static std::wstring pending;
   std::wstring::size_type line_feed = pending.find(L'\n');
@@ -77,6 +69,25 @@ ConsoleLine read_console_line(std::FILE* stream, std::string& line) {
   if (line_feed != std::wstring::npos && !typed.empty() && typed.back() == L'\r') typed.pop_back();
   line = utf8_from_wide(typed);
   return ConsoleLine::kLine;
+}
+
+}  // namespace
+
+bool write_text(std::FILE* stream, std::string_view text) {
+  const HANDLE console = console_of(stream);
+  if (console == nullptr) return write_bytes(stream, text);
+  return std::fflush(stream) == 0 && write_to_console(console, wide_for_display(text));
+}
+
+ConsoleLine read_console_line(std::FILE* stream, std::string& line) {
+  const HANDLE console = console_of(stream);
+  if (console == nullptr) return ConsoleLine::kNotAConsole;
+  try {
+    return read_line_from(console, line);
+  } catch (const std::bad_alloc&) {
+    // A line longer than memory holds cannot be read, like any other failure to read.
+    return ConsoleLine::kReadFailed;
+  }
 }
 
 #else
