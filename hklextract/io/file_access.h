@@ -30,8 +30,8 @@ IoError open_failure_code(std::string_view open_path, int errno_value);
 // The two openers below refuse a directory before opening it (code 9) and report a failure
 // with the full path of the name.
 
-// Opens an existing file for reading in binary mode, or reports the failure with `channel` and
-// ends the run.
+// Opens an existing regular file for reading in binary mode, or reports the failure with
+// `channel` and ends the run; a pipe or a device is refused with code 9, before it is read.
 std::FILE* open_input_file_or_report(std::string_view name_as_typed, int channel);
 
 // Opens the named file for writing as OutputFile describes (created if missing, not emptied),

@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "fatal_report.h"
+#include "platform/console_text.h"
+#include "platform/file_name.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -56,9 +58,11 @@ bool release(OutputFile& file) {
 // device such as the null device is written as it is.
 void cut_old_contents(OutputFile& file) {
   file.old_contents_cut = true;
+  std::filesystem::path path;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file.open_path, error)) return;
-  std::filesystem::resize_file(file.open_path, 0, error);
+  if (!platform::path_from_name(file.open_path, path)) return;
+  if (!std::filesystem::is_regular_file(path, error)) return;
+  std::filesystem::resize_file(path, 0, error);
   if (error) report_write_failure(file);
 }
 
@@ -92,9 +96,11 @@ void attach_output_stream(OutputFile& file, std::FILE* stream) {
 
 void write_bytes(OutputFile& file, std::string_view bytes) {
   if (!file.old_contents_cut) cut_old_contents(file);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream) != bytes.size()) {
-    report_write_failure(file);
-  }
+  // A console window shows the characters of names as typed (console_text.h).
+  const bool written = file.is_console
+                           ? platform::write_text(file.stream, bytes)
+                           : std::fwrite(bytes.data(), 1, bytes.size(), file.stream) == bytes.size();
+  if (!written) report_write_failure(file);
   // A console record must be on the screen before the program waits for the answer to it.
   if (file.is_console && std::fflush(file.stream) != 0) report_write_failure(file);
 }

@@ -4,6 +4,8 @@
 // report, the exit status and every file of the folder afterwards: what must survive is still
 // there.
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -127,6 +129,47 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"folder_name_too_long_in_the_reflection_path", {},
                  "topas.out\n" + kLongName + "/out.hkl\no\n",
                  {43, kBadName, 11, kLongName + "/out.hkl", false, {}}}),
+    ::testing::PrintToStringParamName());
+
+// ---- A TOPAS output file that is not a regular file ----
+
+struct KindCase {
+  std::string_view what;
+  std::string name;    // typed at the first prompt
+  bool make_fifo;      // the name is made a named pipe in the folder first
+};
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.what; }
+
+class TopasOutputNotARegularFile : public ::testing::TestWithParam<KindCase> {};
+
+// Every pass reads the file again from its start, which no pipe or device gives: it is refused
+// before a byte of it is read, and the reflection file is not made. A named pipe that nobody
+// writes would hold the run at its opening for ever.
+TEST_P(TopasOutputNotARegularFile, EndsTheRunWithCode9BeforeReadingIt) {
+  const KindCase& c = GetParam();
+  if (test_support::launcher_in_use()) {
+    GTEST_SKIP() << "named pipes and the devices of /dev are POSIX files; under a launcher the "
+                    "Windows program sees them through its emulation";
+  }
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {});
+  const fs::path fifo = run.folder().file(c.name);
+  if (c.make_fifo) {
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  }
+  const RunResult result = run.run("", c.name + "\nout.hkl\no\n");
+  // Taken away before the folder is listed: reading a named pipe waits for a writer.
+  if (c.make_fifo) fs::remove(fifo);
+  expect_fault_end(run, result, before, {9, kDenied, 10, c.name, false, {}});
+}
+
+// /dev/stdin is here the pipe that feeds the dialogue, as /dev/fd/N is for a pipe of a shell.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TopasOutputNotARegularFile,
+    ::testing::Values(KindCase{"named_pipe", "topas_pipe.out", true},
+                      KindCase{"null_device", "/dev/null", false},
+                      KindCase{"endless_device", "/dev/zero", false},
+                      KindCase{"pipe_through_dev_stdin", "/dev/stdin", false}),
     ::testing::PrintToStringParamName());
 
 // ---- A full disk under each file hklextract writes ----
