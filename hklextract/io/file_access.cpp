@@ -86,9 +86,13 @@ std::string full_path_label(std::string_view name_as_typed) {
 }
 
 bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed) {
-  const std::filesystem::path first(name_for_opening(first_as_typed));
-  const std::filesystem::path second(name_for_opening(second_as_typed));
-  if (first.empty() || second.empty()) return false;
+  std::filesystem::path first;
+  std::filesystem::path second;
+  if (!platform::path_from_name(name_for_opening(first_as_typed), first) ||
+      !platform::path_from_name(name_for_opening(second_as_typed), second) || first.empty() ||
+      second.empty()) {
+    return false;
+  }
   std::error_code error;
   return std::filesystem::equivalent(first, second, error) && !error;
 }

@@ -83,6 +83,24 @@ TEST(UnicodeNames, AMissingTopasOutputFileIsReportedByItsFullPathInUtf8) {
   EXPECT_EQ(run.folder().entries(), Entries{});
 }
 
+// The same file under a name outside ASCII: refused before anything is written.
+TEST(UnicodeNames, AReflectionFileNamedAsTheTopasOutputIsRefused) {
+  HklextractRun run;
+  const std::string topas_output = join(standard::lines());
+  run.write("Müller δ.out", topas_output);
+  const RunResult result = run.run("", "Müller δ.out\n Müller δ.out\no\n");
+
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, both_prompts() + test_support::crlf_lines({
+                                             "  ",
+                                             " ---------ERROR----------",
+                                             " The HKL file is the TOPAS file itself:  Müller δ.out",
+                                             " give it another name and run this program again.",
+                                         }));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.folder().entries(), (Entries{{"Müller δ.out", topas_output}}));
+}
+
 // An answer file of an older Windows tool holds names in the ANSI code page: "ü" is the one
 // byte 0xFC there, which is no UTF-8. The Windows build reads it as "ü"; on Linux it is that
 // byte, a name like any other.
