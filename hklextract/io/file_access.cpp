@@ -5,17 +5,19 @@
 #include <system_error>
 
 #include "platform/file_kind.h"
+#include "platform/file_name.h"
+#include "platform/file_open.h"
+#include "platform/full_path.h"
 
 namespace hkl {
 namespace {
 
-// How the full path of a Windows device begins.
-constexpr std::string_view kWindowsDevicePrefix = "\\\\.\\";
-
 // The longest name of one folder or file that common file systems (ext4, NTFS) take.
 constexpr std::size_t kLongestNameComponent = 255;
 
-bool has_too_long_component(const std::filesystem::path& path) {
+bool has_too_long_component(std::string_view name) {
+  std::filesystem::path path;
+  if (!platform::path_from_name(name, path)) return false;
   for (const std::filesystem::path& component : path) {
     if (component.native().size() > kLongestNameComponent) return true;
   }
@@ -31,7 +33,9 @@ enum class FileKind {
 // True when the named file exists and is not of the kind asked for. Tested before opening: a
 // named pipe would hold the opening until some other program writes to it. A directory opens
 // for reading on some systems and fails only at the first read.
-bool is_refused_kind(const std::string& path, FileKind kind) {
+bool is_refused_kind(const std::string& name, FileKind kind) {
+  std::filesystem::path path;
+  if (!platform::path_from_name(name, path)) return false;  // the opening refuses the name
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error || !std::filesystem::exists(status)) return false;  // the opening tells why
@@ -55,7 +59,7 @@ std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int 
       fatal_io_report(IoError::kPermissionDenied, channel, full_path_label(name_as_typed));
     }
     errno = 0;
-    stream = std::fopen(path.c_str(), mode);
+    stream = platform::open_file(path, mode);
     open_error = errno;
   }
   if (stream == nullptr) {
@@ -80,23 +84,22 @@ std::string_view name_for_opening(std::string_view name_as_typed) {
 }
 
 std::string full_path_label(std::string_view name_as_typed) {
-  const std::filesystem::path name(name_for_opening(name_as_typed));
+  const std::string_view name = name_for_opening(name_as_typed);
   if (name.empty()) return {};
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(name, error);
-  // A Windows device (NUL, CON, COM1) resolves to its device path, \\.\NUL, which has nothing
-  // to normalise and would lose its "\\." if it were.
-  if (!error && full.string().starts_with(kWindowsDevicePrefix)) return full.string();
-  return (error ? name : full).lexically_normal().string();
+  return platform::full_path(name);
 }
 
 bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed) {
-  const std::filesystem::path first(name_for_opening(first_as_typed));
-  const std::filesystem::path second(name_for_opening(second_as_typed));
-  if (first.empty() || second.empty()) return false;
   // A name that holds a NUL names no file; its opening refuses it.
   if (first_as_typed.find('\0') != std::string_view::npos ||
       second_as_typed.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  std::filesystem::path first;
+  std::filesystem::path second;
+  if (!platform::path_from_name(name_for_opening(first_as_typed), first) ||
+      !platform::path_from_name(name_for_opening(second_as_typed), second) || first.empty() ||
+      second.empty()) {
     return false;
   }
   std::error_code error;
@@ -113,8 +116,7 @@ IoError open_failure_code(std::string_view open_path, int errno_value) {
     case ENOTDIR:
     case ELOOP:
       // Windows reports a name longer than the file system takes as not found.
-      return has_too_long_component(std::filesystem::path(open_path)) ? IoError::kBadFileName
-                                                                       : IoError::kFileNotFound;
+      return has_too_long_component(open_path) ? IoError::kBadFileName : IoError::kFileNotFound;
     default:  // no right to read or write, a directory, a read-only file system, ...
       return IoError::kPermissionDenied;
   }

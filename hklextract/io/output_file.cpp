@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include "fatal_report.h"
+#include "platform/console_text.h"
 #include "platform/file_kind.h"
 #include "platform/file_lock.h"
 #include "platform/file_truncation.h"
@@ -102,9 +103,11 @@ void attach_output_stream(OutputFile& file, std::FILE* stream) {
 
 void write_bytes(OutputFile& file, std::string_view bytes) {
   if (!file.old_contents_cut) cut_old_contents(file);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream) != bytes.size()) {
-    report_write_failure(file);
-  }
+  // A console window shows the characters of names as typed (console_text.h).
+  const bool written = file.is_console
+                           ? platform::write_text(file.stream, bytes)
+                           : std::fwrite(bytes.data(), 1, bytes.size(), file.stream) == bytes.size();
+  if (!written) report_write_failure(file);
   // A console record must be on the screen before the program waits for the answer to it.
   if (file.is_console && std::fflush(file.stream) != 0) report_write_failure(file);
 }

@@ -343,11 +343,13 @@ std::string memory_limit_unavailable_reason() {
 
 bool launcher_in_use() { return !launcher_words().empty(); }
 
-std::string reported_path(const fs::path& path) {
+bool tools_under_wine() {
   const std::vector<std::string> words = launcher_words();
-  if (words.empty() || !fs::path(words.front()).filename().string().starts_with("wine")) {
-    return path.string();
-  }
+  return !words.empty() && fs::path(words.front()).filename().string().starts_with("wine");
+}
+
+std::string reported_path(const fs::path& path) {
+  if (!tools_under_wine()) return path.string();
   std::string windows_path = "Z:" + path.generic_string();
   std::replace(windows_path.begin(), windows_path.end(), '/', '\\');
   return windows_path;

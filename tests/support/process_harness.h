@@ -90,9 +90,13 @@ std::string ordinary_user_unavailable_reason();
 // True when TOPAS_TOOLS_TEST_LAUNCHER puts a launcher in front of the executables.
 bool launcher_in_use();
 
-// A full path as the tool under test prints it: the path itself, or, when the launcher is Wine
-// (its program name begins with "wine"), the path on drive Z:, which Wine maps to the root of
-// the Unix file system, with backslashes: /tmp/x/a.out is then Z:\tmp\x\a.out.
+// True when the tools under test are Windows executables run by Wine: the launcher's program
+// name begins with "wine".
+bool tools_under_wine();
+
+// A full path as the tool under test prints it: the path itself, or, under Wine, the path on
+// drive Z:, which Wine maps to the root of the Unix file system, with backslashes: /tmp/x/a.out
+// is then Z:\tmp\x\a.out.
 std::string reported_path(const std::filesystem::path& path);
 
 // The executables under test: the environment variables TOPAS2BRISAL_EXE and HKLEXTRACT_EXE
