@@ -23,7 +23,7 @@ cmake --workflow --preset windows-cross
 cmake --workflow --preset package
 
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+trap 'stop_wine; rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 

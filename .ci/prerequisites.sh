@@ -28,5 +28,21 @@ start_wine() {
   export LC_ALL=C.UTF-8
   export WINEDEBUG=-all
   export WINEPREFIX="${WINEPREFIX:-${HOME:-/tmp}/.wine-topas-tools}"
+  # One Wine server for all the runs of the tests, kept until 120 s after the last one ends
+  # (stop_wine ends it at once):
+  # without it each run starts and stops its own, and with it Wine's services, which takes
+  # seconds and at times crashes at exit. Started before the first program, which would start
+  # a server of its own.
+  "$(wine_server)" -p120 </dev/null >/dev/null 2>&1 || true
   "$(wine_loader)" cmd /c exit >/dev/null 2>&1 || true
+}
+
+# Ends the Wine server and the Wine programs still running in the prefix.
+stop_wine() {
+  "$(wine_server)" -k >/dev/null 2>&1 || true
+}
+
+# The Wine server: on the PATH, else where Debian's wine packages put it.
+wine_server() {
+  command -v wineserver || echo /usr/lib/wine/wineserver
 }

@@ -16,6 +16,7 @@ cmake --workflow --preset windows-cross
 cmake --build --preset test
 
 start_wine
+trap stop_wine EXIT
 
 export TOPAS_TOOLS_TEST_LAUNCHER="$wine_bin"
 export TOPAS2BRISAL_EXE="$PWD/build/windows/topas2brisal/topas2brisal.exe"

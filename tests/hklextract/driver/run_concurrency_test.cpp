@@ -17,9 +17,8 @@ namespace {
 
 using test_support::RunResult;
 
-// Enough pairs that the writing of the two runs meets many times; fewer under a launcher,
-// which takes a good part of a second to start each program.
-int pair_count() { return test_support::launcher_in_use() ? 12 : 200; }
+// Enough pairs that the writing of the two runs meets many times.
+int pair_count() { return 200; }
 
 // One of the two runs: its TOPAS output file, its dialogue and what it writes.
 struct RunPlan {
