@@ -12,13 +12,15 @@
 namespace hkl {
 namespace {
 
-// Appends bytes to the line, growing its text only when a line outgrows every line before it.
+// Gathers a line that does not lie whole in the read buffer into the line's own text: the one
+// place where the memory for a line grows, only when a line outgrows every line before it.
 void append_to_line(LineRecord& line, const char* bytes, std::size_t count) {
   // Nothing to copy: an empty line may have no text storage at all yet.
   if (count == 0) return;
   const std::size_t needed = static_cast<std::size_t>(line.length) + count;
   if (line.text.size() < needed) line.text.resize(std::max(needed, line.text.capacity()));
   std::memcpy(line.text.data() + line.length, bytes, count);
+  line.data = line.text.data();
   line.length = static_cast<Position>(needed);
 }
 
@@ -28,49 +30,76 @@ void TopasScanner::open_pass() {
   close_pass();
   file = open_input_file_or_report(name_as_typed, kTopasFileChannel);
   if (label.empty()) label = full_path_label(name_as_typed);
+  constexpr std::size_t kBufferSize = kCarryRoom + 2 * kReadChunk;
   if (buffer == nullptr) {
-    storage.resize(kReadChunk + kReadAlignment);
+    storage.resize(kBufferSize + kReadAlignment);
     void* start = storage.data();
     std::size_t room = storage.size();
-    buffer = static_cast<char*>(std::align(kReadAlignment, kReadChunk, start, room));
+    buffer = static_cast<char*>(std::align(kReadAlignment, kBufferSize, start, room));
   }
-  begin = 0;
-  end = 0;
+  begin = kCarryRoom;
+  end = kCarryRoom;
   at_end_of_file = false;
   line_number = 0;
 }
 
+std::size_t TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& line) {
+  if (end == kCarryRoom + 2 * kReadChunk) {
+    // The buffer is full: the unfinished line goes before the first half, or into the line's
+    // own text when it does not fit there, and reading goes on in the first half.
+    const std::size_t unfinished = end - start;
+    if (!gathered && unfinished <= kCarryRoom) {
+      std::memmove(buffer + kCarryRoom - unfinished, buffer + start, unfinished);
+      start = kCarryRoom - unfinished;
+    } else {
+      append_to_line(line, buffer + start, unfinished);
+      gathered = true;
+      start = kCarryRoom;
+    }
+    end = kCarryRoom;
+  }
+  const std::size_t chunk = end;
+  const std::size_t count = std::fread(buffer + chunk, 1, kReadChunk, file);
+  end += count;
+  if (count < kReadChunk) {
+    if (std::ferror(file)) fatal_io_report(IoError::kReadFailed, kTopasFileChannel, label);
+    at_end_of_file = true;
+  }
+  return chunk;
+}
+
 bool TopasScanner::next_line(LineRecord& line) {
   line.length = 0;
+  std::size_t start = begin;     // where the line's bytes still in the buffer begin
+  std::size_t searched = begin;  // where the search for its line feed goes on
+  bool gathered = false;         // whether its first bytes are in the line's own text
+  std::size_t stop = 0;          // one past its last byte in the buffer
   for (;;) {
-    if (begin == end) {
-      if (!at_end_of_file) {
-        end = std::fread(buffer, 1, kReadChunk, file);
-        begin = 0;
-        if (end < kReadChunk) {
-          if (std::ferror(file)) fatal_io_report(IoError::kReadFailed, kTopasFileChannel, label);
-          at_end_of_file = true;
-        }
-        continue;
-      }
+    const auto* line_feed =
+        static_cast<const char*>(std::memchr(buffer + searched, '\n', end - searched));
+    if (line_feed != nullptr) {
+      stop = static_cast<std::size_t>(line_feed - buffer);
+      begin = stop + 1;
+      break;
+    }
+    if (at_end_of_file) {
       // A last line without a line feed is still a line.
-      if (line.length == 0) return false;
+      if (!gathered && start == end) return false;
+      stop = end;
+      begin = end;
       break;
     }
-    const char* start = buffer + begin;
-    const auto* line_feed = static_cast<const char*>(std::memchr(start, '\n', end - begin));
-    const std::size_t count = line_feed ? static_cast<std::size_t>(line_feed - start) : end - begin;
-    append_to_line(line, start, count);
-    begin += count;
-    if (line_feed) {
-      ++begin;
-      // One carriage return before the line feed belongs to the line end, not to the line.
-      if (line.length > 0 && line.text[static_cast<std::size_t>(line.length - 1)] == '\r') {
-        --line.length;
-      }
-      break;
-    }
+    searched = read_chunk(start, gathered, line);
   }
+  if (gathered) {
+    append_to_line(line, buffer + start, stop - start);
+  } else {
+    // The usual line, whole in the buffer: read where it lies, no copy.
+    line.data = buffer + start;
+    line.length = static_cast<Position>(stop - start);
+  }
+  // One carriage return before the line feed belongs to the line end, not to the line.
+  if (stop < begin && line.length > 0 && line.data[line.length - 1] == '\r') --line.length;
   line.number = ++line_number;
   line.source_label = label;
   return true;

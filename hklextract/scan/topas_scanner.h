@@ -12,24 +12,31 @@ namespace hkl {
 
 inline constexpr int kTopasFileChannel = 10;
 
-// Bytes read from the file at a time into the one buffer in which line ends are searched.
-inline constexpr std::size_t kReadChunk = std::size_t{1} << 18;
+// Bytes read from the file at a time, into one of the two halves of the read buffer in turn.
+inline constexpr std::size_t kReadChunk = std::size_t{1} << 16;
 
-// Where that buffer starts: on a page boundary, like the pages of the file the system copies
-// from. A heap block of this size starts 16 bytes into a page, and on the AMD EPYC of the
-// benchmark the kernel then copies a chunk into it three times slower than into an aligned one.
+// Room before the two halves for the start of a line that runs on past the second half into
+// the first: it is moved there, to end where the next read begins, so that the line lies whole
+// in the buffer and is read where it lies. A longer line is gathered in the LineRecord instead.
+inline constexpr std::size_t kCarryRoom = std::size_t{1} << 18;
+
+// Where the buffer and the halves start: on a page boundary, like the pages of the file the
+// system copies from. A heap block of this size starts 16 bytes into a page, and on the AMD
+// EPYC of the benchmark the kernel then copies a chunk into it three times slower than into an
+// aligned one.
 inline constexpr std::size_t kReadAlignment = 4096;
 
-// Reads the TOPAS output file line by line through one large buffer; every pass starts again
-// at the first line. Allocates nothing per line.
+// Reads the TOPAS output file line by line through one buffer; every pass starts again at the
+// first line. Allocates nothing per line, and copies a line only when it runs past the end of
+// the buffer: the line handed on is, as a rule, a view of the bytes where they were read.
 struct TopasScanner {
   std::string name_as_typed;  // blanks around it are ignored when opening
   std::string label;          // full path, for reports
   std::FILE* file = nullptr;
-  std::vector<char> storage;  // kReadChunk bytes, and room to align their start
-  char* buffer = nullptr;     // raw bytes read ahead: kReadChunk bytes inside storage, aligned
-  std::size_t begin = 0;      // first unread byte in buffer
-  std::size_t end = 0;        // one past the last valid byte in buffer
+  std::vector<char> storage;  // the buffer, and room to align its start
+  char* buffer = nullptr;     // kCarryRoom + 2 * kReadChunk bytes inside storage, aligned
+  std::size_t begin = 0;      // offset in buffer of the first byte not yet handed on
+  std::size_t end = 0;        // one past the last byte read into buffer
   bool at_end_of_file = false;
   std::int64_t line_number = 0;
 
@@ -43,6 +50,12 @@ struct TopasScanner {
   TopasScanner(const TopasScanner&) = delete;
   TopasScanner& operator=(const TopasScanner&) = delete;
   ~TopasScanner();
+
+ private:
+  // Reads the next chunk in after `end`, wrapping to the first half when the buffer is full,
+  // and gives the offset of the chunk's first byte; `start` is where the unfinished line
+  // begins, moved with it. A read failure ends the run.
+  std::size_t read_chunk(std::size_t& start, bool& gathered, LineRecord& line);
 };
 
 // True when the line begins with "gof".
