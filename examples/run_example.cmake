@@ -29,7 +29,8 @@ file(COPY ${EXAMPLE_DIR}/pawley_named.out DESTINATION ${RUN_DIR})
 
 # Step 3, after TOPAS: hklextract, its answers piped on standard input one a line (the TOPAS
 # output file, the reflection file to write, the crystal-system letter), as a script runs it.
-file(WRITE ${RUN_DIR}/answers.txt "pawley_named.out\npawley.hkl\no\n")
+# answers.txt is the one that the release packages carry beside the example.
+file(COPY ${EXAMPLE_DIR}/answers.txt DESTINATION ${RUN_DIR})
 show_file(answers.txt)
 execute_process(COMMAND ${HKLEXTRACT} INPUT_FILE ${RUN_DIR}/answers.txt
   WORKING_DIRECTORY ${RUN_DIR} RESULT_VARIABLE status)

@@ -3,7 +3,7 @@
 // meet many inputs that end a run. Run the targets with -close_fd_mask=3, so that the reports
 // of thousands of malformed inputs do not drown the fuzzer's own output.
 
-#include "output/fatal_report.h"
+#include "io/fatal_report.h"
 
 namespace fuzz {
 

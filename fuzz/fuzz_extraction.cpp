@@ -13,7 +13,7 @@
 
 #include "driver/run_driver.h"
 #include "fatal_exit_trap.h"
-#include "output/output_file.h"
+#include "io/output_file.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Any bytes as a TOPAS input file: the naming pass never crashes, writes one line with CR LF
-// for every input line, and changes a line only by putting a name in place of its first "@".
+// for every input line, changes a line only by putting a name in place of its first "@", and
+// gives at most two warning lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,10 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::istringstream in(input, std::ios::binary);
   std::ostringstream out(std::ios::binary);
-  const auto outcome = topas2brisal::run_naming_pass(in, out);
+  std::ostringstream warnings(std::ios::binary);
+  const auto outcome = topas2brisal::run_naming_pass(in, out, warnings, "in.inp");
   if (outcome != topas2brisal::PassOutcome::kCompleted &&
       outcome != topas2brisal::PassOutcome::kNoKeyword) {
     std::abort();
+  }
+  // At most the two warnings, each a whole line.
+  const std::string warned = warnings.str();
+  if (!warned.empty() && !warned.ends_with("\r\n")) std::abort();
+  const std::vector<std::string_view> warning_lines = split(warned, "\r\n");
+  if (warning_lines.size() > 2) std::abort();
+  for (const std::string_view warning : warning_lines) {
+    if (!warning.starts_with("Warning: ")) std::abort();
   }
   const std::string written = out.str();
   if (!written.empty() && !written.ends_with("\r\n")) std::abort();

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <system_error>
 
 #ifdef _WIN32
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
   std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
   if (!out.is_open()) fatal_report("can't open", out_path);
 
-  switch (topas2brisal::run_naming_pass(in, out)) {
+  switch (topas2brisal::run_naming_pass(in, out, std::cerr, in_path)) {
     case topas2brisal::PassOutcome::kCompleted:
       break;
     case topas2brisal::PassOutcome::kNoKeyword:

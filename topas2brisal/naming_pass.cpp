@@ -11,13 +11,44 @@ namespace {
 
 enum class State { kSearching, kHeaderLine, kNaming, kTailCopy };
 
+// TOPAS reads the reflection list from the "{" to the "}"; the pass names the lines after the
+// header line up to the first line without "@". Where the two disagree, TOPAS refines
+// intensities that have no name, and the user is warned.
+constexpr char kListOpen = '{';
+constexpr char kListClose = '}';
+
+// A header line that is just the opening "{": nothing on it would have been named.
+bool opens_the_list_alone(std::string_view line) {
+  const auto first = line.find_first_not_of(" \t");
+  return first != std::string_view::npos && line[first] == kListOpen &&
+         line.find(kUnnamedMark) == std::string_view::npos;
+}
+
+std::string header_warning(std::int64_t line_number, std::string_view in_name) {
+  return "Warning: line " + std::to_string(line_number) + " of " + std::string(in_name) +
+         " after the hkl_m_d_th2 keyword is copied without naming; put \"{\" on a line of its "
+         "own there.";
+}
+
+std::string early_stop_warning(std::int64_t line_number, std::string_view in_name,
+                               std::int64_t names_given) {
+  return "Warning: the naming stopped at line " + std::to_string(line_number) + " of " +
+         std::string(in_name) +
+         ", which has no \"@\" and does not close the list with \"}\"; intensities named: " +
+         std::to_string(names_given) + ".";
+}
+
 }  // namespace
 
-PassOutcome run_naming_pass(std::istream& in, std::ostream& out) {
+PassOutcome run_naming_pass(std::istream& in, std::ostream& out, std::ostream& warnings,
+                            std::string_view in_name) {
   State state = State::kSearching;
-  // 64 bits: no input that fits on a disk has enough lines to overflow it.
+  // 64 bits: no input that fits on a disk has enough lines to overflow them.
+  std::int64_t line_number = 0;
   std::int64_t next_number = 1;
+  bool list_closed = false;  // a named line held the "}" that ends the list for TOPAS
   std::string line;
+  std::string warning;
   for (;;) {
     switch (read_line(in, line)) {
       case LineStatus::kLine:
@@ -27,19 +58,26 @@ PassOutcome run_naming_pass(std::istream& in, std::ostream& out) {
       case LineStatus::kReadFailed:
         return PassOutcome::kReadFailed;
     }
+    ++line_number;
+    warning.clear();
     switch (state) {
       case State::kSearching:
         if (line.find(kReflectionBlockKeyword) != std::string::npos) state = State::kHeaderLine;
         break;
       case State::kHeaderLine:
         // The line after the keyword (in TOPAS files the "{") is copied as it is, "@" or not.
+        if (!opens_the_list_alone(line)) warning = header_warning(line_number, in_name);
         state = State::kNaming;
         break;
       case State::kNaming:
         if (const auto mark = line.find(kUnnamedMark); mark != std::string::npos) {
+          if (line.find(kListClose) != std::string::npos) list_closed = true;
           line.replace(mark, 1, std::string(kIntensityPrefix) + std::to_string(next_number));
           ++next_number;
         } else {
+          if (!list_closed && line.find(kListClose) == std::string::npos) {
+            warning = early_stop_warning(line_number, in_name, next_number - 1);
+          }
           state = State::kTailCopy;
         }
         break;
@@ -47,6 +85,8 @@ PassOutcome run_naming_pass(std::istream& in, std::ostream& out) {
         break;
     }
     if (!write_line(out, line)) return PassOutcome::kWriteFailed;
+    // Only a line that is in the copy is warned about; a failed write gets its report alone.
+    if (!warning.empty()) write_line(warnings, warning);
   }
 }
 

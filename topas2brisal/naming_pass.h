@@ -24,7 +24,10 @@ enum class PassOutcome {
 
 // Copies `in` to `out` (opened in binary mode) line by line with CR LF line ends, replacing the
 // first "@" of each reflection line by its name. The reflection lines follow the keyword line
-// and the one line after it, up to the first line without "@".
-PassOutcome run_naming_pass(std::istream& in, std::ostream& out);
+// and the one line after it, up to the first line without "@". A header line other than a lone
+// "{", and a naming that stops before the list is closed with "}", each get a warning line on
+// `warnings`, naming the input as `in_name`, once their line is in the copy.
+PassOutcome run_naming_pass(std::istream& in, std::ostream& out, std::ostream& warnings,
+                            std::string_view in_name);
 
 }  // namespace topas2brisal

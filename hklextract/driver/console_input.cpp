@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "output/fatal_report.h"
-#include "output/output_file.h"
+#include "io/fatal_report.h"
+#include "io/output_file.h"
 
 namespace hkl {
 

@@ -11,25 +11,14 @@
 
 namespace hkl {
 
-inline constexpr std::size_t kNameCapacity = 128;
 inline constexpr std::size_t kReflectionCapacity = 5000;
 inline constexpr std::size_t kColumnCapacity = 100000;
-inline constexpr std::size_t kCrystalAnswerLength = 10;
-
-// A file name as the user typed it: the typed characters (all of them, even beyond the
-// capacity) padded with blanks to at least 128, and the number of characters typed.
-struct TypedName {
-  std::string field;
-  std::int32_t typed_length = 0;
-
-  std::string_view as_typed() const { return std::string_view(field).substr(0, static_cast<std::size_t>(typed_length)); }
-};
 
 // The program-wide store: owned by the driver, filled in place by the passes, read by the
 // writers. The capacities are reserved up front; inputs beyond them grow the store.
 struct ExtractionStore {
-  TypedName topas_name;
-  TypedName reflection_name;
+  std::string topas_name;       // as typed: every character of the line, blanks around it included
+  std::string reflection_name;  // likewise
   LineRecord line;
   std::vector<ReflectionEntry> reflections;  // entry j-1 is reflection j
   std::vector<std::int32_t> row_buffer;      // matrix columns of the INT row being read

@@ -1,16 +1,15 @@
 #include "run_driver.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "console_input.h"
 #include "extraction_store.h"
-#include "output/file_access.h"
+#include "io/file_access.h"
+#include "io/output_file.h"
+#include "output/crystal_systems.h"
 #include "output/free_form.h"
-#include "output/output_file.h"
 #include "output/record_writer.h"
 #include "output/reflection_file.h"
 #include "output/run_parameters.h"
@@ -32,9 +31,6 @@ constexpr std::string_view kTopasPrompt = " Give TOPAS filename (including exten
 constexpr std::string_view kReflectionPrompt =
     " Give HKL filename (including the .hkl extension): ";
 
-constexpr std::string_view kReflectionListKeyword = "hkl_m_d_th2";
-constexpr std::string_view kMatrixKeyword = "C_matrix_normalized";
-
 constexpr std::string_view kListEndedEarly =
     "Warning: the TOPAS output file ended inside the reflection list,";
 constexpr std::string_view kMatrixEndedEarly =
@@ -48,19 +44,16 @@ constexpr LayoutItem kCrystalSystemMenu[] = {
     record_break(),
     literal(" Please enter the code letters for the Laue class symbols:"), record_break(),
     record_break(),
-    literal(kCrystalSystemOptions[0]), record_break(),
-    literal(kCrystalSystemOptions[1]), record_break(),
-    literal(kCrystalSystemOptions[2]), record_break(),
-    literal(kCrystalSystemOptions[3]), record_break(),
-    literal(kCrystalSystemOptions[4]), record_break(),
-    literal(kCrystalSystemOptions[5]), record_break(),
-    literal(kCrystalSystemOptions[6]), record_break(),
-    literal(kCrystalSystemOptions[7]), record_break(),
-    literal(kCrystalSystemOptions[8]),
+    literal(crystal_system_line(0)), record_break(),
+    literal(crystal_system_line(1)), record_break(),
+    literal(crystal_system_line(2)), record_break(),
+    literal(crystal_system_line(3)), record_break(),
+    literal(crystal_system_line(4)), record_break(),
+    literal(crystal_system_line(5)), record_break(),
+    literal(crystal_system_line(6)), record_break(),
+    literal(crystal_system_line(7)), record_break(),
+    literal(crystal_system_line(8)),
 };
-
-// Where the letter stands in each option line ("     o - orthorhombic ").
-constexpr std::size_t kOptionLetterIndex = 5;
 
 // How a pass over the TOPAS output file ended.
 enum class PassEnd { kComplete, kKeywordMissing, kEndOfFile };
@@ -70,14 +63,6 @@ void write_blank_line() { write_free_form({" "}); }
 // A prompt leaves the cursor on its line, so the answer is typed beside it.
 void write_prompt(std::string_view prompt) {
   write_formatted(console_output(), {literal(prompt), no_line_end()});
-}
-
-// The typed length counts every character typed; the field keeps them all, padded to 128.
-void read_typed_name(TypedName& name) {
-  read_console_line(name.field);
-  name.typed_length = static_cast<std::int32_t>(std::min<std::size_t>(
-      name.field.size(), static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
-  if (name.field.size() < kNameCapacity) name.field.resize(kNameCapacity, ' ');
 }
 
 // The lines that every missing-keyword report begins with. "keywork" is the report's
@@ -91,7 +76,7 @@ void report_missing_keyword(std::string_view keyword, std::string_view topas_nam
 }
 
 void report_missing_gof(std::string_view topas_name) {
-  report_missing_keyword("gof", topas_name);
+  report_missing_keyword(kGofKeyword, topas_name);
   write_free_form({"Insert at the top of ", topas_name, " file"});
   write_free_form({"on a line by itself the Topas keyword, gof,"});
   write_free_form({"with no spaces in front of this keyword, "});
@@ -101,14 +86,6 @@ void report_missing_gof(std::string_view topas_name) {
 void warn_no_record_written(std::string_view where_it_ended) {
   write_free_form({where_it_ended});
   write_free_form({kNoRecordWritten});
-}
-
-bool has_reflection_list_keyword(const LineRecord& line) {
-  return find_substring(line, kReflectionListKeyword) != 0;
-}
-
-bool has_matrix_keyword(const LineRecord& line) {
-  return find_substring(line, kMatrixKeyword) != 0;
 }
 
 // Reads lines until one passes the test and is left as the current line; false at the end of
@@ -196,7 +173,7 @@ PassEnd report_pass_end(PassEnd end, std::string_view keyword, std::string_view 
 // early end of the file is reported and leads on to the crystal system with no record written.
 PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
                             OutputFile& reflection_file) {
-  const std::string_view topas_name = store.topas_name.as_typed();
+  const std::string_view topas_name = store.topas_name;
   const PassEnd list_end = report_pass_end(read_reflection_list(scanner, store),
                                            kReflectionListKeyword, kListEndedEarly, topas_name);
   if (list_end != PassEnd::kComplete) return list_end;
@@ -207,20 +184,14 @@ PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
   return PassEnd::kComplete;
 }
 
-bool is_crystal_system_letter(char letter) {
-  return std::ranges::any_of(kCrystalSystemOptions, [letter](std::string_view option) {
-    return option[kOptionLetterIndex] == letter;
-  });
-}
-
 // The menu once, then answers until one begins with a letter of the menu. Only the first
 // character of an answer counts, so "orthorhombic" is o and " o" is refused.
 void ask_crystal_system(ExtractionStore& store) {
   write_formatted(console_output(), kCrystalSystemMenu);
   for (;;) {
     read_console_line(store.crystal_answer);
-    store.crystal_answer.resize(kCrystalAnswerLength, ' ');
-    store.crystal_letter = store.crystal_answer.front();
+    // An empty line gives a blank, which names no crystal system.
+    store.crystal_letter = store.crystal_answer.empty() ? ' ' : store.crystal_answer.front();
     if (is_crystal_system_letter(store.crystal_letter)) return;
     write_free_form({kRefusal});
   }
@@ -230,14 +201,13 @@ void ask_crystal_system(ExtractionStore& store) {
 int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file) {
   double goodness_of_fit = 0.0;
   if (!read_goodness_of_fit(scanner, store.line, goodness_of_fit)) {
-    report_missing_gof(store.topas_name.as_typed());
+    report_missing_gof(store.topas_name);
     return kRunIncomplete;
   }
   const PassEnd end = extract_reflections(scanner, store, reflection_file);
   if (end == PassEnd::kKeywordMissing) return kRunIncomplete;
   ask_crystal_system(store);
-  write_parameter_input(store.reflection_name.field, store.reflection_name.typed_length,
-                        store.crystal_letter);
+  write_parameter_input(store.reflection_name, store.crystal_letter);
   write_advanced(goodness_of_fit);
   return end == PassEnd::kComplete ? kRunComplete : kRunIncomplete;
 }
@@ -251,19 +221,17 @@ int run_extraction() {
   write_blank_line();
   write_blank_line();
   write_prompt(kTopasPrompt);
-  read_typed_name(store.topas_name);
+  read_console_line(store.topas_name);
   write_blank_line();
   write_prompt(kReflectionPrompt);
-  read_typed_name(store.reflection_name);
+  read_console_line(store.reflection_name);
 
   // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
   TopasScanner scanner;
-  scanner.name_as_typed = store.topas_name.as_typed();
-  scanner.label = full_path_label(scanner.name_as_typed);
+  scanner.name_as_typed = store.topas_name;
   scanner.open_pass();
   OutputFile reflection_file;
-  open_output_file_or_report(reflection_file, store.reflection_name.as_typed(),
-                             kReflectionFileChannel);
+  open_output_file_or_report(reflection_file, store.reflection_name, kReflectionFileChannel);
 
   const int status = extract(scanner, store, reflection_file);
   scanner.close_pass();

@@ -1,6 +1,6 @@
 #include "free_form.h"
 
-#include "output_file.h"
+#include "io/output_file.h"
 
 namespace hkl {
 

@@ -8,10 +8,6 @@
 namespace hkl {
 namespace {
 
-// Bits of a double's significand.
-constexpr int kSignificandBits = 53;
-// Digits after the point that the exact expansion of a double can need: 2^-1074 has 1074.
-constexpr int kMostExactDecimals = 1074;
 // Digits before the point of the largest double (about 1.8e308), and room for the point.
 constexpr int kMostIntegerDigits = 310;
 
@@ -25,38 +21,6 @@ std::string right_aligned(std::string_view text, int width) {
   std::string field(static_cast<std::size_t>(width) - text.size(), ' ');
   field += text;
   return field;
-}
-
-// The exact decimal expansion of a finite magnitude, with at least `decimals` digits after the
-// point. frexp gives magnitude = f * 2^e with 0.5 <= f < 1, so the magnitude is a 53-bit
-// integer times 2^(e - 53) and has no more than 53 - e digits after the point.
-std::string exact_decimal_digits(double magnitude, int decimals) {
-  int exponent = 0;
-  std::frexp(magnitude, &exponent);
-  const int exact_decimals = std::clamp(kSignificandBits - exponent, 0, kMostExactDecimals);
-  const int precision = std::max(decimals, exact_decimals);
-  std::string text(static_cast<std::size_t>(kMostIntegerDigits + precision), '\0');
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
-                                    std::chars_format::fixed, precision);
-  text.resize(static_cast<std::size_t>(result.ptr - text.data()));
-  return text;
-}
-
-// Rounds the digit string `kept` followed by the dropped digits `rest` to the nearer
-// neighbour, and on an exact tie to the one with an even last digit.
-void round_half_to_even(std::string& kept, std::string_view rest) {
-  if (rest.empty() || rest[0] < '5') return;
-  const bool above_half =
-      rest[0] > '5' || rest.find_first_not_of('0', 1) != std::string_view::npos;
-  const bool last_is_odd = (kept.back() - '0') % 2 == 1;
-  if (!above_half && !last_is_odd) return;
-  std::size_t i = kept.size();
-  while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
-  if (i == 0) {
-    kept.insert(kept.begin(), '1');
-  } else {
-    ++kept[i - 1];
-  }
 }
 
 std::string render_special(double value, int width) {
@@ -86,26 +50,24 @@ std::string render_integer(std::int32_t value, int width) {
 std::string render_fixed(double value, int width, int decimals) {
   if (!std::isfinite(value)) return render_special(value, width);
   decimals = std::max(decimals, 0);
-  const std::string exact = exact_decimal_digits(std::fabs(value), decimals);
-  const std::size_t point = std::min(exact.find('.'), exact.size());
+  // With a precision, to_chars rounds the exact binary value, and an exact tie to the even digit.
+  std::string rounded(static_cast<std::size_t>(kMostIntegerDigits + decimals), '\0');
+  const auto result = std::to_chars(rounded.data(), rounded.data() + rounded.size(),
+                                    std::fabs(value), std::chars_format::fixed, decimals);
+  rounded.resize(static_cast<std::size_t>(result.ptr - rounded.data()));
+  const std::size_t point = std::min(rounded.find('.'), rounded.size());
+  const std::string_view integer_part = std::string_view(rounded).substr(0, point);
   const std::string_view fraction =
-      point < exact.size() ? std::string_view(exact).substr(point + 1) : std::string_view();
-  const auto kept_decimals = static_cast<std::size_t>(decimals);
-
-  std::string digits = exact.substr(0, point);
-  digits += fraction.substr(0, kept_decimals);
-  round_half_to_even(digits, fraction.substr(kept_decimals));
-
-  const std::size_t integer_digits = digits.size() - kept_decimals;
-  const std::size_t first_significant = std::min(digits.find_first_not_of('0'), integer_digits);
-  const bool integer_part_is_zero = first_significant == integer_digits;
-  const bool is_zero = digits.find_first_not_of('0') == std::string::npos;
+      point < rounded.size() ? std::string_view(rounded).substr(point + 1) : std::string_view();
+  const bool integer_part_is_zero = integer_part == "0";
+  const bool is_zero =
+      integer_part_is_zero && fraction.find_first_not_of('0') == std::string_view::npos;
 
   // A rounded zero has no sign, whatever the sign of the value.
   std::string text = std::signbit(value) && !is_zero ? "-" : "";
-  text.append(digits, first_significant, integer_digits - first_significant);
+  if (!integer_part_is_zero) text += integer_part;
   text += '.';
-  text.append(digits, integer_digits, kept_decimals);
+  text += fraction;
   if (text.size() > static_cast<std::size_t>(std::max(width, 0))) return asterisks(width);
   // The 0 before the point is written only when the field has room for it.
   if (integer_part_is_zero && text.size() < static_cast<std::size_t>(width)) {

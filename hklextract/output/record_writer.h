@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "output_file.h"
+#include "io/output_file.h"
 
 namespace hkl {
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "scan/matrix_reader.h"
-#include "scan/reflection_parser.h"
-#include "output_file.h"
+#include "io/output_file.h"
+#include "reflections/correlation_band.h"
+#include "reflections/reflection_entry.h"
 
 namespace hkl {
 

@@ -1,9 +1,7 @@
 #include "run_parameters.h"
 
-#include <algorithm>
-#include <string>
-
-#include "file_access.h"
+#include "crystal_systems.h"
+#include "io/file_access.h"
 #include "record_writer.h"
 
 namespace hkl {
@@ -18,7 +16,7 @@ constexpr std::string_view kHyphens =
 static_assert(kHyphens.size() == 86);
 constexpr LayoutItem hyphen_rule(std::size_t length) { return literal(kHyphens.substr(0, length)); }
 
-constexpr LayoutItem option_line(std::size_t i) { return literal(kCrystalSystemOptions[i]); }
+constexpr LayoutItem option_line(std::size_t i) { return literal(crystal_system_line(i)); }
 
 // One line per row; every line but the last is ended by the record break after it. Two values:
 // the name as typed and the crystal-system letter.
@@ -99,14 +97,8 @@ void write_run_parameter_file(std::string_view name, std::span<const LayoutItem>
 
 }  // namespace
 
-void write_parameter_input(std::string_view name_field, std::int32_t typed_length,
-                           char crystal_letter) {
-  // Line 6 is the first typed_length + 4 characters of the blank-padded field, that is the
-  // name as typed and four blanks; the blanks are written as such so that a name that fills
-  // the whole field gets them too.
-  const std::string_view name_as_typed =
-      name_field.substr(0, static_cast<std::size_t>(std::max(typed_length, 0)));
-  const FormatValue values[] = {name_as_typed, std::string_view(&crystal_letter, 1)};
+void write_parameter_input(std::string_view reflection_name_as_typed, char crystal_letter) {
+  const FormatValue values[] = {reflection_name_as_typed, std::string_view(&crystal_letter, 1)};
   write_run_parameter_file(kParameterInputName, kParameterInput, values);
 }
 

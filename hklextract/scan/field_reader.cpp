@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "output/fatal_report.h"
+#include "io/fatal_report.h"
 
 namespace hkl {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "output/fatal_report.h"
+#include "io/fatal_report.h"
 
 namespace hkl {
 

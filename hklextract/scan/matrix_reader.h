@@ -1,21 +1,13 @@
 #pragma once
 // Rows of the normalised correlation matrix, turned into the bands of the reflection file.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "line_record.h"
+#include "reflections/correlation_band.h"
 
 namespace hkl {
-
-// How many following reflections each reflection keeps its correlations with.
-inline constexpr int kBandWidth = 14;
-
-// Correlations in percent with the reflections that follow; 0 where none follows.
-struct CorrelationBand {
-  std::array<std::int32_t, kBandWidth> entries{};
-};
 
 // The row number before the first ":" (at c0, 0 when the row has none) of the first INT row.
 std::int32_t read_row_number(const LineRecord& line, Position c0);

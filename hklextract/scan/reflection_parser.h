@@ -1,20 +1,10 @@
 #pragma once
 // One reflection line of the hkl_m_d_th2 list, and the esd cap.
 
-#include <cstdint>
-
 #include "line_record.h"
+#include "reflections/reflection_entry.h"
 
 namespace hkl {
-
-// One reflection of the TOPAS reflection list.
-struct ReflectionEntry {
-  std::int32_t h = 0;
-  std::int32_t k = 0;
-  std::int32_t l = 0;
-  double intensity = 0.0;
-  double esd = 0.0;
-};
 
 // Largest esd the downstream program takes.
 inline constexpr double kEsdCap = 99999.0;

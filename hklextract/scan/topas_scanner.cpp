@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "field_reader.h"
-#include "output/fatal_report.h"
-#include "output/file_access.h"
+#include "io/fatal_report.h"
+#include "io/file_access.h"
 #include "text_search.h"
 
 namespace hkl {
@@ -113,8 +113,14 @@ void TopasScanner::close_pass() {
 TopasScanner::~TopasScanner() { close_pass(); }
 
 bool is_gof_line(const LineRecord& line) {
-  return line.length >= 3 && find_substring(line.view(), 3, "gof") != 0;
+  return line.view().starts_with(kGofKeyword);
 }
+
+bool has_reflection_list_keyword(const LineRecord& line) {
+  return find_substring(line, kReflectionListKeyword) != 0;
+}
+
+bool has_matrix_keyword(const LineRecord& line) { return find_substring(line, kMatrixKeyword) != 0; }
 
 double read_gof_value(const LineRecord& line) {
   Position p = skip_blanks(line, skip_to_blank(line, 1));

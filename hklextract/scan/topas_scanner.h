@@ -31,7 +31,7 @@ inline constexpr std::size_t kReadAlignment = 4096;
 // the buffer: the line handed on is, as a rule, a view of the bytes where they were read.
 struct TopasScanner {
   std::string name_as_typed;  // blanks around it are ignored when opening
-  std::string label;          // full path, for reports
+  std::string label;          // full path, for reports: found at the first opening
   std::FILE* file = nullptr;
   std::vector<char> storage;  // the buffer, and room to align its start
   char* buffer = nullptr;     // kCarryRoom + 2 * kReadChunk bytes inside storage, aligned
@@ -58,8 +58,17 @@ struct TopasScanner {
   std::size_t read_chunk(std::size_t& start, bool& gathered, LineRecord& line);
 };
 
-// True when the line begins with "gof".
+// The keywords that passes 1, 2 and 3 look for.
+inline constexpr std::string_view kGofKeyword = "gof";
+inline constexpr std::string_view kReflectionListKeyword = "hkl_m_d_th2";
+inline constexpr std::string_view kMatrixKeyword = "C_matrix_normalized";
+
+// True when the line begins with the gof keyword.
 bool is_gof_line(const LineRecord& line);
+
+// True when the line contains the reflection list keyword, or the matrix keyword.
+bool has_reflection_list_keyword(const LineRecord& line);
+bool has_matrix_keyword(const LineRecord& line);
 
 // The goodness-of-fit value after the keyword and its gap; ends the run when there is none.
 double read_gof_value(const LineRecord& line);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace test_support {
@@ -29,6 +31,8 @@ namespace test_support {
 namespace fs = std::filesystem;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kChunkSize = 64 * 1024;
 // What the child exits with when it could not become the program under test.
@@ -97,9 +101,20 @@ void close_fd(int& fd) {
   _exit(kChildSetupFailed);
 }
 
+// The null device opened with `flags`, for a standard stream the child may not use.
+int null_device(int flags) {
+  const int fd = open("/dev/null", flags);
+  if (fd < 0) fail_child("cannot open", "/dev/null");
+  return fd;
+}
+
 [[noreturn]] void run_child(const Pipe& in, const Pipe& out, const Pipe& err, const char* dir,
-                            FileAccess access, char* const* argv) {
-  if (dup2(in.read_end, STDIN_FILENO) < 0 || dup2(out.write_end, STDOUT_FILENO) < 0 ||
+                            FileAccess access, Console console, char* const* argv) {
+  // A group of its own, so that a run that outlives its time is killed with all it started.
+  setpgid(0, 0);
+  const int in_fd = console == Console::kUnreadableInput ? null_device(O_WRONLY) : in.read_end;
+  const int out_fd = console == Console::kUnwritableOutput ? null_device(O_RDONLY) : out.write_end;
+  if (dup2(in_fd, STDIN_FILENO) < 0 || dup2(out_fd, STDOUT_FILENO) < 0 ||
       dup2(err.write_end, STDERR_FILENO) < 0) {
     _exit(kChildSetupFailed);
   }
@@ -114,8 +129,10 @@ void close_fd(int& fd) {
 }
 
 // Feeds `input` to the child and collects its two output streams until both are closed; poll
-// serves all three pipes, so neither side can block the other however large the data.
-void exchange(int in_fd, std::string_view input, int out_fd, int err_fd, RunResult& result) {
+// serves all three pipes, so neither side can block the other however large the data. False
+// when the deadline came first; the pipes are closed either way.
+bool exchange(int in_fd, std::string_view input, int out_fd, int err_fd, Clock::time_point deadline,
+              RunResult& result) {
   if (in_fd >= 0) fcntl(in_fd, F_SETFL, fcntl(in_fd, F_GETFL) | O_NONBLOCK);
   std::size_t written = 0;
   if (input.empty()) close_fd(in_fd);
@@ -129,7 +146,12 @@ void exchange(int in_fd, std::string_view input, int out_fd, int err_fd, RunResu
       polled[count] = {*fd, static_cast<short>(fd == &in_fd ? POLLOUT : POLLIN), 0};
       fds[count++] = fd;
     }
-    if (poll(polled, count, -1) < 0) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      for (int* fd : {&in_fd, &out_fd, &err_fd}) close_fd(*fd);
+      return false;
+    }
+    if (poll(polled, count, static_cast<int>(std::min<long long>(left.count(), INT_MAX))) < 0) {
       if (errno == EINTR) continue;
       throw std::system_error(errno, std::generic_category(), "poll");
     }
@@ -151,6 +173,20 @@ void exchange(int in_fd, std::string_view input, int out_fd, int err_fd, RunResu
         }
       }
     }
+  }
+  return true;
+}
+
+// Waits for the child to end until the deadline; false when it is still running then.
+bool wait_for_exit(pid_t child, Clock::time_point deadline, int& status) {
+  for (;;) {
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) return true;
+    if (ended < 0 && errno != EINTR) {
+      throw std::system_error(errno, std::generic_category(), "waitpid");
+    }
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 
@@ -212,7 +248,8 @@ void ScratchDir::make_entries(const Entries& entries) const {
 }
 
 RunResult run_program(const fs::path& executable, const std::vector<std::string>& arguments,
-                      std::string_view input, const fs::path& working_dir, FileAccess access) {
+                      std::string_view input, const fs::path& working_dir, FileAccess access,
+                      Console console, std::chrono::seconds time_limit) {
   // A child that exits without reading all of its input must not end the test process.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> words = launcher_words();
@@ -228,16 +265,26 @@ RunResult run_program(const fs::path& executable, const std::vector<std::string>
   Pipe err = make_pipe();
   const pid_t child = fork();
   if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
-  if (child == 0) run_child(in, out, err, dir.c_str(), access, argv.data());
+  if (child == 0) run_child(in, out, err, dir.c_str(), access, console, argv.data());
+  // Set here too, so that the group exists whichever of the two runs first.
+  setpgid(child, child);
+  const Clock::time_point deadline = Clock::now() + time_limit;
   close_fd(in.read_end);
   close_fd(out.write_end);
   close_fd(err.write_end);
 
   RunResult result;
-  exchange(in.write_end, input, out.read_end, err.read_end, result);
+  const std::string_view fed = console == Console::kUnreadableInput ? "" : input;
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
+  if (!exchange(in.write_end, fed, out.read_end, err.read_end, deadline, result) ||
+      !wait_for_exit(child, deadline, status)) {
+    if (kill(-child, SIGKILL) != 0) kill(child, SIGKILL);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ADD_FAILURE() << executable << " had not ended after " << time_limit.count()
+                  << " seconds and was killed";
+    result.exit_status = -1;
+    return result;
   }
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;

@@ -2,6 +2,7 @@
 // End-to-end test support: run a built executable in a fresh temporary folder with given
 // arguments and standard input, and capture everything it did.
 
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -51,13 +52,28 @@ struct RunResult {
 // and write any file whatever its permissions (a no-op when the tests do not run as root).
 enum class FileAccess { kInherited, kOrdinaryUser };
 
+// What the child's console is: pipes that carry `input` and capture both outputs, or one of
+// them a handle the child may not use, on the null device: standard output open for reading
+// only (nothing is captured from it), or standard input open for writing only (`input` is not
+// fed).
+enum class Console { kPiped, kUnwritableOutput, kUnreadableInput };
+
+// How long one run may take before it is killed. A run that hangs (a tool waiting forever, a
+// launcher that never returns) then fails its test instead of stalling all of them; every run
+// of the tools ends within a few seconds, under Wine too.
+inline constexpr std::chrono::seconds kRunTimeLimit{60};
+
 // Runs `executable` with `arguments` in `working_dir`, feeding `input` on standard input and
 // then closing it. The program is started through the launcher named by the environment
 // variable TOPAS_TOOLS_TEST_LAUNCHER (e.g. "wine"; blanks separate its words) when it is set.
+// A run still going after `time_limit` is killed, with everything it started, and fails the
+// test; its exit status is then -1.
 RunResult run_program(const std::filesystem::path& executable,
                       const std::vector<std::string>& arguments, std::string_view input,
                       const std::filesystem::path& working_dir,
-                      FileAccess access = FileAccess::kInherited);
+                      FileAccess access = FileAccess::kInherited,
+                      Console console = Console::kPiped,
+                      std::chrono::seconds time_limit = kRunTimeLimit);
 
 // Why FileAccess::kOrdinaryUser cannot be granted on this machine (or, as root, under a
 // launcher); empty when it can.

@@ -3,8 +3,10 @@
 
 #include "process_harness.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -47,6 +49,33 @@ TEST(ProcessHarness, ReportsAProgramThatCannotStart) {
   const RunResult result = run_program(dir.file("missing"), {}, "", dir.path());
   EXPECT_EQ(result.exit_status, 127);
   EXPECT_NE(result.err.find("cannot start"), std::string::npos) << result.err;
+}
+
+// A run that outlives its time fails the test and is ended, with what it started: the shell's
+// child holds the output pipe open, so the harness must not wait for that pipe to close.
+TEST(ProcessHarness, KillsARunThatOutlivesItsTime) {
+  ScratchDir dir;
+  RunResult result;
+  EXPECT_NONFATAL_FAILURE(
+      result = run_program("/bin/sh", {"-c", "echo started; sleep 600 & wait"}, "", dir.path(),
+                           FileAccess::kInherited, Console::kPiped, std::chrono::seconds(1)),
+      "had not ended after 1 seconds and was killed");
+  EXPECT_EQ(result.exit_status, -1);
+  EXPECT_EQ(result.out, "started\n");
+}
+
+// Standard streams the child may not use: the tool sees a failed write or a failed read.
+TEST(ProcessHarness, GivesAConsoleThatCannotBeWrittenOrRead) {
+  ScratchDir dir;
+  const RunResult unwritable =
+      run_program("/bin/sh", {"-c", "echo x || echo cannot write >&2"}, "", dir.path(),
+                  FileAccess::kInherited, Console::kUnwritableOutput);
+  EXPECT_EQ(unwritable.out, "");
+  EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+  const RunResult unreadable =
+      run_program("/bin/sh", {"-c", "read line || echo cannot read"}, "typed\n", dir.path(),
+                  FileAccess::kInherited, Console::kUnreadableInput);
+  EXPECT_EQ(unreadable.out, "cannot read\n");
 }
 
 TEST(ProcessHarness, ScratchFoldersAreFreshAndRemoved) {

@@ -38,6 +38,7 @@ const OpenFailureCase kUnusableNames[] = {
     {"InputNameTooLong", {{"out.inp", "old\n"}}, {kLongName, "out.inp"}, "can't open " + kLongName},
     {"OutputNameTooLong", {{"in.inp", kInput}}, {"in.inp", kLongName}, "can't open " + kLongName},
     // Emptying the output would empty the input before it is read: the input is kept whole.
+    // (The same file under another name: TheInputUnderAnotherNameIsNotItsOwnOutput.)
     {"OutputIsTheInput", {{"in.inp", kInput}}, {"in.inp", "./in.inp"}, "can't open ./in.inp"},
 };
 
@@ -45,6 +46,39 @@ TEST(Topas2brisalFault, NamesThatAreNoFileCannotBeOpened) {
   for (const OpenFailureCase& c : kUnusableNames) {
     SCOPED_TRACE(c.name);
     expect_cannot_open(c);
+  }
+}
+
+// The input under a second name is still the input: a hard link or a symbolic link given as
+// the output, or the input given through a symbolic link, is refused before anything is
+// emptied, and both names stay as they were.
+struct SameFileCase {
+  const char* name;
+  bool symbolic;  // the second name is a symbolic link, otherwise a hard link
+  std::vector<std::string> arguments;
+  std::string report;
+};
+
+const SameFileCase kSameFile[] = {
+    {"OutputIsAHardLinkToTheInput", false, {"in.inp", "link.inp"}, "can't open link.inp"},
+    {"OutputIsASymbolicLinkToTheInput", true, {"in.inp", "link.inp"}, "can't open link.inp"},
+    {"InputIsASymbolicLinkToTheOutput", true, {"link.inp", "in.inp"}, "can't open in.inp"},
+};
+
+TEST(Topas2brisalFault, TheInputUnderAnotherNameIsNotItsOwnOutput) {
+  for (const SameFileCase& c : kSameFile) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("in.inp", kInput);
+    if (c.symbolic) {
+      fs::create_symlink("in.inp", dir.file("link.inp"));
+    } else {
+      fs::create_hard_link(dir.file("in.inp"), dir.file("link.inp"));
+    }
+    expect_run(run_in(dir, c.arguments), 1, crlf_lines({c.report}), dir,
+               {{"in.inp", kInput}, {"link.inp", kInput}});
+    EXPECT_EQ(fs::is_symlink(dir.file("link.inp")), c.symbolic);
+    EXPECT_EQ(fs::hard_link_count(dir.file("in.inp")), c.symbolic ? 1U : 2U);
   }
 }
 

@@ -1,4 +1,5 @@
-// The naming pass driven over string streams: which lines get names, and what is copied.
+// The naming pass driven over string streams: which lines get names, what is copied, and
+// which lines are warned about.
 
 #include "naming_pass.h"
 
@@ -19,6 +20,7 @@ struct PassCase {
   std::string input;
   std::string output;
   PassOutcome outcome;
+  std::string warnings = "";  // what the pass tells about an input named "in.inp"
 };
 
 void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
@@ -35,6 +37,19 @@ std::string reflection_lines(int count, bool named) {
 }
 
 const std::string kLongText(1 << 20, 'x');
+
+std::string header_warning(int line) {
+  return "Warning: line " + std::to_string(line) +
+         " of in.inp after the hkl_m_d_th2 keyword is copied without naming; put \"{\" on a "
+         "line of its own there.\r\n";
+}
+
+std::string stop_warning(int line, int names) {
+  return "Warning: the naming stopped at line " + std::to_string(line) +
+         " of in.inp, which has no \"@\" and does not close the list with \"}\"; intensities "
+         "named: " +
+         std::to_string(names) + ".\r\n";
+}
 
 const PassCase kPassCases[] = {
     {"LfInput", "xdd a.xye\nload hkl_m_d_th2 I\n{\n 1 0 0 @ 10\n 1 1 0 @ 20\n}\nend\n",
@@ -67,14 +82,28 @@ const PassCase kPassCases[] = {
     {"KeywordIndentedWithTrailingBlank", "\t\t\tload hkl_m_d_th2 I \n{\n@ 1\n",
      "\t\t\tload hkl_m_d_th2 I \r\n{\r\nINT1 1\r\n", PassOutcome::kCompleted},
     {"KeywordWithTextAroundIt", "' x load hkl_m_d_th2 Is {\n1 @ 5\n2 @ 6\n",
-     "' x load hkl_m_d_th2 Is {\r\n1 @ 5\r\n2 INT1 6\r\n", PassOutcome::kCompleted},
+     "' x load hkl_m_d_th2 Is {\r\n1 @ 5\r\n2 INT1 6\r\n", PassOutcome::kCompleted,
+     header_warning(2)},
     {"HeaderLineKeepsItsMark", "load hkl_m_d_th2 I\n{ @\n@ 1\n",
-     "load hkl_m_d_th2 I\r\n{ @\r\nINT1 1\r\n", PassOutcome::kCompleted},
+     "load hkl_m_d_th2 I\r\n{ @\r\nINT1 1\r\n", PassOutcome::kCompleted, header_warning(2)},
     {"MarksBeforeTheKeywordStay", "bkg @ 1 2\nZero_Error(@, 0)\nload hkl_m_d_th2 I\n{\n@ 1\n",
      "bkg @ 1 2\r\nZero_Error(@, 0)\r\nload hkl_m_d_th2 I\r\n{\r\nINT1 1\r\n",
      PassOutcome::kCompleted},
     {"EmptyLineAfterHeaderEndsNaming", "load hkl_m_d_th2 I\n{\n\n@ 1\n@ 2\n",
-     "load hkl_m_d_th2 I\r\n{\r\n\r\n@ 1\r\n@ 2\r\n", PassOutcome::kCompleted},
+     "load hkl_m_d_th2 I\r\n{\r\n\r\n@ 1\r\n@ 2\r\n", PassOutcome::kCompleted, stop_warning(3, 0)},
+    // The header line is a lone "{" after any blanks and tabs, whatever follows it.
+    {"HeaderBraceAfterBlanksAndTabs", "load hkl_m_d_th2 I\n \t { ' list\n@ 1\n}\n",
+     "load hkl_m_d_th2 I\r\n \t { ' list\r\nINT1 1\r\n}\r\n", PassOutcome::kCompleted},
+    {"EmptyHeaderLine", "load hkl_m_d_th2 I\n\n@ 1\n}\n",
+     "load hkl_m_d_th2 I\r\n\r\nINT1 1\r\n}\r\n", PassOutcome::kCompleted, header_warning(2)},
+    // Only a named line closes the list; a "}" anywhere on the line where naming stops does too.
+    {"BraceOnAnEarlierNamedLine", "load hkl_m_d_th2 I\n{\n@ 1 }\n@ 2\nend\n",
+     "load hkl_m_d_th2 I\r\n{\r\nINT1 1 }\r\nINT2 2\r\nend\r\n", PassOutcome::kCompleted},
+    {"BraceInsideTheStopLine", "load hkl_m_d_th2 I\n{\n@ 1\n 1 } '\n",
+     "load hkl_m_d_th2 I\r\n{\r\nINT1 1\r\n 1 } '\r\n", PassOutcome::kCompleted},
+    {"HeaderLineDoesNotCloseTheList", "load hkl_m_d_th2 I\n{ }\n@ 1\nend\n",
+     "load hkl_m_d_th2 I\r\n{ }\r\nINT1 1\r\nend\r\n", PassOutcome::kCompleted,
+     stop_warning(4, 1)},
     {"SecondMarkOnALineStays", "load hkl_m_d_th2 I\n{\n1 @ 5\n2 @ @ 6\n3 @@\n",
      "load hkl_m_d_th2 I\r\n{\r\n1 INT1 5\r\n2 INT2 @ 6\r\n3 INT3@\r\n", PassOutcome::kCompleted},
     {"MarksAfterNamingPhaseStay",
@@ -106,8 +135,10 @@ TEST_P(NamingPassTest, WritesTheExpectedCopy) {
   const PassCase& c = GetParam();
   std::istringstream in(c.input);
   std::ostringstream out;
-  EXPECT_EQ(run_naming_pass(in, out), c.outcome);
+  std::ostringstream warnings;
+  EXPECT_EQ(run_naming_pass(in, out, warnings, "in.inp"), c.outcome);
   EXPECT_EQ(out.str(), c.output);
+  EXPECT_EQ(warnings.str(), c.warnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Topas2brisal, NamingPassTest, testing::ValuesIn(kPassCases),
@@ -147,7 +178,8 @@ TEST(Topas2brisalNamingPassOutput, FlushesEveryLineAsItsLineEndIsWritten) {
   std::istringstream in("a\nload hkl_m_d_th2 I\n{\n@\n");
   LimitedSink sink(kUnlimited);
   std::ostream out(&sink);
-  EXPECT_EQ(run_naming_pass(in, out), PassOutcome::kCompleted);
+  std::ostringstream warnings;
+  EXPECT_EQ(run_naming_pass(in, out, warnings, "in.inp"), PassOutcome::kCompleted);
   EXPECT_EQ(sink.held(), "a\r\nload hkl_m_d_th2 I\r\n{\r\nINT1\r\n");
   EXPECT_EQ(sink.flushed_sizes(), (std::vector<std::size_t>{3, 23, 26, 32}));
 }
@@ -159,9 +191,12 @@ struct WriteFailureCase {
   const char* held;  // what reached the output before the failure
 };
 
-// The failure wins over every other outcome, the last line and the missing keyword included.
+// The failure wins over every other outcome, the last line and the missing keyword included;
+// a line that did not reach the output is not warned about.
 const WriteFailureCase kWriteFailureCases[] = {
     {"NothingFits", "load hkl_m_d_th2 I\n{\n@\n", 0, ""},
+    {"HeaderLineToWarnAboutDoesNotFit", "load hkl_m_d_th2 I {\n@\n", 22,
+     "load hkl_m_d_th2 I {\r\n"},
     {"LastLineEndDoesNotFit", "load hkl_m_d_th2 I\n{\n@\n", 28,
      "load hkl_m_d_th2 I\r\n{\r\nINT1\r"},
     {"FailsBeforeTheMissingKeyword", "a\nb\n", 3, "a\r\n"},
@@ -173,8 +208,10 @@ TEST(Topas2brisalNamingPassOutput, ReportsAFailedWriteAndStops) {
     std::istringstream in(c.input);
     LimitedSink sink(c.capacity);
     std::ostream out(&sink);
-    EXPECT_EQ(run_naming_pass(in, out), PassOutcome::kWriteFailed);
+    std::ostringstream warnings;
+    EXPECT_EQ(run_naming_pass(in, out, warnings, "in.inp"), PassOutcome::kWriteFailed);
     EXPECT_EQ(sink.held(), c.held);
+    EXPECT_EQ(warnings.str(), "");
   }
 }
 
@@ -195,11 +232,13 @@ class FailingSource : public std::streambuf {
 struct ReadFailureCase {
   const char* readable;  // what the input delivers before it fails
   const char* written;
+  std::string warnings;  // given before the failure
 };
 
 const ReadFailureCase kReadFailureCases[] = {
-    {"", ""},
-    {"a\nload hkl_m_d_th2 I\n{\n@\n", "a\r\nload hkl_m_d_th2 I\r\n{\r\nINT1\r\n"},
+    {"", "", ""},
+    {"a\nload hkl_m_d_th2 I\n{\n@\n", "a\r\nload hkl_m_d_th2 I\r\n{\r\nINT1\r\n", ""},
+    {"a\nload hkl_m_d_th2 I {\n@\n", "a\r\nload hkl_m_d_th2 I {\r\n@\r\n", header_warning(3)},
 };
 
 // A failed read is never taken for the end of the input, whatever phase the pass is in.
@@ -209,8 +248,10 @@ TEST(Topas2brisalNamingPassInput, ReportsAReadFailureAfterCopyingTheLinesBeforeI
     FailingSource source(c.readable);
     std::istream in(&source);
     std::ostringstream out;
-    EXPECT_EQ(run_naming_pass(in, out), PassOutcome::kReadFailed);
+    std::ostringstream warnings;
+    EXPECT_EQ(run_naming_pass(in, out, warnings, "in.inp"), PassOutcome::kReadFailed);
     EXPECT_EQ(out.str(), c.written);
+    EXPECT_EQ(warnings.str(), c.warnings);
   }
 }
 

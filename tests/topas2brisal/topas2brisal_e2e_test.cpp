@@ -57,6 +57,77 @@ TEST(Topas2brisalRun, AcceptsAbsolutePaths) {
              {{"in.inp", kInput}, {"out.inp", kNamedInput}});
 }
 
+std::string header_warning(int line) {
+  return "Warning: line " + std::to_string(line) +
+         " of in.inp after the hkl_m_d_th2 keyword is copied without naming; put \"{\" on a "
+         "line of its own there.";
+}
+
+std::string stop_warning(int line, int names) {
+  return "Warning: the naming stopped at line " + std::to_string(line) +
+         " of in.inp, which has no \"@\" and does not close the list with \"}\"; intensities "
+         "named: " +
+         std::to_string(names) + ".";
+}
+
+// Layouts in which TOPAS would refine intensities that have no name: the copy is the same as
+// ever, standard error says where the naming and the list part ways, and the status stays 0.
+// "{" on the keyword line and a blank line in the list.
+const std::string kBothPitfalls =
+    "load hkl_m_d_th2 I {\n 1 0 0 2 @ 10\n 1 1 0 2 @ 20\n\n 1 1 1 2 @ 30\n}\n";
+
+struct LayoutCase {
+  const char* name;
+  std::string input;
+  std::string copy;
+  std::string err;
+};
+
+const LayoutCase kLayoutCases[] = {
+    {"UsualLayout", kInput, kNamedInput, ""},
+    {"CommentLineInTheList",
+     "load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n ' weak ones\n 1 1 1 2 @ 30\n}\n",
+     crlf_lines({"load hkl_m_d_th2 I", "{", " 1 0 0 2 INT1 10", " ' weak ones", " 1 1 1 2 @ 30",
+                 "}"}),
+     crlf_lines({stop_warning(4, 1)})},
+    {"BlankLineInTheList",
+     "r_wp 0\r\nload hkl_m_d_th2 I\r\n{\r\n 1 0 0 2 @ 10\r\n 1 1 0 2 @ 20\r\n\r\n"
+     " 1 1 1 2 @ 30\r\n}\r\n",
+     crlf_lines({"r_wp 0", "load hkl_m_d_th2 I", "{", " 1 0 0 2 INT1 10", " 1 1 0 2 INT2 20", "",
+                 " 1 1 1 2 @ 30", "}"}),
+     crlf_lines({stop_warning(6, 2)})},
+    {"BraceOnTheKeywordLine", "load hkl_m_d_th2 I {\n 1 0 0 2 @ 10\n 1 1 0 2 @ 20\n}\n",
+     crlf_lines({"load hkl_m_d_th2 I {", " 1 0 0 2 @ 10", " 1 1 0 2 INT1 20", "}"}),
+     crlf_lines({header_warning(2)})},
+    {"ReflectionOnTheBraceLine", "r_wp 0\nload hkl_m_d_th2 I\n\t{ 1 0 0 2 @ 10\n 1 1 0 2 @ 20\n}\n",
+     crlf_lines({"r_wp 0", "load hkl_m_d_th2 I", "\t{ 1 0 0 2 @ 10", " 1 1 0 2 INT1 20", "}"}),
+     crlf_lines({header_warning(3)})},
+    {"BraceOnTheLastReflectionLine",
+     "load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n 1 1 0 2 @ 20 }\n\nxdd b.xye\n",
+     crlf_lines({"load hkl_m_d_th2 I", "{", " 1 0 0 2 INT1 10", " 1 1 0 2 INT2 20 }", "",
+                 "xdd b.xye"}),
+     ""},
+    {"ListEndsWithTheFile", "load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n 1 1 0 2 @ 20",
+     crlf_lines({"load hkl_m_d_th2 I", "{", " 1 0 0 2 INT1 10", " 1 1 0 2 INT2 20"}), ""},
+    {"BothWarnings", kBothPitfalls,
+     crlf_lines({"load hkl_m_d_th2 I {", " 1 0 0 2 @ 10", " 1 1 0 2 INT1 20", "",
+                 " 1 1 1 2 @ 30", "}"}),
+     crlf_lines({header_warning(2), stop_warning(4, 1)})},
+    {"NothingNamed", "load hkl_m_d_th2 I\n{\n' strong ones\n 1 0 0 2 @ 10\n}\n",
+     crlf_lines({"load hkl_m_d_th2 I", "{", "' strong ones", " 1 0 0 2 @ 10", "}"}),
+     crlf_lines({stop_warning(3, 0)})},
+};
+
+TEST(Topas2brisalRun, WarnsWhereTheNamingAndTheListPartWays) {
+  for (const LayoutCase& c : kLayoutCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.make_entries({{"in.inp", c.input}});
+    expect_run(run_in(dir, {"in.inp", "out.inp"}), 0, c.err, dir,
+               {{"in.inp", c.input}, {"out.inp", c.copy}});
+  }
+}
+
 TEST(Topas2brisalReport, UsageUnlessThereAreExactlyTwoArguments) {
   const std::vector<std::vector<std::string>> argument_lists = {
       {}, {"in.inp"}, {"in.inp", "out.inp", "extra.inp"}};
@@ -126,12 +197,16 @@ TEST(Topas2brisalReport, NoKeywordNamesTheInput) {
   }
 }
 
+// No line reaches the output, so none is warned about, however the input is laid out.
 TEST(Topas2brisalReport, CannotWriteNamesTheOutput) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  ScratchDir dir;
-  dir.make_entries({{"in.inp", kInput}});
-  expect_run(run_in(dir, {"in.inp", "/dev/full"}), 1, crlf_lines({"can't write /dev/full"}), dir,
-             {{"in.inp", kInput}});
+  for (const std::string& input : {kInput, kBothPitfalls}) {
+    SCOPED_TRACE(input);
+    ScratchDir dir;
+    dir.make_entries({{"in.inp", input}});
+    expect_run(run_in(dir, {"in.inp", "/dev/full"}), 1, crlf_lines({"can't write /dev/full"}),
+               dir, {{"in.inp", input}});
+  }
 }
 
 }  // namespace

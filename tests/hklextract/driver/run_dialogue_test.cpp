@@ -36,6 +36,45 @@ TEST(FullRun, ReadsTopasOutputWithBareLineFeedsLikeCarriageReturnLineFeeds) {
   EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
 }
 
+// Of several lines that begin with gof, the first gives the goodness of fit, whatever the
+// others hold; advanced.asc shows 0.9 times its value.
+struct GofLinesCase {
+  std::string_view what;
+  Lines topas_output;
+  std::string advanced;
+};
+void PrintTo(const GofLinesCase& c, std::ostream* os) { *os << c.what; }
+
+class GofLines : public ::testing::TestWithParam<GofLinesCase> {};
+
+TEST_P(GofLines, TheFirstGivesTheRescaleFactor) {
+  const GofLinesCase& c = GetParam();
+  HklextractRun run;
+  const RunResult result = run.run(join(c.topas_output), kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file("out.hkl"), standard::records());
+  EXPECT_EQ(run.file("advanced.asc"), c.advanced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GofLines,
+    ::testing::Values(
+        GofLinesCase{"later_ones_not_read",
+                     inserted(standard::lines(), standard::kListKeyword,
+                              {"gof  3.5", "gof", "goffy x"}),
+                     standard_advanced()},
+        // A longer word that begins with the keyword makes a gof line of its own.
+        GofLinesCase{"a_longer_word_first",
+                     inserted(standard::lines(), standard::kGofLine, {"goffy\t2"}),
+                     expected_advanced("  1.8000")},
+        GofLinesCase{"the_next_one_when_the_first_has_a_blank_before_it",
+                     replaced(standard::lines(), standard::kFitStatistics, " gof  2"),
+                     standard_advanced()}),
+    ::testing::PrintToStringParamName());
+
 // Answers that name the same files in different ways all make the full run.
 struct NamedFilesCase {
   std::string_view what;
@@ -147,6 +186,44 @@ INSTANTIATE_TEST_SUITE_P(
                      both_prompts() + crystal_system_menu(), true},
         InputEndCase{"after_a_refused_crystal_system", "topas.out\nout.hkl\nO\n",
                      both_prompts() + crystal_system_menu() + refusal_line(), true}),
+    ::testing::PrintToStringParamName());
+
+// A console that fails ends the run at its first use with the report on that console's
+// channel: the first line written (CONOUT$) or the first name read (CONIN$). No file is opened.
+struct ConsoleFaultCase {
+  std::string_view what;
+  test_support::Console console;
+  int code;
+  std::string_view message;
+  int channel;
+  std::string_view label;
+  std::string expected_out;
+};
+void PrintTo(const ConsoleFaultCase& c, std::ostream* os) { *os << c.what; }
+
+class ConsoleFault : public ::testing::TestWithParam<ConsoleFaultCase> {};
+
+TEST_P(ConsoleFault, EndsTheRunWithTheReportOnTheConsole) {
+  const ConsoleFaultCase& c = GetParam();
+  HklextractRun run;
+  const std::string topas_output = join(standard::lines());
+  const RunResult result = run.run(topas_output, kStandardDialogue,
+                                   test_support::FileAccess::kInherited, c.console);
+
+  EXPECT_EQ(result.exit_status, c.code);
+  EXPECT_EQ(result.out, c.expected_out);
+  EXPECT_EQ(result.err, report_line(c.code, c.message, c.channel, c.label));
+  EXPECT_EQ(run.folder().entries(), test_support::Entries({{"topas.out", topas_output}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Consoles, ConsoleFault,
+    ::testing::Values(
+        // Nothing of the standard output is captured: it is open for reading only.
+        ConsoleFaultCase{"that_cannot_be_written", test_support::Console::kUnwritableOutput, 38,
+                         "error during write", -1, "CONOUT$", ""},
+        ConsoleFaultCase{"that_cannot_be_read", test_support::Console::kUnreadableInput, 39,
+                         "error during read", -4, "CONIN$", first_prompt()}),
     ::testing::PrintToStringParamName());
 
 }  // namespace

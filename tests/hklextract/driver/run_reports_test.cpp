@@ -278,6 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, NumberFailure,
     ::testing::Values(
         NumberCase{"gof_value", standard::kGofLine, "gof  1.2x4", 59, kSyntax, "1.2x4"},
+        // The first gof line is read, though a good one follows.
+        NumberCase{"first_of_two_gof_values", standard::kFitStatistics, "gof  1.2x4", 59,
+                   kSyntax, "1.2x4"},
         NumberCase{"intensity", standard::kReflection[1],
                    reflection_line(1, 1, 0, 12, "INT2", "12a4`_3.5"), 59, kSyntax, "12a4"},
         NumberCase{"intensity_without_esd", standard::kReflection[1],

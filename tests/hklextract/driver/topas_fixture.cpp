@@ -212,10 +212,11 @@ std::string report_line(int code, std::string_view message, int channel, std::st
 
 test_support::RunResult HklextractRun::run(std::string_view topas_output,
                                            std::string_view dialogue,
-                                           test_support::FileAccess access) {
+                                           test_support::FileAccess access,
+                                           test_support::Console console) {
   if (!topas_output.empty()) scratch_.write("topas.out", topas_output);
   return test_support::run_program(test_support::hklextract_path(), {}, dialogue, scratch_.path(),
-                                   access);
+                                   access, console);
 }
 
 std::string HklextractRun::full_path(std::string_view name) const {

@@ -148,7 +148,8 @@ class HklextractRun {
   // Writes topas.out (unless `topas_output` is empty) and runs with the dialogue on stdin.
   test_support::RunResult run(
       std::string_view topas_output, std::string_view dialogue,
-      test_support::FileAccess access = test_support::FileAccess::kInherited);
+      test_support::FileAccess access = test_support::FileAccess::kInherited,
+      test_support::Console console = test_support::Console::kPiped);
 
   const test_support::ScratchDir& folder() const { return scratch_; }
   // The full path that reports show for a name in the folder (on drive Z: under Wine).

@@ -167,5 +167,15 @@ TEST(RecordWriter, LayoutItemsMakeRecords) {
   }
 }
 
+// A layout that asks for a value its caller did not give is a mistake in the program, which
+// the assertion in the writer catches. The test builds keep assertions on; a build that
+// compiles them out (NDEBUG) would let such a mistake through as a zero, and fails here.
+TEST(RecordWriterDeathTest, ALayoutWithoutItsValueStopsTheTestBuild) {
+  const LayoutItem layout[] = {integer_item(5)};
+  const FormatValue wrong_kind[] = {1.5};
+  EXPECT_DEATH(render_formatted(layout, {}), "next < values.size");
+  EXPECT_DEATH(render_formatted(layout, wrong_kind), "holds_alternative");
+}
+
 }  // namespace
 }  // namespace hkl

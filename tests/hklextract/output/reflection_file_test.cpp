@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "output/file_access.h"
+#include "io/file_access.h"
 #include "output/record_writer.h"
 #include "process_harness.h"
 #include "scratch_working_dir.h"

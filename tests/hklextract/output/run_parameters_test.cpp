@@ -23,17 +23,10 @@ using test_support::expected_advanced;
 using test_support::expected_parameter_input;
 using test_support::lines_of;
 
-// The reflection file name field as the driver keeps it: typed characters, blanks up to 128.
-std::string name_field(std::string_view typed) {
-  std::string field(typed);
-  if (field.size() < 128) field.resize(128, ' ');
-  return field;
-}
-
 class RunParametersTest : public test_support::ScratchWorkingDir {
  protected:
   std::string parameter_input(std::string_view typed_name, char letter) {
-    write_parameter_input(name_field(typed_name), static_cast<std::int32_t>(typed_name.size()), letter);
+    write_parameter_input(typed_name, letter);
     return dir().read("parameter_input.asc");
   }
   std::string advanced(double goodness_of_fit) {
@@ -51,7 +44,7 @@ TEST_F(RunParametersTest, AdvancedByteForByte) {
 }
 
 TEST_F(RunParametersTest, NameLineIsTheNameAsTypedAndFourBlanks) {
-  const std::string long_name = std::string(124, 'n') + ".hkl";  // fills the 128-character field
+  const std::string long_name = std::string(124, 'n') + ".hkl";
   struct Case {
     std::string typed;
     std::string line6;
@@ -62,7 +55,7 @@ TEST_F(RunParametersTest, NameLineIsTheNameAsTypedAndFourBlanks) {
       {"data.hkl  ", "data.hkl      "},
       {"", "    "},
       {long_name, long_name + "    "},
-      {long_name + "x", long_name + "x    "},  // beyond the field: the driver keeps it whole
+      {long_name + "x", long_name + "x    "},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> lines = lines_of(parameter_input(c.typed, 'o'));
@@ -121,7 +114,7 @@ TEST_F(RunParametersTest, FullDiskEndsTheRunBeforeAdvanced) {
   std::filesystem::create_symlink("/dev/full", "parameter_input.asc");
   EXPECT_EXIT(
       {
-        write_parameter_input(name_field("data.hkl"), 8, 'o');
+        write_parameter_input("data.hkl", 'o');
         write_advanced(1.0);
       },
       ExitedWithCode(38),

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/fatal_report.h"
+#include "io/fatal_report.h"
 #include "scan/line_record.h"
 
 namespace scan_test {

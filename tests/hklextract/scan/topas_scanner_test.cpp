@@ -179,6 +179,16 @@ TEST(TopasScanner, GofLineBeginsWithTheKeyword) {
   }
 }
 
+TEST(TopasScanner, ListAndMatrixKeywordsStandAnywhereInTheLine) {
+  EXPECT_TRUE(has_reflection_list_keyword(make_line_record("\t\tload hkl_m_d_th2 I ")));
+  EXPECT_TRUE(has_reflection_list_keyword(make_line_record("hkl_m_d_th2")));
+  EXPECT_FALSE(has_reflection_list_keyword(make_line_record("HKL_M_D_TH2")));
+  EXPECT_FALSE(has_reflection_list_keyword(make_line_record("hkl_m_d_th")));
+  EXPECT_TRUE(has_matrix_keyword(make_line_record("   C_matrix_normalized")));
+  EXPECT_FALSE(has_matrix_keyword(make_line_record("c_matrix_normalized")));
+  EXPECT_FALSE(has_matrix_keyword(make_line_record("C_matrix_normalised")));
+}
+
 TEST(TopasScanner, GofValueIsTheFirstValueAfterTheKeywordAndItsGap) {
   const struct {
     std::string_view text;

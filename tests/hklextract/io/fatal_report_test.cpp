@@ -1,15 +1,14 @@
 // The fatal I/O report: its line for every code, the context lines, the exit status, and the
 // output files it leaves behind.
 
-#include "output/fatal_report.h"
+#include "io/fatal_report.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "output/file_access.h"
-#include "output/record_writer.h"
+#include "io/file_access.h"
 #include "scratch_working_dir.h"
 
 namespace hkl {
@@ -78,7 +77,7 @@ TEST_F(FatalReportFiles, BufferedRecordsReachTheFileAndUntouchedFilesKeepTheirBy
         open_output_file_or_report(written, "written.hkl", 11);
         OutputFile untouched;
         open_output_file_or_report(untouched, "untouched.hkl", 13);
-        write_formatted(written, {literal("record")});
+        write_bytes(written, "record\r\n");
         fatal_io_report(IoError::kEndOfFile, kConsoleInputChannel, kConsoleInputLabel);
       },
       ExitedWithCode(24), Eq("iodiag: severe (24): end-of-file during read, unit -4, file CONIN$\r\n"));

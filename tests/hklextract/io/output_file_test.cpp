@@ -1,7 +1,7 @@
 // Output files keep their old contents until the first record, then hold exactly the records;
 // a failed write ends the run with code 38; console records reach the console as they end.
 
-#include "output/output_file.h"
+#include "io/output_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "output/file_access.h"
-#include "output/free_form.h"
-#include "output/record_writer.h"
+#include "io/file_access.h"
 #include "process_harness.h"
 #include "scratch_working_dir.h"
 
@@ -49,8 +47,8 @@ TEST_F(OutputFileTest, FirstRecordCutsOffTheOldContents) {
   OutputFile file;
   open_output_file_or_report(file, "  old.hkl ", 11);
   EXPECT_EQ(dir().read("old.hkl"), old_bytes) << "opening alone changes nothing";
-  write_formatted(file, {literal("first")});
-  write_formatted(file, {literal("second"), record_break(), literal("third")});
+  write_bytes(file, "first\r\n");
+  write_bytes(file, "second\r\nthird\r\n");
   close_output_file(file);
   EXPECT_EQ(dir().read("old.hkl"), "first\r\nsecond\r\nthird\r\n");
 }
@@ -58,7 +56,7 @@ TEST_F(OutputFileTest, FirstRecordCutsOffTheOldContents) {
 TEST_F(OutputFileTest, ClosingTwiceIsHarmless) {
   OutputFile file;
   open_output_file_or_report(file, "a.hkl", 11);
-  write_formatted(file, {literal("a")});
+  write_bytes(file, "a\r\n");
   close_output_file(file);
   close_output_file(file);
   EXPECT_EQ(dir().read("a.hkl"), "a\r\n");
@@ -68,7 +66,7 @@ TEST_F(OutputFileTest, FileLeftOpenIsCompleteWhenItGoesAway) {
   {
     OutputFile file;
     open_output_file_or_report(file, "a.hkl", 11);
-    write_formatted(file, {literal("a")});
+    write_bytes(file, "a\r\n");
   }
   EXPECT_EQ(dir().read("a.hkl"), "a\r\n");
 }
@@ -79,7 +77,7 @@ TEST(OutputFileDeathTest, FullDiskFailsWhenTheBufferIsWrittenOut) {
       {
         OutputFile file;
         open_output_file_or_report(file, "/dev/full", 11);
-        write_formatted(file, {literal("record")});
+        write_bytes(file, "record\r\n");
         std::fputs("record buffered\r\n", stderr);
         close_output_file(file);
       },
@@ -106,9 +104,8 @@ TEST(OutputFileDeathTest, ConsoleRecordsReachTheConsoleWhenTheyEnd) {
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
-        write_free_form({" "});
-        write_formatted(console_output(), {literal(" Give TOPAS filename (including extension): "),
-                                           no_line_end()});
+        write_bytes(console_output(), "  \r\n");
+        write_bytes(console_output(), " Give TOPAS filename (including extension): ");
         std::_Exit(0);
       },
       ExitedWithCode(0), Eq("  \r\n Give TOPAS filename (including extension): "));

@@ -1,7 +1,7 @@
 // Typed names become the names opened and the full paths reported; every way an opening can
 // fail ends the run with its code and the file's full path.
 
-#include "output/file_access.h"
+#include "io/file_access.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Makes the release packages with their workflows and checks what they ship: the Windows zip is
+# unpacked into a fresh folder and its bundled example run there under Wine, through cmd as its
+# README tells; the .deb is unpacked with dpkg-deb -x into a scratch root and the tarball into a
+# folder, and their tools run the same example. Every file of each run, and each tool's standard
+# output, standard error and exit status, must equal those of the Linux build's run.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+source .ci/prerequisites.sh
+# dpkg-shlibdeps finds the libraries the .deb depends on.
+ensure_programs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 "$(wine_loader):wine64" \
+  dpkg-shlibdeps:dpkg-dev
+wine_bin="$(wine_loader)"
+
+version="$(sed -n 's/^project(topas_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+[ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
+zip="build/windows/topas-tools-$version-win64.zip"
+deb="build/package/topas-tools_${version}_amd64.deb"
+tarball="build/package/topas-tools-$version-Linux.tar.gz"
+
+cmake --workflow --preset windows-cross
+cmake --workflow --preset package
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Checks that folder $1 holds exactly the files listed after it (paths relative to it).
+expect_files() {
+  local dir="$1"; shift
+  diff <(printf '%s\n' "$@" | sort) <(cd "$dir" && find . -type f | sed 's|^\./||' | sort) \
+    || fail "files in $dir"
+}
+
+# Records, in the folder $1/console, the standard output, standard error and exit status of one
+# step $2 of an example run, the command after them run in $1/examples.
+run_step() {
+  local run="$1" step="$2"; shift 2
+  mkdir -p "$run/console"
+  local status=0
+  (cd "$run/examples" && "$@") >"$run/console/$step.stdout" 2>"$run/console/$step.stderr" \
+    || status=$?
+  echo "$status" >"$run/console/$step.status"
+}
+
+# Runs the example in $1/examples with the Linux tools $2 (topas2brisal) and $3 (hklextract), as
+# the README shows it.
+run_linux_example() {
+  run_step "$1" topas2brisal "$2" pawley.inp pawley_named.inp
+  run_step "$1" hklextract sh -c '"$0" < answers.txt' "$3"
+}
+
+# Compares every file of the example run in $1, and what its tools printed, with the reference.
+compare_with_reference() {
+  local part
+  for part in examples console; do
+    diff -r "$scratch/reference/$part" "$1/$part" || fail "$part of the run in $1"
+  done
+}
+
+echo "== the Linux build's run of the example"
+mkdir -p "$scratch/reference/examples"
+cp examples/pawley.inp examples/pawley_named.out examples/answers.txt "$scratch/reference/examples/"
+run_linux_example "$scratch/reference" \
+  "$PWD/build/package/topas2brisal/topas2brisal" "$PWD/build/package/hklextract/hklextract"
+expect_files "$scratch/reference/examples" pawley.inp pawley_named.out answers.txt \
+  pawley_named.inp pawley.hkl parameter_input.asc advanced.asc
+for step in topas2brisal hklextract; do
+  [ "$(cat "$scratch/reference/console/$step.status")" = 0 ] || fail "$step of the Linux build"
+done
+
+echo "== $zip"
+top="topas-tools-$version-win64"
+mkdir "$scratch/zip"
+cmake -E chdir "$scratch/zip" cmake -E tar xf "$PWD/$zip"
+expect_files "$scratch/zip" "$top/topas2brisal.exe" "$top/hklextract.exe" "$top/README" \
+  "$top/LICENSE" "$top/examples/pawley.inp" "$top/examples/pawley_named.out" \
+  "$top/examples/answers.txt"
+# The zip's texts have CR LF line ends; the license is the same text.
+cmp <(tr -d '\r' <"$scratch/zip/$top/LICENSE") LICENSE || fail "LICENSE in the zip"
+# The version resource holds its texts in UTF-16, each value after its key.
+for exe in topas2brisal hklextract; do
+  for key in FileVersion ProductVersion; do
+    value="$(x86_64-w64-mingw32-strings -el "$scratch/zip/$top/$exe.exe" | grep -A1 -x "$key" | tail -n 1)"
+    [ "$value" = "$version" ] || fail "$key of $exe.exe: $value"
+  done
+done
+start_wine
+# The commands of the zip's README, given to cmd.
+run_step "$scratch/zip/$top" topas2brisal "$wine_bin" cmd /c '..\topas2brisal.exe pawley.inp pawley_named.inp'
+run_step "$scratch/zip/$top" hklextract "$wine_bin" cmd /c '..\hklextract.exe < answers.txt'
+compare_with_reference "$scratch/zip/$top"
+
+echo "== $deb"
+fields="$(dpkg-deb -f "$deb" Package Version Architecture)"
+[ "$fields" = "Package: topas-tools
+Version: $version
+Architecture: $(dpkg --print-architecture)" ] || fail "package fields: $fields"
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+[ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
+depends="$(dpkg-deb -f "$deb" Depends)"
+[[ "$depends" == *libc6* && "$depends" == *libstdc++6* ]] || fail "Depends: $depends"
+dpkg-deb -x "$deb" "$scratch/deb-root"
+doc="usr/share/doc/topas-tools"
+expect_files "$scratch/deb-root" usr/bin/topas2brisal usr/bin/hklextract "$doc/README.md" \
+  "$doc/LICENSE" "$doc/examples/pawley.inp" "$doc/examples/pawley_named.out" \
+  "$doc/examples/answers.txt"
+cmp "$scratch/deb-root/$doc/LICENSE" LICENSE || fail "LICENSE in the .deb"
+# The example is copied out of the documentation, as a user would, and run there.
+mkdir "$scratch/deb-run"
+cp -r "$scratch/deb-root/$doc/examples" "$scratch/deb-run/"
+run_linux_example "$scratch/deb-run" \
+  "$scratch/deb-root/usr/bin/topas2brisal" "$scratch/deb-root/usr/bin/hklextract"
+compare_with_reference "$scratch/deb-run"
+
+echo "== $tarball"
+top="topas-tools-$version-Linux"
+mkdir "$scratch/tarball"
+tar -xzf "$tarball" -C "$scratch/tarball"
+expect_files "$scratch/tarball" "$top/bin/topas2brisal" "$top/bin/hklextract" \
+  "$top/share/doc/topas-tools/README.md" "$top/share/doc/topas-tools/LICENSE" \
+  "$top/share/doc/topas-tools/examples/pawley.inp" \
+  "$top/share/doc/topas-tools/examples/pawley_named.out" \
+  "$top/share/doc/topas-tools/examples/answers.txt"
+mkdir "$scratch/tarball-run"
+cp -r "$scratch/tarball/$top/share/doc/topas-tools/examples" "$scratch/tarball-run/"
+run_linux_example "$scratch/tarball-run" \
+  "$scratch/tarball/$top/bin/topas2brisal" "$scratch/tarball/$top/bin/hklextract"
+compare_with_reference "$scratch/tarball-run"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures package check(s) failed" >&2
+  exit 1
+fi
+echo "all package checks passed"

@@ -1,0 +1,29 @@
+# Sourced by the CI scripts: what they need from the machine. CI runs as root on a clean machine
+# without a terminal, so what is missing is installed with apt-get.
+
+# The Wine loader: wine64 or wine on the PATH, else where Debian's wine64 package puts it.
+wine_loader() {
+  command -v wine64 || command -v wine || echo /usr/lib/wine/wine64
+}
+
+# Installs the Debian package of each program that is missing, given as program:package pairs.
+ensure_programs() {
+  local missing=() pair
+  for pair in "$@"; do
+    command -v "${pair%%:*}" >/dev/null || missing+=("${pair#*:}")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+      >/dev/null
+  fi
+}
+
+# Quiet Wine in the project's own prefix; its first start makes the prefix, done once here rather
+# than inside a timed test.
+start_wine() {
+  export WINEDEBUG=-all
+  export WINEPREFIX="${WINEPREFIX:-${HOME:-/tmp}/.wine-topas-tools}"
+  "$(wine_loader)" cmd /c exit >/dev/null 2>&1 || true
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The correlations of one reflection with those that follow it, as the matrix reader keeps them
+// and the reflection file writes them.
+
+#include <array>
+#include <cstdint>
+
+namespace hkl {
+
+// How many following reflections each reflection keeps its correlations with.
+inline constexpr int kBandWidth = 14;
+
+// Correlations in percent with the reflections that follow; 0 where none follows.
+struct CorrelationBand {
+  std::array<std::int32_t, kBandWidth> entries{};
+};
+
+}  // namespace hkl
