@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "field_reader.h"
-#include "plain_columns.h"
+#include "fast/plain_columns.h"
 #include "text_search.h"
 
 namespace hkl {

@@ -30,38 +30,41 @@ void TopasScanner::open_pass() {
   close_pass();
   file = open_input_file_or_report(name_as_typed, kTopasFileChannel);
   if (label.empty()) label = full_path_label(name_as_typed);
-  constexpr std::size_t kBufferSize = kCarryRoom + 2 * kReadChunk;
   if (buffer == nullptr) {
-    storage.resize(kBufferSize + kReadAlignment);
-    void* start = storage.data();
-    std::size_t room = storage.size();
-    buffer = static_cast<char*>(std::align(kReadAlignment, kBufferSize, start, room));
+    // Left uninitialised: every byte is read into before it is looked at.
+    std::size_t room = kReadBufferSize + kReadAlignment;
+    storage.reset(new char[room]);
+    void* start = storage.get();
+    buffer = static_cast<char*>(std::align(kReadAlignment, kReadBufferSize, start, room));
   }
-  begin = kCarryRoom;
-  end = kCarryRoom;
+  begin = 0;
+  end = 0;
   at_end_of_file = false;
   line_number = 0;
 }
 
 std::size_t TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& line) {
-  if (end == kCarryRoom + 2 * kReadChunk) {
-    // The buffer is full: the unfinished line goes before the first half, or into the line's
-    // own text when it does not fit there, and reading goes on in the first half.
+  if (end == kReadBufferSize) {
     const std::size_t unfinished = end - start;
-    if (!gathered && unfinished <= kCarryRoom) {
-      std::memmove(buffer + kCarryRoom - unfinished, buffer + start, unfinished);
-      start = kCarryRoom - unfinished;
+    // Where the line must begin to end on a page boundary.
+    const std::size_t moved_start = (kReadAlignment - unfinished % kReadAlignment) % kReadAlignment;
+    if (!gathered && moved_start + unfinished + kReadChunk <= kReadBufferSize) {
+      std::memmove(buffer + moved_start, buffer + start, unfinished);
+      start = moved_start;
+      end = moved_start + unfinished;
     } else {
       append_to_line(line, buffer + start, unfinished);
       gathered = true;
-      start = kCarryRoom;
+      start = 0;
+      end = 0;
     }
-    end = kCarryRoom;
   }
+  // A whole number of pages, up to the buffer's end.
   const std::size_t chunk = end;
-  const std::size_t count = std::fread(buffer + chunk, 1, kReadChunk, file);
+  const std::size_t wanted = std::min(kReadChunk, kReadBufferSize - chunk);
+  const std::size_t count = std::fread(buffer + chunk, 1, wanted, file);
   end += count;
-  if (count < kReadChunk) {
+  if (count < wanted) {
     if (std::ferror(file)) fatal_io_report(IoError::kReadFailed, kTopasFileChannel, label);
     at_end_of_file = true;
   }

@@ -2,6 +2,7 @@
 // Reading the TOPAS output file one pass at a time, and the keyword tests of the passes.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,29 +13,31 @@ namespace hkl {
 
 inline constexpr int kTopasFileChannel = 10;
 
-// Bytes read from the file at a time, into one of the two halves of the read buffer in turn.
-inline constexpr std::size_t kReadChunk = std::size_t{1} << 16;
+// Bytes read from the file at a time, always to a page boundary of the read buffer.
+inline constexpr std::size_t kReadChunk = std::size_t{1} << 17;
 
-// Room before the two halves for the start of a line that runs on past the second half into
-// the first: it is moved there, to end where the next read begins, so that the line lies whole
-// in the buffer and is read where it lies. A longer line is gathered in the LineRecord instead.
-inline constexpr std::size_t kCarryRoom = std::size_t{1} << 18;
+// The read buffer: it fills chunk after chunk; when it is full, the line not yet finished moves
+// to its start, to end on a page boundary, and reading goes on after it. So a line lies whole
+// in the buffer and is handed on where it lies, unless it leaves no room for a chunk beside it;
+// such a line is gathered in the LineRecord instead. 384 KiB stay in the 512 KiB second-level
+// cache of the benchmark's processor, and the moves copy about half a line per buffer: 3 % of
+// the file for the 20 KB rows of N = 5000, 12 % for the 80 KB rows of N = 20000.
+inline constexpr std::size_t kReadBufferSize = 3 * kReadChunk;
 
-// Where the buffer and the halves start: on a page boundary, like the pages of the file the
-// system copies from. A heap block of this size starts 16 bytes into a page, and on the AMD
-// EPYC of the benchmark the kernel then copies a chunk into it three times slower than into an
-// aligned one.
+// Where the buffer starts: on a page boundary, like the pages of the file the system copies
+// from. A heap block of this size starts 16 bytes into a page, and on the AMD EPYC of the
+// benchmark the kernel then copies a chunk into it three times slower than into an aligned one.
 inline constexpr std::size_t kReadAlignment = 4096;
 
 // Reads the TOPAS output file line by line through one buffer; every pass starts again at the
-// first line. Allocates nothing per line, and copies a line only when it runs past the end of
-// the buffer: the line handed on is, as a rule, a view of the bytes where they were read.
+// first line. Allocates nothing per line, and copies a line only in the rare case above: the
+// line handed on is, as a rule, a view of the bytes where they were read.
 struct TopasScanner {
   std::string name_as_typed;  // blanks around it are ignored when opening
   std::string label;          // full path, for reports: found at the first opening
   std::FILE* file = nullptr;
-  std::vector<char> storage;  // the buffer, and room to align its start
-  char* buffer = nullptr;     // kCarryRoom + 2 * kReadChunk bytes inside storage, aligned
+  std::unique_ptr<char[]> storage;  // the buffer, and room to align its start
+  char* buffer = nullptr;     // kReadBufferSize bytes inside storage, aligned
   std::size_t begin = 0;      // offset in buffer of the first byte not yet handed on
   std::size_t end = 0;        // one past the last byte read into buffer
   bool at_end_of_file = false;
@@ -43,6 +46,7 @@ struct TopasScanner {
   // Opens the file at its first line; a failure ends the run with the fatal report (channel 10).
   void open_pass();
   // Reads the next line into `line`; false at the end of the file. A read failure ends the run.
+  // The line's bytes stay valid until the next call.
   bool next_line(LineRecord& line);
   void close_pass();
 
@@ -52,9 +56,9 @@ struct TopasScanner {
   ~TopasScanner();
 
  private:
-  // Reads the next chunk in after `end`, wrapping to the first half when the buffer is full,
-  // and gives the offset of the chunk's first byte; `start` is where the unfinished line
-  // begins, moved with it. A read failure ends the run.
+  // Makes room for the next chunk after `end` when it would not fit, moving the unfinished
+  // line that begins at `start` (or gathering it into `line`, setting `gathered`), then reads
+  // the chunk; gives the offset of the chunk's first byte. A read failure ends the run.
   std::size_t read_chunk(std::size_t& start, bool& gathered, LineRecord& line);
 };
 
