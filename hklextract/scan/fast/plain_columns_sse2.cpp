@@ -43,9 +43,9 @@ inline __m128i values(__m128i bytes) {
   return _mm_sub_epi32(_mm_xor_si128(negated, positive), positive);
 }
 
-}  // namespace
-
-bool read_block_sse2(const char* fields, std::int32_t* out) {
+// The block reader, inlined into the run reader: not inlined, it loads its constants anew for
+// every block.
+inline bool read_block(const char* fields, std::int32_t* out) {
   __m128i bytes[kVectors];
   __m128i good = _mm_set1_epi8(-1);
   for (std::size_t v = 0; v < kVectors; ++v) {
@@ -59,16 +59,20 @@ bool read_block_sse2(const char* fields, std::int32_t* out) {
   return true;
 }
 
+}  // namespace
+
+bool read_block_sse2(const char* fields, std::int32_t* out) { return read_block(fields, out); }
+
 std::size_t read_columns_sse2(const char* text, std::size_t count, std::int32_t* out) {
   std::size_t j = 0;
-  while (j + kPlainBlockFields <= count && read_block_sse2(text + kFieldWidth * j, out + j)) {
+  while (j + kPlainBlockFields <= count && read_block(text + kFieldWidth * j, out + j)) {
     j += kPlainBlockFields;
   }
   // Fewer fields than a block after the last whole block: the block that ends with them, which
   // reads fields before them again, to the same values.
   const bool tail = j < count && j + kPlainBlockFields > count && j >= kPlainBlockFields;
   const std::size_t last = count - kPlainBlockFields;
-  if (tail && read_block_sse2(text + kFieldWidth * last, out + last)) return count;
+  if (tail && read_block(text + kFieldWidth * last, out + last)) return count;
   return j + read_plain_fields_one_by_one(text + kFieldWidth * j, count - j, out + j);
 }
 
