@@ -102,7 +102,14 @@ std::string render_fixed(double value, int width, int decimals) {
 // record ends with the line end unless the layout carries the no-line-end mark.
 std::string render_formatted(std::span<const LayoutItem> layout,
                              std::span<const FormatValue> values) {
+  // Room for the usual record at once: its fields and the line end.
+  std::size_t usual_size = kLineEnd.size();
+  for (const LayoutItem& item : layout) {
+    usual_size += item.literal.size() + static_cast<std::size_t>(std::max(item.width, 0) *
+                                                                 std::max(item.count, 0));
+  }
   std::string out;
+  out.reserve(usual_size);
   std::size_t skipped = 0;
   std::size_t next_value = 0;
   bool line_end_at_layout_end = true;
@@ -110,7 +117,7 @@ std::string render_formatted(std::span<const LayoutItem> layout,
   // when it writes something.
   const auto put = [&](const auto& append) {
     const std::size_t before = out.size();
-    out.append(skipped, ' ');
+    if (skipped > 0) out.append(skipped, ' ');
     const std::size_t start = out.size();
     append();
     if (out.size() == start) {
