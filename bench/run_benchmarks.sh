@@ -18,7 +18,7 @@
 # The figures are reported, never judged: this is not a test.
 #
 # Settings through the environment: BENCH_SIZES (default "500 2000 5000 10000 20000"),
-# BENCH_FIRST_ROW (6), BENCH_RUNS (rounds, 21), BENCH_WARMUP (3), BENCH_CALLGRIND_MAX_N (5000),
+# BENCH_FIRST_ROW (6), BENCH_RUNS (rounds, 21), BENCH_WARMUP (3), BENCH_CALLGRIND_MAX_N (20000),
 # BENCH_RECORD=1 copies the summary and the plot into bench/results/ for the README,
 # BENCH_MICRO=1 also runs the Google Benchmark programs. HKLEXTRACT_COLUMN_PATH=sse2 or portable
 # measures a narrower column path than the processor's widest.
@@ -34,7 +34,7 @@ sizes="${BENCH_SIZES:-500 2000 5000 10000 20000}"
 first_row="${BENCH_FIRST_ROW:-6}"
 rounds="${BENCH_RUNS:-21}"
 warmup="${BENCH_WARMUP:-3}"
-callgrind_max_n="${BENCH_CALLGRIND_MAX_N:-5000}"
+callgrind_max_n="${BENCH_CALLGRIND_MAX_N:-20000}"
 
 for tool in cmake hyperfine jq; do
   if ! command -v "$tool" >/dev/null; then
@@ -169,7 +169,7 @@ machine="$(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpui
 measured="$(date -u +%Y-%m-%d)"
 # The summary also goes to a file, for pasting into notes.
 {
-  echo "hklextract: $hklextract (column path: ${HKLEXTRACT_COLUMN_PATH:-the widest the processor has})"
+  echo "hklextract: ${hklextract#"$root"/} (column path: ${HKLEXTRACT_COLUMN_PATH:-the widest the processor has})"
   echo "machine: $machine; measured $measured"
   echo "medians of $rounds rounds after $warmup warm-up runs, files in the page cache;"
   echo "ratio = median of the rounds' hklextract / cat FILE and hklextract / cat FILE FILE FILE"
