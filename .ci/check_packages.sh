@@ -93,6 +93,40 @@ run_step "$scratch/zip/$top" topas2brisal "$wine_bin" cmd /c '..\topas2brisal.ex
 run_step "$scratch/zip/$top" hklextract "$wine_bin" cmd /c '..\hklextract.exe < answers.txt'
 compare_with_reference "$scratch/zip/$top"
 
+# Names outside ASCII: the zip's tools under Wine against the Linux build, given the same names
+# (as arguments, and typed through a pipe). parameter_input.asc names the reflection file in the
+# ANSI code page on Windows (1252 under Wine) and in UTF-8 on Linux; everything else is equal.
+unicode_input="Müller δ 結果.inp"
+unicode_named="Müller δ 結果_named.inp"
+unicode_output="Müller δ 結果_named.out"
+unicode_answers="$unicode_output
+out_ü.hkl
+o
+"
+# Runs the example under the names above in $1/examples with the tools $2 (topas2brisal) and
+# $3 (hklextract), each started through the command prefix that follows, if any.
+run_unicode_example() {
+  local run="$1" topas2brisal="$2" hklextract="$3"; shift 3
+  mkdir -p "$run/examples"
+  cp examples/pawley.inp "$run/examples/$unicode_input"
+  cp examples/pawley_named.out "$run/examples/$unicode_output"
+  printf '%s' "$unicode_answers" >"$run/examples/answers.txt"
+  run_step "$run" topas2brisal "$@" "$topas2brisal" "$unicode_input" "$unicode_named"
+  run_step "$run" hklextract sh -c '"$@" < answers.txt' sh "$@" "$hklextract"
+}
+run_unicode_example "$scratch/unicode-reference" "$PWD/build/package/topas2brisal/topas2brisal" \
+  "$PWD/build/package/hklextract/hklextract"
+for step in topas2brisal hklextract; do
+  [ "$(cat "$scratch/unicode-reference/console/$step.status")" = 0 ] \
+    || fail "$step of the Linux build on Unicode names"
+done
+run_unicode_example "$scratch/unicode-zip" "$scratch/zip/$top/topas2brisal.exe" \
+  "$scratch/zip/$top/hklextract.exe" "$wine_bin"
+iconv -f UTF-8 -t CP1252 "$scratch/unicode-reference/examples/parameter_input.asc" \
+  >"$scratch/parameter_input.cp1252"
+mv "$scratch/parameter_input.cp1252" "$scratch/unicode-reference/examples/parameter_input.asc"
+diff -r "$scratch/unicode-reference" "$scratch/unicode-zip" || fail "the zip's run on Unicode names"
+
 echo "== $deb"
 fields="$(dpkg-deb -f "$deb" Package Version Architecture)"
 [ "$fields" = "Package: topas-tools

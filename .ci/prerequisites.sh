@@ -23,6 +23,9 @@ ensure_programs() {
 # Quiet Wine in the project's own prefix; its first start makes the prefix, done once here rather
 # than inside a timed test.
 start_wine() {
+  # Wine takes Unix file names and arguments in the locale's character set; in UTF-8 a name
+  # outside ASCII reaches the Windows tools as its characters (the ANSI code page is then 1252).
+  export LC_ALL=C.UTF-8
   export WINEDEBUG=-all
   export WINEPREFIX="${WINEPREFIX:-${HOME:-/tmp}/.wine-topas-tools}"
   "$(wine_loader)" cmd /c exit >/dev/null 2>&1 || true

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/console_text.h"
 #include "text_lines.h"
 
 namespace topas2brisal {
@@ -26,7 +27,7 @@ void fatal_report(std::string_view text, std::string_view argument) {
   report += ' ';
   report += argument;
   report += kLineEnd;
-  std::fwrite(report.data(), 1, report.size(), stderr);
+  platform::write_text(stderr, report);
   std::fflush(stderr);
   std::exit(kFailureStatus);
 }

@@ -3,8 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <new>
+#include <ostream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -14,6 +17,9 @@
 
 #include "fatal_report.h"
 #include "naming_pass.h"
+#include "platform/command_line.h"
+#include "platform/file_name.h"
+#include "platform/text_stream_buffer.h"
 
 namespace {
 
@@ -25,12 +31,31 @@ void use_binary_standard_streams() {
 #endif
 }
 
+// The path of a file named on the command line; a name that names no file cannot be opened.
+std::filesystem::path path_or_report(const std::string& name) {
+  std::filesystem::path path;
+  if (!platform::path_from_name(name, path)) topas2brisal::fatal_report("can't open", name);
+  return path;
+}
+
 // Opens the input; a folder counts as a file that cannot be opened, on every system.
-bool open_input(std::ifstream& in, const char* path) {
+bool open_input(std::ifstream& in, const std::filesystem::path& path) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) return false;
   in.open(path, std::ios::binary);
   return in.is_open();
+}
+
+// The pass; memory that runs out on the way (a line too long to be held) makes an input that
+// cannot be read, as the reading of a line reports it.
+topas2brisal::PassOutcome naming_pass_or_read_failure(std::ifstream& in, std::ofstream& out,
+                                                      std::ostream& warnings,
+                                                      const std::string& in_name) {
+  try {
+    return topas2brisal::run_naming_pass(in, out, warnings, in_name);
+  } catch (const std::bad_alloc&) {
+    return topas2brisal::PassOutcome::kReadFailed;
+  }
 }
 
 }  // namespace
@@ -38,31 +63,37 @@ bool open_input(std::ifstream& in, const char* path) {
 int main(int argc, char** argv) {
   using topas2brisal::fatal_report;
   use_binary_standard_streams();
-  if (argc != 3) fatal_report("usage: topas2brisal in_file out_file \n", " ");
-  const char* const in_path = argv[1];
-  const char* const out_path = argv[2];
+  const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+  if (arguments.size() != 2) fatal_report("usage: topas2brisal in_file out_file \n", " ");
+  const std::string& in_name = arguments[0];
+  const std::string& out_name = arguments[1];
 
   std::ifstream in;
-  if (!open_input(in, in_path)) fatal_report("can't open", in_path);
+  const std::filesystem::path in_path = path_or_report(in_name);
+  if (!open_input(in, in_path)) fatal_report("can't open", in_name);
+  const std::filesystem::path out_path = path_or_report(out_name);
   // Emptying the output would destroy the input before a line of it is read.
   if (std::error_code error; std::filesystem::equivalent(in_path, out_path, error)) {
-    fatal_report("can't open", out_path);
+    fatal_report("can't open", out_name);
   }
   std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) fatal_report("can't open", out_path);
+  if (!out.is_open()) fatal_report("can't open", out_name);
 
-  switch (topas2brisal::run_naming_pass(in, out, std::cerr, in_path)) {
+  // Warnings name the input as given; a console window shows the name as typed.
+  platform::TextStreamBuffer warning_buffer(stderr);
+  std::ostream warnings(&warning_buffer);
+  switch (naming_pass_or_read_failure(in, out, warnings, in_name)) {
     case topas2brisal::PassOutcome::kCompleted:
       break;
     case topas2brisal::PassOutcome::kNoKeyword:
-      fatal_report("No hkl_m_d_th2 topas keyword in", in_path);
+      fatal_report("No hkl_m_d_th2 topas keyword in", in_name);
     case topas2brisal::PassOutcome::kReadFailed:
-      fatal_report("can't read", in_path);
+      fatal_report("can't read", in_name);
     case topas2brisal::PassOutcome::kWriteFailed:
-      fatal_report("can't write", out_path);
+      fatal_report("can't write", out_name);
   }
   in.close();
   out.close();
-  if (out.fail()) fatal_report("can't write", out_path);
+  if (out.fail()) fatal_report("can't write", out_name);
   return 0;
 }

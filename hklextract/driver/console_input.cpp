@@ -4,10 +4,15 @@
 
 #include "io/fatal_report.h"
 #include "io/output_file.h"
+#include "io/unit_being_read.h"
+#include "platform/ansi_code_page.h"
+#include "platform/console_text.h"
 
 namespace hkl {
+namespace {
 
-void read_console_line(std::string& line) {
+// A line from a pipe or a file, byte by byte.
+void read_line_bytes(std::string& line) {
   // Binary, so that the line end is seen as typed on every system; set before the first read.
   static const bool binary_input = (set_binary_mode(stdin), true);
   static_cast<void>(binary_input);
@@ -25,6 +30,25 @@ void read_console_line(std::string& line) {
   }
   // A last line without a line feed still counts; no character at all is the end of the input.
   if (line.empty()) fatal_io_report(IoError::kEndOfFile, kConsoleInputChannel, kConsoleInputLabel);
+}
+
+}  // namespace
+
+void read_console_line(std::string& line) {
+  note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
+  switch (platform::read_console_line(stdin, line)) {
+    case platform::ConsoleLine::kLine:
+      return;
+    case platform::ConsoleLine::kEndOfInput:
+      fatal_io_report(IoError::kEndOfFile, kConsoleInputChannel, kConsoleInputLabel);
+    case platform::ConsoleLine::kReadFailed:
+      fatal_io_report(IoError::kReadFailed, kConsoleInputChannel, kConsoleInputLabel);
+    case platform::ConsoleLine::kNotAConsole:
+      break;
+  }
+  read_line_bytes(line);
+  // Answer files written by older Windows tools hold names in the ANSI code page.
+  platform::make_utf8_or_from_ansi(line);
 }
 
 }  // namespace hkl

@@ -6,7 +6,9 @@
 namespace hkl {
 
 // Reads one line from standard input (binary: one CR before the LF is dropped). The end of the
-// input ends the run with the fatal report (code 24, "CONIN$").
+// input ends the run with the fatal report (code 24, "CONIN$"). On Windows the line is UTF-8:
+// the characters typed at a console window, or the bytes of a pipe or a file, taken in the
+// ANSI code page when they are not UTF-8.
 void read_console_line(std::string& line);
 
 }  // namespace hkl

@@ -1,6 +1,7 @@
 #include "run_driver.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "extraction_store.h"
 #include "io/file_access.h"
 #include "io/output_file.h"
+#include "io/unit_being_read.h"
 #include "output/crystal_systems.h"
 #include "output/free_form.h"
 #include "output/record_writer.h"
@@ -36,6 +38,8 @@ constexpr std::string_view kListEndedEarly =
 constexpr std::string_view kMatrixEndedEarly =
     "Warning: the TOPAS output file ended inside the correlation matrix,";
 constexpr std::string_view kNoRecordWritten = "so no reflection record was written.";
+constexpr std::string_view kNoIntensityNameWarning =
+    "Warning: no line with an INT name follows hkl_m_d_th2 in ";
 
 constexpr std::string_view kRefusal = " Unrecognised codeword - please retype";
 
@@ -55,8 +59,10 @@ constexpr LayoutItem kCrystalSystemMenu[] = {
     literal(crystal_system_line(8)),
 };
 
-// How a pass over the TOPAS output file ended.
-enum class PassEnd { kComplete, kKeywordMissing, kEndOfFile };
+// How a pass over the TOPAS output file ended. kNoIntensityName: the reflection list keyword
+// was found but no line with an INT name after it, as in the output of a refinement whose input
+// was never named.
+enum class PassEnd { kComplete, kKeywordMissing, kEndOfFile, kNoIntensityName };
 
 void write_blank_line() { write_free_form({" "}); }
 
@@ -88,6 +94,23 @@ void warn_no_record_written(std::string_view where_it_ended) {
   write_free_form({kNoRecordWritten});
 }
 
+// The commonest cause is TOPAS run on the original input instead of the named copy; the usual
+// early-end warning would send the user looking for a truncated file.
+void warn_no_intensity_name(std::string_view topas_name) {
+  write_free_form({kNoIntensityNameWarning, topas_name});
+  write_free_form({kNoRecordWritten});
+  write_free_form({"Name the intensities with topas2brisal, run TOPAS on the named copy"});
+  write_free_form({"and run this program again."});
+}
+
+// Writing the records would replace the refinement's output; nothing is touched.
+void report_reflection_file_is_topas_file(std::string_view reflection_name) {
+  write_blank_line();
+  write_free_form({"---------ERROR----------"});
+  write_free_form({"The HKL file is the TOPAS file itself: ", reflection_name});
+  write_free_form({"give it another name and run this program again."});
+}
+
 // Reads lines until one passes the test and is left as the current line; false at the end of
 // the file.
 bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineRecord&)) {
@@ -111,7 +134,7 @@ PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store) {
   LineRecord& line = store.line;
   scanner.open_pass();
   if (!find_line(scanner, line, has_reflection_list_keyword)) return PassEnd::kKeywordMissing;
-  if (!find_line(scanner, line, is_intensity_line)) return PassEnd::kEndOfFile;
+  if (!find_line(scanner, line, is_intensity_line)) return PassEnd::kNoIntensityName;
   do {
     ReflectionEntry& entry = store.reflections.emplace_back();
     parse_reflection_line(line, entry);
@@ -166,6 +189,7 @@ PassEnd report_pass_end(PassEnd end, std::string_view keyword, std::string_view 
                         std::string_view topas_name) {
   if (end == PassEnd::kKeywordMissing) report_missing_keyword(keyword, topas_name);
   if (end == PassEnd::kEndOfFile) warn_no_record_written(ended_early);
+  if (end == PassEnd::kNoIntensityName) warn_no_intensity_name(topas_name);
   return end;
 }
 
@@ -212,9 +236,8 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
   return end == PassEnd::kComplete ? kRunComplete : kRunIncomplete;
 }
 
-}  // namespace
-
-int run_extraction() {
+// The whole run from the first prompt; the exit status.
+int run_dialogue_and_extraction() {
   ExtractionStore store;
   prepare_store(store);
 
@@ -230,6 +253,10 @@ int run_extraction() {
   TopasScanner scanner;
   scanner.name_as_typed = store.topas_name;
   scanner.open_pass();
+  if (name_the_same_file(store.topas_name, store.reflection_name)) {
+    report_reflection_file_is_topas_file(store.reflection_name);
+    return kRunIncomplete;
+  }
   OutputFile reflection_file;
   open_output_file_or_report(reflection_file, store.reflection_name, kReflectionFileChannel);
 
@@ -237,6 +264,19 @@ int run_extraction() {
   scanner.close_pass();
   close_output_file(reflection_file);
   return status;
+}
+
+}  // namespace
+
+int run_extraction() {
+  // Memory runs out on a line or an answer too long to be held (a huge file without line ends,
+  // endless console input). The report comes once the stack has given back what the run held,
+  // so that there is room to write it; the files are closed on the way, as the report would.
+  try {
+    return run_dialogue_and_extraction();
+  } catch (const std::bad_alloc&) {
+    report_memory_exhausted();
+  }
 }
 
 }  // namespace hkl

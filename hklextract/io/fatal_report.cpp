@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "output_file.h"
+#include "platform/console_text.h"
 
 namespace hkl {
 namespace {
@@ -25,9 +26,11 @@ std::string_view message_of(IoError code) {
 
 FatalExitHandler fatal_exit_handler = nullptr;
 
+// One write per line, so that a console window gets the line's characters whole.
 void write_error_line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fwrite(kLineEnd.data(), 1, kLineEnd.size(), stderr);
+  std::string line(text);
+  line += kLineEnd;
+  platform::write_text(stderr, line);
 }
 
 }  // namespace

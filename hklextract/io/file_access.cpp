@@ -4,37 +4,72 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_kind.h"
+#include "platform/file_name.h"
+#include "platform/file_open.h"
+#include "platform/full_path.h"
+
 namespace hkl {
 namespace {
 
 // The longest name of one folder or file that common file systems (ext4, NTFS) take.
 constexpr std::size_t kLongestNameComponent = 255;
 
-bool has_too_long_component(const std::filesystem::path& path) {
+bool has_too_long_component(std::string_view name) {
+  std::filesystem::path path;
+  if (!platform::path_from_name(name, path)) return false;
   for (const std::filesystem::path& component : path) {
     if (component.native().size() > kLongestNameComponent) return true;
   }
   return false;
 }
 
-// Opens the file named as typed, or ends the run with the report for `channel`.
-std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int channel) {
+// What a file must be for a run to open it.
+enum class FileKind {
+  kNoFolder,     // files written: a device or a pipe (the null device, another program) will do
+  kRegularFile,  // the TOPAS output file, which every pass reads again from its start
+};
+
+// True when the named file exists and is not of the kind asked for. Tested before opening: a
+// named pipe would hold the opening until some other program writes to it. A directory opens
+// for reading on some systems and fails only at the first read.
+bool is_refused_kind(const std::string& name, FileKind kind) {
+  std::filesystem::path path;
+  if (!platform::path_from_name(name, path)) return false;  // the opening refuses the name
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status)) return false;  // the opening tells why
+  if (kind == FileKind::kRegularFile) return !std::filesystem::is_regular_file(status);
+  return std::filesystem::is_directory(status);
+}
+
+// Opens the file named as typed, or ends the run with the report for `channel`. A file of the
+// wrong kind is refused as a file that may not be accessed.
+std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int channel,
+                          FileKind kind) {
+  // No file system takes a NUL in a name, and opening would quietly use the name before it.
+  if (const std::size_t nul = name_as_typed.find('\0'); nul != std::string_view::npos) {
+    fatal_io_report(IoError::kBadFileName, channel, full_path_label(name_as_typed.substr(0, nul)));
+  }
   const std::string path(name_for_opening(name_as_typed));
   std::FILE* stream = nullptr;
   int open_error = 0;
   if (!path.empty()) {
-    // A directory opens for reading on some systems and fails only at the first read; it is
-    // refused here, for reading and writing alike, as a file that may not be accessed.
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    if (is_refused_kind(path, kind)) {
       fatal_io_report(IoError::kPermissionDenied, channel, full_path_label(name_as_typed));
     }
     errno = 0;
-    stream = std::fopen(path.c_str(), mode);
+    stream = platform::open_file(path, mode);
     open_error = errno;
   }
   if (stream == nullptr) {
     fatal_io_report(open_failure_code(path, open_error), channel, full_path_label(name_as_typed));
+  }
+  // Checked again on the file opened: on Windows a device such as NUL or CON has no kind
+  // before it is opened, and the name may have been given to another file meanwhile.
+  if (kind == FileKind::kRegularFile && !platform::is_regular_file(stream)) {
+    std::fclose(stream);
+    fatal_io_report(IoError::kPermissionDenied, channel, full_path_label(name_as_typed));
   }
   return stream;
 }
@@ -49,11 +84,26 @@ std::string_view name_for_opening(std::string_view name_as_typed) {
 }
 
 std::string full_path_label(std::string_view name_as_typed) {
-  const std::filesystem::path name(name_for_opening(name_as_typed));
+  const std::string_view name = name_for_opening(name_as_typed);
   if (name.empty()) return {};
+  return platform::full_path(name);
+}
+
+bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed) {
+  // A name that holds a NUL names no file; its opening refuses it.
+  if (first_as_typed.find('\0') != std::string_view::npos ||
+      second_as_typed.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  std::filesystem::path first;
+  std::filesystem::path second;
+  if (!platform::path_from_name(name_for_opening(first_as_typed), first) ||
+      !platform::path_from_name(name_for_opening(second_as_typed), second) || first.empty() ||
+      second.empty()) {
+    return false;
+  }
   std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(name, error);
-  return (error ? name : full).lexically_normal().string();
+  return std::filesystem::equivalent(first, second, error) && !error;
 }
 
 IoError open_failure_code(std::string_view open_path, int errno_value) {
@@ -66,23 +116,21 @@ IoError open_failure_code(std::string_view open_path, int errno_value) {
     case ENOTDIR:
     case ELOOP:
       // Windows reports a name longer than the file system takes as not found.
-      return has_too_long_component(std::filesystem::path(open_path)) ? IoError::kBadFileName
-                                                                       : IoError::kFileNotFound;
+      return has_too_long_component(open_path) ? IoError::kBadFileName : IoError::kFileNotFound;
     default:  // no right to read or write, a directory, a read-only file system, ...
       return IoError::kPermissionDenied;
   }
 }
 
 std::FILE* open_input_file_or_report(std::string_view name_as_typed, int channel) {
-  return open_or_report(name_as_typed, "rb", channel);
+  return open_or_report(name_as_typed, "rb", channel, FileKind::kRegularFile);
 }
 
 void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel) {
-  file.open_path = name_for_opening(name_as_typed);
   file.label = full_path_label(name_as_typed);
   file.channel = channel;
   // Appending creates a missing file, keeps an existing one whole and checks the right to write.
-  attach_output_stream(file, open_or_report(name_as_typed, "ab", channel));
+  attach_output_stream(file, open_or_report(name_as_typed, "ab", channel, FileKind::kNoFolder));
 }
 
 }  // namespace hkl

@@ -17,17 +17,22 @@ std::string_view name_for_opening(std::string_view name_as_typed);
 // normalised ("." and ".." removed); empty for a blank name.
 std::string full_path_label(std::string_view name_as_typed);
 
+// True when both typed names name one existing file, through any spelling or link; false when
+// either does not exist, holds a NUL or they cannot be compared.
+bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed);
+
 // Why a file could not be opened, from the name used for opening and the errno of the failed
 // opening, as the fatal report's code: 29 (not found, a folder in the path missing or not a
 // folder, a blank name), 43 (a name the file system refuses), 9 (no access right, a directory,
 // and any other refusal).
 IoError open_failure_code(std::string_view open_path, int errno_value);
 
-// The two openers below refuse a directory before opening it (code 9) and report a failure
-// with the full path of the name.
+// The two openers below refuse a directory before opening it (code 9) and a name that holds a
+// NUL byte (code 43, the name shown up to the NUL), and report a failure with the full path of
+// the name.
 
-// Opens an existing file for reading in binary mode, or reports the failure with `channel` and
-// ends the run.
+// Opens an existing regular file for reading in binary mode, or reports the failure with
+// `channel` and ends the run; a pipe or a device is refused with code 9, before it is read.
 std::FILE* open_input_file_or_report(std::string_view name_as_typed, int channel);
 
 // Opens the named file for writing as OutputFile describes (created if missing, not emptied),

@@ -1,9 +1,10 @@
 #include "output_file.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "fatal_report.h"
+#include "platform/console_text.h"
+#include "platform/file_kind.h"
+#include "platform/file_lock.h"
+#include "platform/file_truncation.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -35,11 +36,18 @@ void unregister_open(OutputFile& file) {
   file.next_open = nullptr;
 }
 
+// Lets other runs write the file again; its buffer must have been written out.
+void give_up_lock(OutputFile& file) {
+  if (file.locked) platform::unlock_file(file.stream);
+  file.locked = false;
+}
+
 // Takes the file off the registry and closes it; true when everything buffered was written.
 bool release(OutputFile& file) {
   unregister_open(file);
   const bool flushed = std::fflush(file.stream) == 0;
   if (file.is_console) return flushed;
+  give_up_lock(file);
   // Flushed first: not every C library's fclose reports a failure to write out its buffer
   // (Wine's does not).
   const bool closed = std::fclose(file.stream) == 0;
@@ -53,13 +61,16 @@ bool release(OutputFile& file) {
 
 // The first record of a run ends the file after itself. The file was opened for appending, so
 // emptying it now puts that record at its start. Only a regular file has contents to cut; a
-// device such as the null device is written as it is.
+// device such as the null device is written as it is. The file is cut through the open file,
+// not by its name, which may meanwhile belong to another file. Another run writing the same
+// file at once waits for the lock, taken here and held until this run's records are all
+// written, so the file ends up as the one run's or the other's, whole. Where the file system
+// keeps no locks the file is written all the same.
 void cut_old_contents(OutputFile& file) {
   file.old_contents_cut = true;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file.open_path, error)) return;
-  std::filesystem::resize_file(file.open_path, 0, error);
-  if (error) report_write_failure(file);
+  if (!platform::is_regular_file(file.stream)) return;
+  file.locked = platform::lock_file(file.stream);
+  if (!platform::truncate_to_empty(file.stream)) report_write_failure(file);
 }
 
 }  // namespace
@@ -92,15 +103,18 @@ void attach_output_stream(OutputFile& file, std::FILE* stream) {
 
 void write_bytes(OutputFile& file, std::string_view bytes) {
   if (!file.old_contents_cut) cut_old_contents(file);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream) != bytes.size()) {
-    report_write_failure(file);
-  }
+  // A console window shows the characters of names as typed (console_text.h).
+  const bool written = file.is_console
+                           ? platform::write_text(file.stream, bytes)
+                           : std::fwrite(bytes.data(), 1, bytes.size(), file.stream) == bytes.size();
+  if (!written) report_write_failure(file);
   // A console record must be on the screen before the program waits for the answer to it.
   if (file.is_console && std::fflush(file.stream) != 0) report_write_failure(file);
 }
 
 void flush_output_file(OutputFile& file) {
   if (std::fflush(file.stream) != 0) report_write_failure(file);
+  give_up_lock(file);
 }
 
 void close_output_file(OutputFile& file) {

@@ -13,15 +13,16 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 
 // One destination of records. Files are created if missing and not emptied when opened; the
 // first record written cuts off whatever the file held, so a file that receives records holds
-// exactly the records of the run and one that receives none keeps its old contents.
+// exactly the records of the run and one that receives none keeps its old contents. From that
+// cut until the file is flushed or closed, other runs that write the same file wait.
 // Registered while open, so that the fatal report can flush and close it; never moved.
 struct OutputFile {
   std::FILE* stream = nullptr;
-  std::string open_path;      // the name used for opening (blanks around the typed name removed)
   std::string label;          // what reports show: the full path, or "CONOUT$" for the console
   int channel = 0;
   bool is_console = false;    // console records are flushed as each one ends
   bool old_contents_cut = false;
+  bool locked = false;        // other runs wait to write the file while this one writes it
   std::vector<char> buffer;   // the stream's buffer: records reach the file in large blocks
   OutputFile* next_open = nullptr;  // the registry of open destinations
 
@@ -42,7 +43,8 @@ void attach_output_stream(OutputFile& file, std::FILE* stream);
 // ends the run with code 38.
 void write_bytes(OutputFile& file, std::string_view bytes);
 
-// Writes out what is buffered and keeps the file open; a failure ends the run with code 38.
+// Writes out what is buffered and keeps the file open, no longer keeping other runs from
+// writing it; a failure ends the run with code 38.
 void flush_output_file(OutputFile& file);
 
 // Writes out what is buffered and closes (the console is only flushed); a failure ends the run

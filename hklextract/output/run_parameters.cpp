@@ -1,7 +1,10 @@
 #include "run_parameters.h"
 
+#include <string>
+
 #include "crystal_systems.h"
 #include "io/file_access.h"
+#include "platform/ansi_code_page.h"
 #include "record_writer.h"
 
 namespace hkl {
@@ -17,6 +20,13 @@ static_assert(kHyphens.size() == 86);
 constexpr LayoutItem hyphen_rule(std::size_t length) { return literal(kHyphens.substr(0, length)); }
 
 constexpr LayoutItem option_line(std::size_t i) { return literal(crystal_system_line(i)); }
+
+// One console line, however long the name: the name is not broken over lines.
+constexpr LayoutItem kNameNotInCodePage[] = {
+    literal(" Warning: "), text_item(),
+    literal(" is written to parameter_input.asc in UTF-8; the downstream program may not open"
+            " it. A name in the system's code page will do."),
+};
 
 // One line per row; every line but the last is ended by the record break after it. Two values:
 // the name as typed and the crystal-system letter.
@@ -98,8 +108,16 @@ void write_run_parameter_file(std::string_view name, std::span<const LayoutItem>
 }  // namespace
 
 void write_parameter_input(std::string_view reflection_name_as_typed, char crystal_letter) {
-  const FormatValue values[] = {reflection_name_as_typed, std::string_view(&crystal_letter, 1)};
+  // The downstream program is a Windows program that opens names through the ANSI code page.
+  std::string name_in_code_page;
+  const bool spelled = platform::ansi_from_utf8(reflection_name_as_typed, name_in_code_page);
+  const std::string_view name = spelled ? name_in_code_page : reflection_name_as_typed;
+  const FormatValue values[] = {name, std::string_view(&crystal_letter, 1)};
   write_run_parameter_file(kParameterInputName, kParameterInput, values);
+  if (!spelled) {
+    const FormatValue typed[] = {reflection_name_as_typed};
+    write_formatted(console_output(), kNameNotInCodePage, typed);
+  }
 }
 
 void write_advanced(double goodness_of_fit) {

@@ -7,7 +7,9 @@ namespace hkl {
 
 inline constexpr int kRunParameterChannel = 13;
 
-// parameter_input.asc, naming the reflection file as typed and the crystal-system letter.
+// parameter_input.asc, naming the reflection file as typed and the crystal-system letter. On
+// Windows the name is written in the ANSI code page; one the code page cannot spell is written
+// in UTF-8, with a warning line on the console.
 void write_parameter_input(std::string_view reflection_name_as_typed, char crystal_letter);
 
 // advanced.asc, with the esd rescale factor computed from the goodness of fit.

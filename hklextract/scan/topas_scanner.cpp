@@ -7,6 +7,7 @@
 #include "field_reader.h"
 #include "io/fatal_report.h"
 #include "io/file_access.h"
+#include "io/unit_being_read.h"
 #include "text_search.h"
 
 namespace hkl {
@@ -30,6 +31,7 @@ void TopasScanner::open_pass() {
   close_pass();
   file = open_input_file_or_report(name_as_typed, kTopasFileChannel);
   if (label.empty()) label = full_path_label(name_as_typed);
+  note_unit_being_read(kTopasFileChannel, label);
   if (buffer == nullptr) {
     // Left uninitialised: every byte is read into before it is looked at.
     std::size_t room = kReadBufferSize + kReadAlignment;

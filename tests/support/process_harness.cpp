@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,7 +110,8 @@ int null_device(int flags) {
 }
 
 [[noreturn]] void run_child(const Pipe& in, const Pipe& out, const Pipe& err, const char* dir,
-                            FileAccess access, Console console, char* const* argv) {
+                            FileAccess access, Console console,
+                            std::optional<std::uint64_t> memory_limit, char* const* argv) {
   // A group of its own, so that a run that outlives its time is killed with all it started.
   setpgid(0, 0);
   const int in_fd = console == Console::kUnreadableInput ? null_device(O_WRONLY) : in.read_end;
@@ -124,18 +126,24 @@ int null_device(int flags) {
   if (access == FileAccess::kOrdinaryUser && !drop_root_file_access()) {
     fail_child("cannot drop root file access for", argv[0]);
   }
+  if (memory_limit) {
+    const rlimit limit = {static_cast<rlim_t>(*memory_limit), static_cast<rlim_t>(*memory_limit)};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) fail_child("cannot limit the memory of", argv[0]);
+  }
   execvp(argv[0], argv);
   fail_child("cannot start", argv[0]);
 }
 
-// Feeds `input` to the child and collects its two output streams until both are closed; poll
-// serves all three pipes, so neither side can block the other however large the data. False
-// when the deadline came first; the pipes are closed either way.
-bool exchange(int in_fd, std::string_view input, int out_fd, int err_fd, Clock::time_point deadline,
-              RunResult& result) {
+// Feeds `input` to the child, then, when `endless`, NUL bytes until the child stops reading,
+// and collects its two output streams until both are closed; poll serves all three pipes, so
+// neither side can block the other however large the data. False when the deadline came first;
+// the pipes are closed either way.
+bool exchange(int in_fd, std::string_view input, bool endless, int out_fd, int err_fd,
+              Clock::time_point deadline, RunResult& result) {
   if (in_fd >= 0) fcntl(in_fd, F_SETFL, fcntl(in_fd, F_GETFL) | O_NONBLOCK);
   std::size_t written = 0;
-  if (input.empty()) close_fd(in_fd);
+  if (input.empty() && !endless) close_fd(in_fd);
+  static const char kNulBytes[kChunkSize] = {};
   char buffer[kChunkSize];
   while (in_fd >= 0 || out_fd >= 0 || err_fd >= 0) {
     pollfd polled[3];
@@ -159,11 +167,15 @@ bool exchange(int in_fd, std::string_view input, int out_fd, int err_fd, Clock::
       if (polled[i].revents == 0) continue;
       int& fd = *fds[i];
       if (&fd == &in_fd) {
-        const ssize_t n =
-            write(fd, input.data() + written, std::min(input.size() - written, kChunkSize));
-        if (n > 0) written += static_cast<std::size_t>(n);
+        const bool input_left = written < input.size();
+        const ssize_t n = input_left ? write(fd, input.data() + written,
+                                             std::min(input.size() - written, kChunkSize))
+                                     : write(fd, kNulBytes, sizeof kNulBytes);
+        if (n > 0 && input_left) written += static_cast<std::size_t>(n);
         // A child that stops reading (EPIPE) simply does not get the rest.
-        if (written == input.size() || (n < 0 && errno != EAGAIN && errno != EINTR)) close_fd(fd);
+        if ((written == input.size() && !endless) || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+          close_fd(fd);
+        }
       } else {
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n > 0) {
@@ -249,7 +261,8 @@ void ScratchDir::make_entries(const Entries& entries) const {
 
 RunResult run_program(const fs::path& executable, const std::vector<std::string>& arguments,
                       std::string_view input, const fs::path& working_dir, FileAccess access,
-                      Console console, std::chrono::seconds time_limit) {
+                      Console console, std::chrono::seconds time_limit,
+                      std::optional<std::uint64_t> memory_limit) {
   // A child that exits without reading all of its input must not end the test process.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> words = launcher_words();
@@ -265,7 +278,7 @@ RunResult run_program(const fs::path& executable, const std::vector<std::string>
   Pipe err = make_pipe();
   const pid_t child = fork();
   if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
-  if (child == 0) run_child(in, out, err, dir.c_str(), access, console, argv.data());
+  if (child == 0) run_child(in, out, err, dir.c_str(), access, console, memory_limit, argv.data());
   // Set here too, so that the group exists whichever of the two runs first.
   setpgid(child, child);
   const Clock::time_point deadline = Clock::now() + time_limit;
@@ -276,7 +289,8 @@ RunResult run_program(const fs::path& executable, const std::vector<std::string>
   RunResult result;
   const std::string_view fed = console == Console::kUnreadableInput ? "" : input;
   int status = 0;
-  if (!exchange(in.write_end, fed, out.read_end, err.read_end, deadline, result) ||
+  if (!exchange(in.write_end, fed, console == Console::kEndlessInput, out.read_end, err.read_end,
+                deadline, result) ||
       !wait_for_exit(child, deadline, status)) {
     if (kill(-child, SIGKILL) != 0) kill(child, SIGKILL);
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -308,13 +322,34 @@ std::string ordinary_user_unavailable_reason() {
   return "";
 }
 
+std::string memory_limit_unavailable_reason() {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+  constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+  constexpr bool kAddressSanitizer = false;
+#endif
+  if (kAddressSanitizer) {
+    return "AddressSanitizer reserves terabytes of address space for its shadow memory at start, "
+           "so an instrumented program cannot run under an address-space limit";
+  }
+  if (launcher_in_use()) {
+    return "the launcher reserves more address space at start than the limit allows (Wine "
+           "aborts in virtual_init under RLIMIT_AS)";
+  }
+  return "";
+}
+
 bool launcher_in_use() { return !launcher_words().empty(); }
 
-std::string reported_path(const fs::path& path) {
+bool tools_under_wine() {
   const std::vector<std::string> words = launcher_words();
-  if (words.empty() || !fs::path(words.front()).filename().string().starts_with("wine")) {
-    return path.string();
-  }
+  return !words.empty() && fs::path(words.front()).filename().string().starts_with("wine");
+}
+
+std::string reported_path(const fs::path& path) {
+  if (!tools_under_wine()) return path.string();
   std::string windows_path = "Z:" + path.generic_string();
   std::replace(windows_path.begin(), windows_path.end(), '/', '\\');
   return windows_path;

@@ -3,6 +3,7 @@
 // arguments and standard input, and capture everything it did.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -55,8 +56,9 @@ enum class FileAccess { kInherited, kOrdinaryUser };
 // What the child's console is: pipes that carry `input` and capture both outputs, or one of
 // them a handle the child may not use, on the null device: standard output open for reading
 // only (nothing is captured from it), or standard input open for writing only (`input` is not
-// fed).
-enum class Console { kPiped, kUnwritableOutput, kUnreadableInput };
+// fed); or pipes as the first, but standard input carries NUL bytes without end after `input`
+// (no line end after it), until the child stops reading.
+enum class Console { kPiped, kUnwritableOutput, kUnreadableInput, kEndlessInput };
 
 // How long one run may take before it is killed. A run that hangs (a tool waiting forever, a
 // launcher that never returns) then fails its test instead of stalling all of them; every run
@@ -67,13 +69,19 @@ inline constexpr std::chrono::seconds kRunTimeLimit{60};
 // then closing it. The program is started through the launcher named by the environment
 // variable TOPAS_TOOLS_TEST_LAUNCHER (e.g. "wine"; blanks separate its words) when it is set.
 // A run still going after `time_limit` is killed, with everything it started, and fails the
-// test; its exit status is then -1.
+// test; its exit status is then -1. With a `memory_limit`, the child's address space is limited
+// to that many bytes (RLIMIT_AS), which the launcher, if any, must be able to start under.
 RunResult run_program(const std::filesystem::path& executable,
                       const std::vector<std::string>& arguments, std::string_view input,
                       const std::filesystem::path& working_dir,
                       FileAccess access = FileAccess::kInherited,
                       Console console = Console::kPiped,
-                      std::chrono::seconds time_limit = kRunTimeLimit);
+                      std::chrono::seconds time_limit = kRunTimeLimit,
+                      std::optional<std::uint64_t> memory_limit = std::nullopt);
+
+// Why a child cannot be run under a memory limit here (AddressSanitizer or a launcher that
+// reserves more address space than any useful limit); empty when it can.
+std::string memory_limit_unavailable_reason();
 
 // Why FileAccess::kOrdinaryUser cannot be granted on this machine (or, as root, under a
 // launcher); empty when it can.
@@ -82,9 +90,13 @@ std::string ordinary_user_unavailable_reason();
 // True when TOPAS_TOOLS_TEST_LAUNCHER puts a launcher in front of the executables.
 bool launcher_in_use();
 
-// A full path as the tool under test prints it: the path itself, or, when the launcher is Wine
-// (its program name begins with "wine"), the path on drive Z:, which Wine maps to the root of
-// the Unix file system, with backslashes: /tmp/x/a.out is then Z:\tmp\x\a.out.
+// True when the tools under test are Windows executables run by Wine: the launcher's program
+// name begins with "wine".
+bool tools_under_wine();
+
+// A full path as the tool under test prints it: the path itself, or, under Wine, the path on
+// drive Z:, which Wine maps to the root of the Unix file system, with backslashes: /tmp/x/a.out
+// is then Z:\tmp\x\a.out.
 std::string reported_path(const std::filesystem::path& path);
 
 // The executables under test: the environment variables TOPAS2BRISAL_EXE and HKLEXTRACT_EXE

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -76,6 +77,18 @@ TEST(ProcessHarness, GivesAConsoleThatCannotBeWrittenOrRead) {
       run_program("/bin/sh", {"-c", "read line || echo cannot read"}, "typed\n", dir.path(),
                   FileAccess::kInherited, Console::kUnreadableInput);
   EXPECT_EQ(unreadable.out, "cannot read\n");
+}
+
+// Inputs no script can feed: standard input that never ends, and an address space too small to
+// hold what it brings.
+TEST(ProcessHarness, GivesEndlessInputAndLimitsTheAddressSpace) {
+  ScratchDir dir;
+  constexpr std::uint64_t kLimit = std::uint64_t{512} << 20;
+  const RunResult result =
+      run_program("/bin/sh", {"-c", "head -c 8 | od -An -tx1; ulimit -v"}, "typed\n", dir.path(),
+                  FileAccess::kInherited, Console::kEndlessInput, kRunTimeLimit, kLimit);
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, " 74 79 70 65 64 0a 00 00\n" + std::to_string(kLimit >> 10) + "\n");
 }
 
 TEST(ProcessHarness, ScratchFoldersAreFreshAndRemoved) {

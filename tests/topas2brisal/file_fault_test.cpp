@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -131,6 +132,26 @@ TEST(Topas2brisalFault, AnInputThatCannotBeReadIsReportedAfterTheLinesCopied) {
   ScratchDir dir;
   expect_run(run_in(dir, {"/proc/self/mem", "out.inp"}), 1,
              crlf_lines({"can't read /proc/self/mem"}), dir, {{"out.inp", ""}});
+}
+
+// A line too long for memory is an input that cannot be read to its end, not a crash: under a
+// limit of the address space, a sparse file whose second line is 2 GiB of NUL bytes without a
+// line end.
+TEST(Topas2brisalFault, ALineTooLongForMemoryIsReportedAfterTheLinesCopied) {
+  const std::string reason = test_support::memory_limit_unavailable_reason();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  ScratchDir dir;
+  dir.write("huge.inp", "load hkl_m_d_th2 I\n");
+  fs::resize_file(dir.file("huge.inp"), std::uintmax_t{2} << 30);
+  const test_support::RunResult result = test_support::run_program(
+      test_support::topas2brisal_path(), {"huge.inp", "out.inp"}, "", dir.path(),
+      test_support::FileAccess::kInherited, test_support::Console::kPiped,
+      test_support::kRunTimeLimit, std::uint64_t{1} << 30);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, crlf_lines({"can't read huge.inp"}));
+  // Listing the folder would read the huge input; the copy is looked at alone.
+  EXPECT_EQ(dir.read("out.inp"), crlf_lines({"load hkl_m_d_th2 I"}));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Faults of the file system met by a whole run of hklextract: names that are no file it can
 // open, a full disk under each file it writes, the TOPAS output file taken away between two
-// passes or failing to be read, and files the user may not read or write. Each case shows the
-// report, the exit status and every file of the folder afterwards: what must survive is still
-// there.
+// passes or failing to be read, the reflection file replaced by name while the run holds it
+// open, and files the user may not read or write. Each case shows the report, the exit status
+// and every file of the folder afterwards: what must survive is still there.
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -126,7 +128,69 @@ INSTANTIATE_TEST_SUITE_P(
                  {43, kBadName, 11, kLongName + ".hkl", false, {}}},
         NameCase{"folder_name_too_long_in_the_reflection_path", {},
                  "topas.out\n" + kLongName + "/out.hkl\no\n",
-                 {43, kBadName, 11, kLongName + "/out.hkl", false, {}}}),
+                 {43, kBadName, 11, kLongName + "/out.hkl", false, {}}},
+        // A NUL cannot stand in a file name: nothing is made under the name before it, and the
+        // report shows the name up to the NUL.
+        NameCase{"nul_in_the_topas_name", {{"topas", "x\r\n"}},
+                 std::string("topas\0.out\nout.hkl\no\n", 21),
+                 {43, kBadName, 10, "topas", false, {}}},
+        NameCase{"nul_in_the_reflection_name", {},
+                 std::string("topas.out\nout\0.hkl\no\n", 21),
+                 {43, kBadName, 11, "out", false, {}}},
+        // Up to the NUL the reflection file name is the TOPAS output's: still a name error.
+        NameCase{"nul_after_the_topas_name_in_the_reflection_name", {},
+                 std::string("topas.out\ntopas.out\0.hkl\no\n", 27),
+                 {43, kBadName, 11, "topas.out", false, {}}}),
+    ::testing::PrintToStringParamName());
+
+// ---- A TOPAS output file that is not a regular file ----
+
+struct KindCase {
+  std::string_view what;
+  std::string name;    // typed at the first prompt
+  bool make_fifo;      // the name is made a named pipe in the folder first
+  std::optional<std::string> windows_device_path;  // a Windows device: only under Wine, shown so
+};
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.what; }
+
+class TopasOutputNotARegularFile : public ::testing::TestWithParam<KindCase> {};
+
+// Every pass reads the file again from its start, which no pipe or device gives: it is refused
+// before a byte of it is read, and the reflection file is not made. A named pipe that nobody
+// writes would hold the run at its opening for ever.
+TEST_P(TopasOutputNotARegularFile, EndsTheRunWithCode9BeforeReadingIt) {
+  const KindCase& c = GetParam();
+  if (c.windows_device_path && !test_support::launcher_in_use()) {
+    GTEST_SKIP() << c.name << " is a device on Windows only";
+  }
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {});
+  const fs::path fifo = run.folder().file(c.name);
+  if (c.make_fifo) {
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  }
+  const RunResult result = run.run("", c.name + "\nout.hkl\no\n");
+  // Taken away before the folder is listed: reading a named pipe waits for a writer.
+  if (c.make_fifo) fs::remove(fifo);
+  if (c.windows_device_path) {
+    EXPECT_EQ(result.exit_status, 9);
+    EXPECT_EQ(result.out, both_prompts());
+    EXPECT_EQ(result.err, report_line(9, kDenied, 10, *c.windows_device_path));
+    EXPECT_EQ(run.folder().entries(), before);
+    return;
+  }
+  expect_fault_end(run, result, before, {9, kDenied, 10, c.name, false, {}});
+}
+
+// /dev/stdin is here the pipe that feeds the dialogue, as /dev/fd/N is for a pipe of a shell.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TopasOutputNotARegularFile,
+    ::testing::Values(KindCase{"named_pipe", "topas_pipe.out", true, std::nullopt},
+                      KindCase{"null_device", "/dev/null", false, std::nullopt},
+                      KindCase{"endless_device", "/dev/zero", false, std::nullopt},
+                      KindCase{"pipe_through_dev_stdin", "/dev/stdin", false, std::nullopt},
+                      KindCase{"windows_null_device", "NUL", false, "\\\\.\\NUL"},
+                      KindCase{"windows_console", "CON", false, "\\\\.\\CON"}),
     ::testing::PrintToStringParamName());
 
 // ---- A full disk under each file hklextract writes ----
@@ -188,7 +252,33 @@ INSTANTIATE_TEST_SUITE_P(
                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')}}}}),
     ::testing::PrintToStringParamName());
 
-// ---- The TOPAS output file removed between two passes ----
+// ---- Files changed by name while the run holds them ----
+
+// change_on_open preloaded into the runs made while it lives, set to make one change to the
+// folder (its variable and setting).
+class PreloadedChange {
+ public:
+  PreloadedChange(const char* variable, const std::string& setting)
+      : preload_("LD_PRELOAD", CHANGE_ON_OPEN_SHIM),
+        change_(variable, setting),
+        sanitizer_("ASAN_OPTIONS", asan_options_with_the_shim_first()) {}
+
+ private:
+  // AddressSanitizer wants its runtime to be the first library loaded; now the shim is.
+  static std::string asan_options_with_the_shim_first() {
+    const char* asan_options = std::getenv("ASAN_OPTIONS");
+    return (asan_options ? std::string(asan_options) + ":" : "") + "verify_asan_link_order=0";
+  }
+
+  test_support::ScopedVariable preload_;
+  test_support::ScopedVariable change_;
+  test_support::ScopedVariable sanitizer_;
+};
+
+constexpr std::string_view kPreloadOnly =
+    "the change is preloaded into Linux programs; a launcher runs another kind";
+
+// The TOPAS output file removed between two passes.
 
 struct RemovalCase {
   std::string_view what;
@@ -198,22 +288,13 @@ void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.what; }
 
 class RemovedBetweenPasses : public ::testing::TestWithParam<RemovalCase> {};
 
-// remove_on_open is preloaded into the run and removes the file at the opening the case names.
-// The reflection file, opened after the first opening, is made and stays empty.
+// The file is removed at the opening the case names. The reflection file, opened after the
+// first opening, is made and stays empty.
 TEST_P(RemovedBetweenPasses, EndsTheRunAsAMissingFile) {
-  if (test_support::launcher_in_use()) {
-    GTEST_SKIP() << "the removal is preloaded into Linux programs; a launcher runs another kind";
-  }
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
   HklextractRun run;
   const Entries before = prepare_folder(run, {});
-  const test_support::ScopedVariable preload("LD_PRELOAD", REMOVE_ON_OPEN_SHIM);
-  const test_support::ScopedVariable removal("TOPAS_TOOLS_TEST_REMOVE_ON_OPEN",
-                                             std::string(GetParam().removal));
-  // AddressSanitizer wants its runtime to be the first library loaded; now the shim is.
-  const char* asan_options = std::getenv("ASAN_OPTIONS");
-  const test_support::ScopedVariable sanitizer(
-      "ASAN_OPTIONS",
-      (asan_options ? std::string(asan_options) + ":" : "") + "verify_asan_link_order=0");
+  const PreloadedChange removal("TOPAS_TOOLS_TEST_REMOVE_ON_OPEN", std::string(GetParam().removal));
   const RunResult result = run.run("", kStandardDialogue);
 
   expect_fault_end(
@@ -225,6 +306,26 @@ INSTANTIATE_TEST_SUITE_P(Passes, RemovedBetweenPasses,
                          ::testing::Values(RemovalCase{"before_the_reflection_list", "2:topas.out"},
                                            RemovalCase{"before_the_matrix", "3:topas.out"}),
                          ::testing::PrintToStringParamName());
+
+// The reflection file is renamed and another file put in its place by name after the run has
+// opened it (at the opening of pass 2) and before its records are written. The records go to
+// the file the run holds open, cut through it; the file now under the name is left alone.
+TEST(ReplacedWhileOpen, TheReflectionFileHeldOpenGetsTheRecords) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {{"out.hkl", "an older reflection file\r\n"}});
+  const PreloadedChange replacement("TOPAS_TOOLS_TEST_REPLACE_ON_OPEN", "2:topas.out:out.hkl");
+  const RunResult result = run.run("", kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.folder().entries(),
+            changed(before, {{"out.hkl", "put in its place\r\n"},
+                             {"out.hkl.moved", standard::records()},
+                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                             {"advanced.asc", standard_advanced()}}));
+}
 
 // ---- A TOPAS output file that cannot be read ----
 

@@ -1,12 +1,14 @@
 // How hklextract reports what keeps it from extracting: a missing keyword, an early end of the
 // TOPAS output file, a file it cannot open and a field that holds no number.
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "topas_fixture.h"
 
@@ -101,6 +103,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- An early end of the TOPAS output file: the warning, no record, run parameters ----
 
+// The output of a refinement whose intensities were never named: "@" in the reflection list
+// and generated labels in the matrix.
+Lines without_int_names(const Lines& lines) {
+  Lines unnamed = lines;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "INT" + std::to_string(i + 1);
+    std::string list_line = standard::kReflection[i];
+    list_line.replace(list_line.find(name), name.size(), "@");
+    unnamed = replaced(unnamed, standard::kReflection[i], list_line);
+    std::string row = standard::kIntRow[i];
+    row.replace(row.find(name), name.size(), "iprm1999838" + std::to_string(i) + "_");
+    unnamed = replaced(unnamed, standard::kIntRow[i], row);
+  }
+  return unnamed;
+}
+
+std::string no_intensity_name(std::string_view name_as_typed) {
+  return crlf_lines({
+      " Warning: no line with an INT name follows hkl_m_d_th2 in " + std::string(name_as_typed),
+      " so no reflection record was written.",
+      " Name the intensities with topas2brisal, run TOPAS on the named copy",
+      " and run this program again.",
+  });
+}
+
 struct EarlyEndCase {
   std::string_view what;
   Lines topas_output;
@@ -131,8 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, EarlyEnd,
     ::testing::Combine(
         ::testing::Values(
+            // No INT line after the keyword at all: the file was not named, more likely
+            // than cut short.
             EarlyEndCase{"before_the_first_reflection", up_to(standard::lines(), "\t\t{"), true,
-                         ended_inside_list()},
+                         no_intensity_name("topas.out")},
+            EarlyEndCase{"output_of_an_input_never_named", without_int_names(standard::lines()),
+                         true, no_intensity_name("topas.out")},
             EarlyEndCase{"inside_the_reflection_list",
                          up_to(standard::lines(), standard::kReflection[1]), true,
                          ended_inside_list()},
@@ -149,6 +180,64 @@ INSTANTIATE_TEST_SUITE_P(
                          ended_inside_matrix()}),
         ::testing::Bool()),
     [](const auto& info) { return case_name_with_file_state(info); });
+
+// ---- The reflection file named as the TOPAS output file: refused, nothing touched ----
+
+struct SameFileCase {
+  std::string_view what;
+  std::string_view reflection_name;  // as typed
+  std::string_view link;             // made to topas.out before the run, when not empty
+  bool symbolic;
+};
+void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.what; }
+
+class ReflectionFileIsTopasFile : public ::testing::TestWithParam<SameFileCase> {};
+
+TEST_P(ReflectionFileIsTopasFile, IsRefusedBeforeAnyFileIsTouched) {
+  const SameFileCase& c = GetParam();
+  HklextractRun run;
+  const std::string topas_output = join(standard::lines());
+  run.write("topas.out", topas_output);
+  const std::filesystem::path folder = run.folder().path();
+  if (!c.link.empty()) {
+    if (c.symbolic) {
+      std::filesystem::create_symlink("topas.out", folder / c.link);
+    } else {
+      std::filesystem::create_hard_link(folder / "topas.out", folder / c.link);
+    }
+  }
+  const RunResult result =
+      run.run("", "topas.out\n" + std::string(c.reflection_name) + "\no\n");
+
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, both_prompts() + crlf_lines({
+                                             "  ",
+                                             " ---------ERROR----------",
+                                             " The HKL file is the TOPAS file itself: " +
+                                                 std::string(c.reflection_name),
+                                             " give it another name and run this program again.",
+                                         }));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file("topas.out"), topas_output);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(names);
+  std::vector<std::string> expected = {"topas.out"};
+  if (!c.link.empty()) expected.emplace_back(c.link);
+  std::ranges::sort(expected);
+  EXPECT_EQ(names, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ReflectionFileIsTopasFile,
+    ::testing::Values(SameFileCase{"same_name", "topas.out", "", false},
+                      SameFileCase{"with_blanks_around", "  topas.out ", "", false},
+                      SameFileCase{"through_another_spelling", "./topas.out", "", false},
+                      SameFileCase{"through_a_hard_link", "hard.out", "hard.out", false},
+                      SameFileCase{"through_a_symbolic_link", "soft.out", "soft.out", true}),
+    ::testing::PrintToStringParamName());
 
 // ---- A file that cannot be opened: the fatal report of its channel ----
 
@@ -283,6 +372,10 @@ INSTANTIATE_TEST_SUITE_P(
                    kSyntax, "1.2x4"},
         NumberCase{"intensity", standard::kReflection[1],
                    reflection_line(1, 1, 0, 12, "INT2", "12a4`_3.5"), 59, kSyntax, "12a4"},
+        // An escape sequence would colour the user's terminal if it were echoed as it is.
+        NumberCase{"intensity_with_terminal_control", standard::kReflection[1],
+                   reflection_line(1, 1, 0, 12, "INT2", "8\x1b[31mRED`_3.5"), 59, kSyntax,
+                   "8\\x1b[31mRED"},
         NumberCase{"intensity_without_esd", standard::kReflection[1],
                    reflection_line(1, 1, 0, 12, "INT2", "12.5"), 24, kEndOfField, ""},
         NumberCase{"matrix_row_one_column_short", standard::kIntRow[2],

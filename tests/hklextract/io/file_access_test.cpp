@@ -125,6 +125,28 @@ TEST_F(FileAccessTest, BlankNameIsNotFoundWithAnEmptyLabel) {
   }
 }
 
+// The name is shown up to the NUL, blanks around it ignored as ever; nothing is opened or made,
+// not even under the name before the NUL.
+TEST_F(FileAccessTest, NulInTheNameIsANameErrorShownUpToTheNul) {
+  struct Case {
+    std::string typed;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {std::string(" data\0.hkl", 10), full_path_label("data")},
+      {std::string("data.hkl\0", 9), full_path_label("data.hkl")},
+      {std::string("\0data.hkl", 9), ""},
+  };
+  for (const Case& c : cases) {
+    for (const Mode mode : {Mode::kRead, Mode::kWrite}) {
+      EXPECT_EXIT(open_for(mode, c.typed, 11), ExitedWithCode(43),
+                  Eq("iodiag: severe (43): file name specification error, unit 11, file " +
+                     c.shown + "\r\n"));
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder()));
+}
+
 // The superuser may open anything, so the child gives up its rights before opening.
 void open_without_privileges(Mode mode, std::string_view name, int channel) {
   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(99);

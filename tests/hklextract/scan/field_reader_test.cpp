@@ -84,6 +84,33 @@ TEST(FieldReaderDeathTest, EachErrorCodeGivesItsReportLineAndTheContextLine) {
   }
 }
 
+// Bytes that steer a terminal (below 0x20, and 0x7F) are spelled out as \x and two lower-case
+// hex digits once the field is cut to 40 characters; every other byte is shown as it is.
+TEST(FieldReaderDeathTest, ContextLineSpellsOutControlBytesAfterTheCut) {
+  const std::string thirty_nine(39, '7');
+  const struct {
+    const char* name;
+    std::string field;
+    std::string shown;
+  } cases[] = {
+      {"colour sequence", "8\x1b[31mRED", "8\\x1b[31mRED"},
+      {"tab, carriage return, unit separator, delete",
+       std::string("\t1\r2\x1f") + "3\x7f", "\\x091\\x0d2\\x1f3\\x7f"},
+      {"a NUL byte", std::string("4\0" "5", 3), "4\\x005"},
+      {"bytes above 0x7f as they are", "\x80\xc3\xa9", "\x80\xc3\xa9"},
+      {"control byte at the 40th character", thirty_nine + "\x1b[0m", thirty_nine + "\\x1b"},
+      {"control byte past the cut", thirty_nine + "7\x1b", thirty_nine + "7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LineRecord line = topas_line(c.field);
+    const auto length = static_cast<Position>(c.field.size());
+    EXPECT_EXIT(report_field_failure(IoError::kSyntax, line, 1, length),
+                testing::ExitedWithCode(59),
+                exactly(scan_test::field_failure_report(IoError::kSyntax, c.shown)));
+  }
+}
+
 TEST(FieldReaderDeathTest, RealFieldFailsLikeAnIntegerField) {
   const LineRecord line = topas_line("gof");
   double real = 0.0;

@@ -251,7 +251,7 @@ TEST(TopasScannerDeathTest, GofLineWithoutAValueReadsTheWholeLine) {
   } cases[] = {
       {"gof", IoError::kSyntax, "gof"},
       {"gof   ", IoError::kSyntax, "gof   "},
-      {"gof\t", IoError::kSyntax, "gof\t"},
+      {"gof\t", IoError::kSyntax, "gof\\x09"},  // the tab shown as a control byte
       {"gof x", IoError::kSyntax, "x"},
       {"gof 1.2.3", IoError::kSyntax, "1.2.3"},
       {"gof 1e999", IoError::kConversion, "1e999"},

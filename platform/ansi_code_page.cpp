@@ -1,0 +1,63 @@
+#include "ansi_code_page.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <climits>
+
+#include "utf16_text.h"
+#endif
+
+namespace platform {
+
+#ifdef _WIN32
+
+namespace {
+
+// A system set to use UTF-8 as its ANSI code page (a Windows 10 option) needs no conversion,
+// and its conversion calls refuse the best-fit flag.
+bool ansi_is_utf8() { return GetACP() == CP_UTF8; }
+
+}  // namespace
+
+void make_utf8_or_from_ansi(std::string& line) {
+  std::wstring wide;
+  if (line.size() > INT_MAX || ansi_is_utf8() || wide_from_utf8(line, wide)) return;
+  const int length = static_cast<int>(line.size());
+  const int needed = MultiByteToWideChar(CP_ACP, 0, line.data(), length, nullptr, 0);
+  if (needed <= 0) return;
+  wide.resize(static_cast<std::size_t>(needed));
+  MultiByteToWideChar(CP_ACP, 0, line.data(), length, wide.data(), needed);
+  line = utf8_from_wide(wide);
+}
+
+bool ansi_from_utf8(std::string_view text, std::string& ansi) {
+  std::wstring wide;
+  if (!wide_from_utf8(text, wide) || wide.size() > INT_MAX) return false;
+  if (ansi_is_utf8() || wide.empty()) {
+    ansi = text;
+    return true;
+  }
+  const int length = static_cast<int>(wide.size());
+  BOOL used_default = FALSE;
+  const int needed = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length,
+                                         nullptr, 0, nullptr, &used_default);
+  if (needed <= 0 || used_default) return false;
+  ansi.resize(static_cast<std::size_t>(needed));
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, ansi.data(), needed,
+                      nullptr, &used_default);
+  return !used_default;
+}
+
+#else
+
+void make_utf8_or_from_ansi(std::string&) {}
+
+bool ansi_from_utf8(std::string_view text, std::string& ansi) {
+  ansi = text;
+  return true;
+}
+
+#endif
+
+}  // namespace platform

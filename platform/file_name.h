@@ -1,0 +1,14 @@
+#pragma once
+// File names as both tools hold them, in std::string: UTF-8 on Windows, whose file calls take
+// UTF-16 names, and the bytes of the name elsewhere, as the system takes them.
+
+#include <filesystem>
+#include <string_view>
+
+namespace platform {
+
+// The path of the file named `name`, for the std::filesystem calls and the file streams; false
+// when `name` is not valid UTF-8 on Windows, where it then names no file.
+bool path_from_name(std::string_view name, std::filesystem::path& path);
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+// Opening a file with the C library by the name the tools hold (see file_name.h).
+
+#include <cstdio>
+#include <string_view>
+
+namespace platform {
+
+// std::fopen by `name` with `mode`; on Windows by the Unicode name. Null with errno set when the
+// file cannot be opened; EINVAL when `name` is no valid UTF-8 on Windows.
+std::FILE* open_file(std::string_view name, const char* mode);
+
+}  // namespace platform

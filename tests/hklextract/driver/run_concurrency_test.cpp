@@ -1,0 +1,157 @@
+// Two runs of hklextract at once in one folder, as a batch script that starts them with "&"
+// makes them: every file they write ends up as the one run's or the other's, whole, never a
+// mix of both, however their writing meets. Pair after pair starts from the files that the pair
+// before left, so each run also cuts off an older file of another length. And a run that waits
+// for its user keeps no other run waiting.
+
+#include <atomic>
+#include <chrono>
+#include <latch>
+#include <string>
+#include <thread>
+
+#include "topas_fixture.h"
+
+namespace driver_test {
+namespace {
+
+using test_support::RunResult;
+
+// Enough pairs that the writing of the two runs meets many times; fewer under a launcher,
+// which takes a good part of a second to start each program.
+int pair_count() { return test_support::launcher_in_use() ? 12 : 200; }
+
+// One of the two runs: its TOPAS output file, its dialogue and what it writes.
+struct RunPlan {
+  std::string topas_name;
+  std::string reflection_name;
+  char letter;
+  std::string records;
+  std::string advanced;
+
+  std::string dialogue() const {
+    return topas_name + "\n" + reflection_name + "\n" + std::string(1, letter) + "\n";
+  }
+  std::string parameter_input() const { return expected_parameter_input(reflection_name, letter); }
+};
+
+// Runs both plans at once in the folder; the second is released at the same moment as the
+// first.
+void run_pair(const HklextractRun& folder, const RunPlan& first, const RunPlan& second,
+              RunResult& first_result, RunResult& second_result) {
+  std::latch start(2);
+  const auto run = [&](const RunPlan& plan, RunResult& result) {
+    start.arrive_and_wait();
+    result = test_support::run_program(test_support::hklextract_path(), {}, plan.dialogue(),
+                                       folder.folder().path());
+  };
+  std::thread other([&] { run(second, second_result); });
+  run(first, first_result);
+  other.join();
+}
+
+// The file holds what the one plan or the other writes there.
+template <typename Written>
+void expect_one_whole(const HklextractRun& folder, const std::string& name, const RunPlan& a,
+                      const RunPlan& b, Written written, int pair) {
+  const std::optional<std::string> bytes = folder.file(name);
+  ASSERT_TRUE(bytes.has_value()) << name << ", pair " << pair;
+  EXPECT_TRUE(*bytes == written(a) || *bytes == written(b))
+      << name << " mixes the two runs in pair " << pair << " (" << bytes->size() << " bytes)";
+}
+
+class ConcurrentRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.write("many.out", join(many_.lines()));
+    folder_.write("four.out", join(standard::lines()));
+  }
+
+  // 3000 records take more than one write of the file's buffer; four records take one.
+  const GeneratedRefinement many_{3000, 1, 1};
+  HklextractRun folder_;
+
+  RunPlan many_plan(std::string reflection_name) const {
+    return {"many.out", std::move(reflection_name), 'o', many_.records(),
+            expected_advanced("  1.8000")};
+  }
+  RunPlan four_plan(std::string reflection_name) const {
+    return {"four.out", std::move(reflection_name), 't', standard::records(),
+            standard_advanced()};
+  }
+
+  void run_pairs(const RunPlan& a, const RunPlan& b) {
+    for (int pair = 1; pair <= pair_count(); ++pair) {
+      RunResult result_a;
+      RunResult result_b;
+      run_pair(folder_, a, b, result_a, result_b);
+      for (const RunResult* result : {&result_a, &result_b}) {
+        ASSERT_EQ(result->exit_status, 0) << "pair " << pair << ": " << result->err;
+        EXPECT_EQ(result->out, both_prompts() + crystal_system_menu());
+      }
+      const auto records = [](const RunPlan& plan) { return plan.records; };
+      if (a.reflection_name == b.reflection_name) {
+        expect_one_whole(folder_, a.reflection_name, a, b, records, pair);
+      } else {
+        EXPECT_EQ(folder_.file(a.reflection_name), a.records) << "pair " << pair;
+        EXPECT_EQ(folder_.file(b.reflection_name), b.records) << "pair " << pair;
+      }
+      expect_one_whole(folder_, "parameter_input.asc", a, b,
+                       [](const RunPlan& plan) { return plan.parameter_input(); }, pair);
+      expect_one_whole(folder_, "advanced.asc", a, b,
+                       [](const RunPlan& plan) { return plan.advanced; }, pair);
+      if (HasFailure()) return;
+    }
+  }
+};
+
+TEST_F(ConcurrentRuns, EachFileIsOneRunsWholeWithTwoReflectionFileNames) {
+  run_pairs(many_plan("many.hkl"), four_plan("four.hkl"));
+}
+
+TEST_F(ConcurrentRuns, EachFileIsOneRunsWholeWithOneReflectionFileName) {
+  run_pairs(many_plan("out.hkl"), four_plan("out.hkl"));
+}
+
+// A run whose records are written holds nothing while it waits for its crystal-system answer:
+// a second run that writes the same reflection file meanwhile ends long before the first gets
+// its answer, five seconds later.
+TEST_F(ConcurrentRuns, ARunWaitingForItsUserKeepsNoOtherRunWaiting) {
+  if (test_support::launcher_in_use()) {
+    GTEST_SKIP() << "the answers of the waiting run come from a shell pipeline that pauses, "
+                    "which cannot be put behind the launcher";
+  }
+  const RunPlan waiting = many_plan("same.hkl");
+  const RunPlan meanwhile = four_plan("same.hkl");
+  std::atomic<bool> waiting_ended = false;
+  RunResult waiting_result;
+  std::thread waiting_run([&] {
+    const std::string answers = "(printf '" + waiting.topas_name + "\\n" +
+                                waiting.reflection_name + "\\n'; sleep 5; printf 'o\\n')";
+    waiting_result = test_support::run_program(
+        "/bin/sh", {"-c", answers + " | \"$0\"", test_support::hklextract_path().string()}, "",
+        folder_.folder().path());
+    waiting_ended = true;
+  });
+  // Its records are in the file once it asks for the crystal system.
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kRunTimeLimit;
+  while (folder_.file("same.hkl") != waiting.records &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const RunResult meanwhile_result = test_support::run_program(
+      test_support::hklextract_path(), {}, meanwhile.dialogue(), folder_.folder().path());
+  const bool ended_before_the_answer = !waiting_ended;
+  waiting_run.join();
+
+  EXPECT_TRUE(ended_before_the_answer) << "the second run waited for the first one's user";
+  EXPECT_EQ(meanwhile_result.exit_status, 0) << meanwhile_result.err;
+  EXPECT_EQ(waiting_result.exit_status, 0) << waiting_result.err;
+  EXPECT_EQ(folder_.file("same.hkl"), meanwhile.records);
+  // The run-parameter files are written last, after the answer: the waiting run's.
+  EXPECT_EQ(folder_.file("parameter_input.asc"), waiting.parameter_input());
+  EXPECT_EQ(folder_.file("advanced.asc"), waiting.advanced);
+}
+
+}  // namespace
+}  // namespace driver_test

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The Windows tools in a console window: each runs under Wine in a terminal that tmux drives,
+# so that standard input, output and error are a console, which the tools read and write
+# through the wide console calls (pipes are what the end-to-end tests feed them). Names with ü,
+# δ and 結果 are typed key by key. The screen must show them as typed, and every file written
+# must equal what the Linux build writes for the same names given through a pipe.
+#
+# Usage: unicode_names_test.sh WINDOWS_BUILD LINUX_BUILD (the build folders of the two tools);
+# Wine is started as the CI scripts start it (.ci/prerequisites.sh).
+set -euo pipefail
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+windows_build="$(cd "$1" && pwd)"
+linux_build="$(cd "$2" && pwd)"
+source "$source_dir/.ci/prerequisites.sh"
+wine_bin="$(wine_loader)"
+start_wine
+
+# Generous: a step under Wine takes about a second, its first start a few more.
+readonly kWaitSeconds=60
+readonly kTopasOutput="$source_dir/examples/pawley_named.out"
+
+scratch="$(mktemp -d)"
+# A tmux server of this script's own, so that no other session or its settings take part.
+tmux_socket="topas-tools-console-$$"
+tmux_run() { tmux -L "$tmux_socket" -f /dev/null "$@"; }
+trap 'tmux_run kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Starts the Windows program $2 (with the arguments after it) in a console in the folder $1.
+# Its exit status goes to $1/../$(basename $1).status; the console stays open for reading.
+start_in_console() {
+  local dir="$1"; shift
+  local command
+  printf -v command '%q ' "$wine_bin" "$@"
+  tmux_run new-session -d -s console -x 250 -y 60 -c "$dir" \
+    "$command; echo \$? > $(printf '%q' "$dir.status"); exec sleep 600"
+}
+
+screen() { tmux_run capture-pane -p -J -t console; }
+
+# Waits until the console shows the text $1 (a fixed string) somewhere on its screen.
+wait_for_screen() {
+  local i
+  for ((i = 0; i < kWaitSeconds * 10; i++)); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "the console never showed: $1"
+  screen >&2
+  return 1
+}
+
+# Waits for the program in the console to end and prints its exit status.
+wait_for_exit() {
+  local dir="$1" i
+  for ((i = 0; i < kWaitSeconds * 10; i++)); do
+    if [ -s "$dir.status" ]; then
+      cat "$dir.status"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "no exit"
+}
+
+type_line() {
+  tmux_run send-keys -t console -l "$1"
+  tmux_run send-keys -t console Enter
+}
+
+end_console() { tmux_run kill-session -t console; }
+
+# One hklextract run in a console in the folder $1 with the answers $2, $3 and $4, each typed
+# once its prompt shows; then the console and the exit status are left for the checks.
+hklextract_in_console() {
+  local dir="$1"
+  start_in_console "$dir" "$windows_build/hklextract/hklextract.exe"
+  wait_for_screen "Give TOPAS filename" && type_line "$2"
+  wait_for_screen "Give HKL filename" && type_line "$3"
+  # A TOPAS output file that is missing ends the run before the menu.
+  if [ "$#" -ge 4 ]; then wait_for_screen "d - cubic" && type_line "$4"; fi
+  # A prompt that never came is a failure already counted; the checks of the run still follow.
+  return 0
+}
+
+# The Linux build's run in the fresh folder $1, the answers piped in.
+linux_hklextract() {
+  local dir="$1"; shift
+  mkdir "$dir"
+  cp "$kTopasOutput" "$dir/Müller.out"
+  (cd "$dir" && printf '%s\n' "$@" | "$linux_build/hklextract/hklextract" >/dev/null)
+}
+
+expect_same_files() {
+  diff -r "$1" "$2" >&2 || fail "the files of $2 differ from those of the Linux build in $1"
+}
+
+expect_status() {
+  [ "$2" = "$3" ] || fail "$1: exit status $3, not $2"
+}
+
+# A name outside the ANSI code page (1252 under Wine): typed characters in, characters on the
+# screen, the reflection file by its Unicode name, parameter_input.asc in UTF-8 and the warning.
+run="$scratch/greek"
+mkdir "$run"
+cp "$kTopasOutput" "$run/Müller.out"
+hklextract_in_console "$run" "Müller.out" "out_δ 結果.hkl" o
+expect_status "greek name" 0 "$(wait_for_exit "$run")"
+screen | grep -qxF -- " Warning: out_δ 結果.hkl is written to parameter_input.asc in UTF-8; the downstream program may not open it. A name in the system's code page will do." \
+  || { fail "no warning line for out_δ 結果.hkl"; screen >&2; }
+end_console
+linux_hklextract "$scratch/greek_linux" "Müller.out" "out_δ 結果.hkl" o
+expect_same_files "$scratch/greek_linux" "$run"
+
+# A name in the ANSI code page: parameter_input.asc holds ü as the byte 0xFC, as the Linux build
+# writes it when that byte is typed.
+run="$scratch/umlaut"
+mkdir "$run"
+cp "$kTopasOutput" "$run/Müller.out"
+hklextract_in_console "$run" "Müller.out" "out_ü.hkl" o
+expect_status "umlaut name" 0 "$(wait_for_exit "$run")"
+screen | grep -qF "Warning" && { fail "a warning for out_ü.hkl"; screen >&2; }
+end_console
+linux_hklextract "$scratch/umlaut_linux" "Müller.out" $'out_\xFC.hkl' o
+mv "$scratch/umlaut_linux/"$'out_\xFC.hkl' "$scratch/umlaut_linux/out_ü.hkl"
+expect_same_files "$scratch/umlaut_linux" "$run"
+
+# A missing TOPAS output file: the report on standard error, a console too, shows the name.
+run="$scratch/missing"
+mkdir "$run"
+hklextract_in_console "$run" "Fehlt_ü δ 結果.out" "out.hkl"
+expect_status "missing file" 29 "$(wait_for_exit "$run")"
+windows_path="Z:${run//\//\\}\\Fehlt_ü δ 結果.out"
+screen | grep -qxF -- "iodiag: severe (29): file not found, unit 10, file $windows_path" \
+  || { fail "no report of $windows_path"; screen >&2; }
+end_console
+[ -z "$(ls -A "$run")" ] || fail "files written by the run with a missing TOPAS output"
+
+# topas2brisal reports a missing δ.inp by its name, and does not read d.inp in its place.
+run="$scratch/look_alike"
+mkdir "$run"
+printf 'load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n}\n' >"$run/d.inp"
+start_in_console "$run" "$windows_build/topas2brisal/topas2brisal.exe" "δ.inp" "o.inp"
+expect_status "look-alike" 1 "$(wait_for_exit "$run")"
+screen | grep -qxF "can't open δ.inp" || { fail "no report of δ.inp"; screen >&2; }
+end_console
+[ "$(ls -A "$run")" = "d.inp" ] || fail "files besides d.inp after the look-alike run"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures console check(s) failed" >&2
+  exit 1
+fi
+echo "console checks passed"
