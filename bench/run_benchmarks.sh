@@ -3,26 +3,38 @@
 #
 #   bash bench/run_benchmarks.sh
 #
-# Builds Release with the benchmarks in build/bench, writes files of N = 500, 2000 and 5000
-# reflections (R0 = 6: five other parameters before the first intensity) into
-# build/bench/scratch, and reports for each: the median wall time of a full hklextract run
-# (dialogue piped on standard input), the median of `cat FILE FILE FILE > /dev/null` timed in
-# the same hyperfine invocation, their ratio, the throughput and the peak resident memory of
-# hklextract (from /usr/bin/time -v). The figures are reported, never judged: this is not a test.
+# Builds with the release preset's settings and the benchmarks on, in build/bench; writes files
+# of N = 500, 2000, 5000, 10000 and 20000 reflections (R0 = 6: five other parameters before the
+# first intensity; 1.1 MB to 1.6 GB) into build/bench/scratch, skipping with a message a size
+# the disk has no room for; and reports for each, the files in the page cache:
+#   * the median wall time of a full hklextract run (the dialogue piped on standard input), of
+#     `cat FILE > /dev/null` and of `cat FILE FILE FILE > /dev/null`, timed in turns: each round
+#     runs the three once, one after the other, so that a change in the machine's load meets all
+#     three alike; the ratios are the medians of the rounds' own ratios;
+#   * the throughput and the peak resident memory of hklextract (/usr/bin/time -v);
+#   * the instructions of a whole run per matrix column read (valgrind --tool=callgrind, where
+#     it is installed, up to BENCH_CALLGRIND_MAX_N);
+# and draws run time against file size for the three commands with gnuplot (performance.png).
+# The figures are reported, never judged: this is not a test.
 #
-# Settings through the environment: BENCH_SIZES (default "500 2000 5000"), BENCH_FIRST_ROW (6),
-# BENCH_RUNS (20), BENCH_WARMUP (3), BENCH_MICRO=1 also runs the Google Benchmark programs.
-# Needs cmake, a C++20 compiler, hyperfine and jq; GNU time (/usr/bin/time) for the memory.
+# Settings through the environment: BENCH_SIZES (default "500 2000 5000 10000 20000"),
+# BENCH_FIRST_ROW (6), BENCH_RUNS (rounds, 21), BENCH_WARMUP (3), BENCH_CALLGRIND_MAX_N (20000),
+# BENCH_RECORD=1 copies the summary and the plot into bench/results/ for the README,
+# BENCH_MICRO=1 also runs the Google Benchmark programs. HKLEXTRACT_COLUMN_PATH=sse2 or portable
+# measures a narrower column path than the processor's widest.
+# Needs cmake, a C++20 compiler, hyperfine and jq; GNU time (/usr/bin/time) for the memory,
+# valgrind for the instruction counts and gnuplot for the plot, each skipped when missing.
 
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/bench"
 scratch="$build/scratch"
-sizes="${BENCH_SIZES:-500 2000 5000}"
+sizes="${BENCH_SIZES:-500 2000 5000 10000 20000}"
 first_row="${BENCH_FIRST_ROW:-6}"
-runs="${BENCH_RUNS:-20}"
+rounds="${BENCH_RUNS:-21}"
 warmup="${BENCH_WARMUP:-3}"
+callgrind_max_n="${BENCH_CALLGRIND_MAX_N:-20000}"
 
 for tool in cmake hyperfine jq; do
   if ! command -v "$tool" >/dev/null; then
@@ -35,11 +47,24 @@ if [[ ! -x /usr/bin/time ]]; then
   have_time=0
   echo "run_benchmarks: /usr/bin/time is missing (Debian: apt-get install time); peak memory not measured" >&2
 fi
+have_valgrind=1
+if ! command -v valgrind >/dev/null; then
+  have_valgrind=0
+  echo "run_benchmarks: valgrind is missing (Debian: apt-get install valgrind); instructions not counted" >&2
+fi
+have_gnuplot=1
+if ! command -v gnuplot >/dev/null; then
+  have_gnuplot=0
+  echo "run_benchmarks: gnuplot is missing (Debian: apt-get install gnuplot-nox); no plot drawn" >&2
+fi
 
 # Single quotes for a command line run by hyperfine's shell.
 quote() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 
-echo "== build (Release, benchmarks on) in $build"
+# The median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+echo "== build (release preset settings, benchmarks on) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOPAS_TOOLS_BUILD_BENCHMARKS=ON \
   -DTOPAS_TOOLS_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --parallel >/dev/null
@@ -53,17 +78,30 @@ fi
 
 mkdir -p "$scratch"
 table=()
+plot_data="$scratch/plot.dat"
+: >"$plot_data"
 failed=0
 for n in $sizes; do
   topas="$scratch/topas_${n}.out"
   work="$scratch/run_${n}"
   mkdir -p "$work"
   echo "== N = $n, R0 = $first_row"
+
+  # The matrix is nearly all of the file: four bytes per column, N rows of N + R0 - 1 columns.
+  columns=$((n * (n + first_row - 1)))
+  needed=$((columns * 4 + n * 400 + 1000000))
+  rm -f "$topas"
+  available=$(df --output=avail -B1 "$scratch" | tail -n 1)
+  if ((available < needed + needed / 10)); then
+    echo "run_benchmarks: N = $n skipped: it needs about $((needed / 1000000)) MB, and" \
+      "$scratch has $((available / 1000000)) MB free" >&2
+    table+=("$(printf '%6d %9s  skipped: no room on the disk' "$n" "")")
+    continue
+  fi
   "$generator" "$n" "$first_row" "$topas"
   bytes=$(stat -c %s "$topas")
 
-  # The dialogue: TOPAS file (a short relative name: the name buffer holds 128 characters),
-  # reflection file, crystal-system letter.
+  # The dialogue: TOPAS file (a short relative name), reflection file, crystal-system letter.
   dialogue="$work/dialogue.txt"
   printf '../%s\nout.hkl\no\n' "$(basename "$topas")" >"$dialogue"
 
@@ -79,12 +117,28 @@ for n in $sizes; do
     continue
   fi
 
-  json="$work/hyperfine.json"
-  (cd "$work" && hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-json "$json" \
-    -n hklextract "$(quote "$hklextract") < dialogue.txt" \
-    -n "cat x3" "cat $(quote "$topas") $(quote "$topas") $(quote "$topas") > /dev/null")
-  t_hkl=$(jq '.results[0].median' "$json")
-  t_cat=$(jq '.results[1].median' "$json")
+  hkl_command="$(quote "$hklextract") < dialogue.txt"
+  cat1_command="cat $(quote "$topas") > /dev/null"
+  cat3_command="cat $(quote "$topas") $(quote "$topas") $(quote "$topas") > /dev/null"
+  for _ in $(seq "$warmup"); do
+    (cd "$work" && eval "$hkl_command" >/dev/null 2>&1 && eval "$cat3_command")
+  done
+  times="$work/times.tsv"
+  : >"$times"
+  for round in $(seq "$rounds"); do
+    json="$work/round.json"
+    (cd "$work" && hyperfine --style none --runs 1 --export-json "$json" \
+      -n hklextract "$hkl_command" -n cat "$cat1_command" -n "cat x3" "$cat3_command") \
+      >/dev/null 2>"$work/hyperfine.log"
+    jq -r '[.results[].times[0]] | @tsv' "$json" >>"$times"
+    printf '\r   round %d of %d' "$round" "$rounds"
+  done
+  echo
+  t_hkl=$(cut -f1 "$times" | median)
+  t_cat1=$(cut -f2 "$times" | median)
+  t_cat3=$(cut -f3 "$times" | median)
+  ratio1=$(awk '{ print $1 / $2 }' "$times" | median)
+  ratio3=$(awk '{ print $1 / $3 }' "$times" | median)
 
   rss_kb="n/a"
   if [[ $have_time -eq 1 ]]; then
@@ -97,22 +151,59 @@ for n in $sizes; do
     done
   fi
 
-  table+=("$(awk -v n="$n" -v b="$bytes" -v h="$t_hkl" -v c="$t_cat" -v r="$rss_kb" 'BEGIN {
-    printf "%6d %9.1f %13.4f %12.4f %7.2f %8.0f %10s", n, b / 1e6, h, c, h / c, b / 1e6 / h, \
-      (r == "n/a" ? r : sprintf("%.1f", r / 1024)) }')")
+  per_column="n/a"
+  if [[ $have_valgrind -eq 1 && $n -le $callgrind_max_n ]]; then
+    instructions=$(cd "$work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+      "$hklextract" <"$dialogue" 2>&1 >/dev/null | awk '/Collected :/ {print $NF}')
+    per_column=$(awk -v i="$instructions" -v c="$columns" 'BEGIN { printf "%.2f", i / c }')
+  fi
+
+  echo "$bytes $t_hkl $t_cat1 $t_cat3" >>"$plot_data"
+  table+=("$(awk -v n="$n" -v b="$bytes" -v h="$t_hkl" -v c1="$t_cat1" -v c3="$t_cat3" \
+    -v r1="$ratio1" -v r3="$ratio3" -v r="$rss_kb" -v i="$per_column" 'BEGIN {
+    printf "%6d %9.1f %9.4f %9.4f %9.4f %7.2f %7.2f %7.0f %9s %8s", n, b / 1e6, h, c1, c3, r1, r3, \
+      b / 1e6 / h, (r == "n/a" ? r : sprintf("%.1f", r / 1024)), i }')")
 done
 
+machine="$(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo)"
+measured="$(date -u +%Y-%m-%d)"
 # The summary also goes to a file, for pasting into notes.
 {
-  echo "hklextract: $hklextract"
-  echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo)"
-  echo "median of $runs runs after $warmup warm-up runs, files in the page cache"
+  echo "hklextract: ${hklextract#"$root"/} (column path: ${HKLEXTRACT_COLUMN_PATH:-the widest the processor has})"
+  echo "machine: $machine; measured $measured"
+  echo "medians of $rounds rounds after $warmup warm-up runs, files in the page cache;"
+  echo "ratio = median of the rounds' hklextract / cat FILE and hklextract / cat FILE FILE FILE"
   echo
-  printf '%6s %9s %13s %12s %7s %8s %10s\n' "N" "file MB" "hklextract s" "cat x3 s" "ratio" "MB/s" "peak MiB"
+  printf '%6s %9s %9s %9s %9s %7s %7s %7s %9s %8s\n' "N" "file MB" "hkl s" "cat s" "cat x3 s" \
+    "/ cat" "/ cat3" "MB/s" "peak MiB" "instr/col"
   for row in "${table[@]}"; do echo "$row"; done
 } >"$scratch/summary.txt"
 echo
 cat "$scratch/summary.txt"
+
+if [[ $have_gnuplot -eq 1 && -s "$plot_data" ]]; then
+  gnuplot <<EOF
+set terminal pngcairo size 900,600 font "sans,11"
+set output "$scratch/performance.png"
+set title "hklextract against cat: run time by file size, files in the page cache\n$machine, $measured"
+set xlabel "TOPAS output file (MB)"
+set ylabel "median wall time (s)"
+set logscale xy
+set grid
+set key top left
+plot "$plot_data" using (\$1/1e6):2 with linespoints lw 2 pt 7 title "hklextract (full run)", \
+     "$plot_data" using (\$1/1e6):3 with linespoints lw 2 pt 5 title "cat FILE > /dev/null", \
+     "$plot_data" using (\$1/1e6):4 with linespoints lw 2 pt 9 title "cat FILE FILE FILE > /dev/null"
+EOF
+  echo "plot: $scratch/performance.png"
+fi
+
+if [[ "${BENCH_RECORD:-0}" == 1 ]]; then
+  mkdir -p "$root/bench/results"
+  cp "$scratch/summary.txt" "$root/bench/results/summary.txt"
+  [[ -f "$scratch/performance.png" ]] && cp "$scratch/performance.png" "$root/bench/results/performance.png"
+  echo "recorded in $root/bench/results"
+fi
 
 if [[ "${BENCH_MICRO:-0}" == 1 ]]; then
   for micro in "$build"/bench/bench_*; do

@@ -1,32 +1,42 @@
-// Any 64 bytes as a block of sixteen four-character matrix fields: the block reader takes the
-// block exactly when every field is one the full rules read as a plain integer, and then gives
-// each field the value the full rules give.
+// Any bytes as a run of four-character matrix fields: every column path reads the run to the
+// same field as the one-field fast path, exactly when the full rules read each field as a plain
+// integer, with every value the full rules give; and none writes past the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
+#include "scan/fast/plain_columns.h"
 #include "scan/field_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kFieldWidth = 4;
-  constexpr std::size_t kBlockBytes = hkl::kPlainBlockFields * kFieldWidth;
-  if (size < kBlockBytes) return 0;
-  const char* fields = reinterpret_cast<const char*>(data);
-  std::int32_t values[hkl::kPlainBlockFields];
-  const bool taken = hkl::read_plain_integer4_block(fields, values);
-  bool all_plain = true;
-  for (std::size_t i = 0; i < hkl::kPlainBlockFields; ++i) {
-    const std::string_view field(fields + i * kFieldWidth, kFieldWidth);
-    std::int32_t single = 0;
-    const bool plain = hkl::read_plain_integer(field, single);
-    all_plain = all_plain && plain;
-    if (plain) {
-      const auto full = hkl::convert_integer_field(field);
-      if (full.status != hkl::FieldStatus::kValue || full.value != single) std::abort();
-      if (taken && values[i] != single) std::abort();
+  constexpr std::int32_t kUntouched = -777777;
+  const std::size_t count = size / kFieldWidth;
+  // The run in a block of exactly its size, so that AddressSanitizer sees a read past it.
+  const std::vector<char> fields(data, data + count * kFieldWidth);
+
+  // The one-field fast path up to its first refusal, each field checked against the full rules.
+  std::size_t plain_run = count;
+  std::vector<std::int32_t> expected(count + 1, kUntouched);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view field(fields.data() + i * kFieldWidth, kFieldWidth);
+    std::int32_t value = 0;
+    if (!hkl::read_plain_integer(field, value)) {
+      plain_run = i;
+      break;
     }
+    const auto full = hkl::convert_integer_field(field);
+    if (full.status != hkl::FieldStatus::kValue || full.value != value) std::abort();
+    expected[i] = value;
   }
-  if (taken != all_plain) std::abort();
+
+  for (const hkl::ColumnPath path : hkl::kColumnPaths) {
+    const hkl::PlainColumnReader reader = hkl::plain_column_reader(path);
+    if (reader == nullptr) continue;
+    std::vector<std::int32_t> out(count + 1, kUntouched);
+    if (reader(fields.data(), count, out.data()) != plain_run || out != expected) std::abort();
+  }
   return 0;
 }

@@ -23,9 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       hkl::make_line_record({reinterpret_cast<const char*>(data) + 3, size - 3});
   std::vector<std::int32_t> row_buffer(static_cast<std::size_t>(previous_columns), 7);
   fuzz::ends_fatally([&] {
-    const std::int32_t first_row = hkl::read_row_number(line, hkl::find_substring(line, ":"));
+    const hkl::Position colon = hkl::find_substring(line, ":");
+    const std::int32_t first_row = hkl::read_row_number(line, colon);
     const std::int64_t column_count = std::int64_t{first_row} + reflection_count - 1;
-    hkl::read_matrix_row(line, column_count, row_buffer);
+    hkl::read_matrix_row(line, colon, column_count, row_buffer);
     const hkl::CorrelationBand band = hkl::band_of_row(row_buffer, first_row, s, reflection_count);
     static_cast<void>(band);
   });

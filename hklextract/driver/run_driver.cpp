@@ -154,22 +154,24 @@ PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
   if (!find_line(scanner, line, has_matrix_keyword)) return PassEnd::kKeywordMissing;
   if (!find_line(scanner, line, is_intensity_line)) return PassEnd::kEndOfFile;
   const auto reflection_count = static_cast<std::int64_t>(store.reflections.size());
-  const std::int32_t first_row_number = read_row_number(line, find_substring(line, ":"));
+  // The first ":" of each INT row, found once: the first row number stands before it, and the
+  // row's columns are counted from it.
+  Position colon = find_substring(line, ":");
+  const std::int32_t first_row_number = read_row_number(line, colon);
   // Every INT row is read up to the column of the last reflection; in 64 bits, so that a
   // first row number near the 32-bit limit cannot wrap around.
   const std::int64_t column_count = std::int64_t{first_row_number} + reflection_count - 1;
-  std::int64_t s = 0;
-  do {
-    ++s;
-    read_matrix_row(line, column_count, store.row_buffer);
+  for (std::int64_t s = 1;; ++s) {
+    read_matrix_row(line, colon, column_count, store.row_buffer);
     // A row beyond the last reflection is read like the others but has no band to fill.
     if (s <= reflection_count) {
       store.bands[static_cast<std::size_t>(s - 1)] =
           band_of_row(store.row_buffer, first_row_number, s, reflection_count);
     }
     if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
-  } while (is_intensity_line(line));
-  return PassEnd::kComplete;
+    if (!is_intensity_line(line)) return PassEnd::kComplete;
+    colon = find_substring(line, ":");
+  }
 }
 
 // The records reach the file before the crystal-system dialogue, so that a full disk ends the

@@ -8,25 +8,70 @@
 namespace hkl {
 namespace {
 
-// Digits before the point of the largest double (about 1.8e308), and room for the point.
-constexpr int kMostIntegerDigits = 310;
+// Every rule below appends to the record being made rather than returning pieces of it: a
+// record of the reflection file is twenty fields, and a string for each made writing the file
+// cost as much as reading the correlation matrix at N = 5000.
 
-std::string asterisks(int width) {
-  return std::string(static_cast<std::size_t>(std::max(width, 0)), '*');
+void append_asterisks(std::string& out, int width) {
+  out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
 }
 
 // Right-aligned in `width` columns, or asterisks when it does not fit.
-std::string right_aligned(std::string_view text, int width) {
-  if (width < 0 || text.size() > static_cast<std::size_t>(width)) return asterisks(width);
-  std::string field(static_cast<std::size_t>(width) - text.size(), ' ');
-  field += text;
-  return field;
+void append_right_aligned(std::string& out, std::string_view text, int width) {
+  if (width < 0 || text.size() > static_cast<std::size_t>(width)) {
+    append_asterisks(out, width);
+    return;
+  }
+  out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+  out += text;
 }
 
-std::string render_special(double value, int width) {
-  if (std::isnan(value)) return right_aligned("NaN", width);
-  if (value > 0) return right_aligned(width >= 8 ? "Infinity" : "Inf", width);
-  return right_aligned(width >= 9 ? "-Infinity" : "-Inf", width);
+void append_special(std::string& out, double value, int width) {
+  if (std::isnan(value)) return append_right_aligned(out, "NaN", width);
+  if (value > 0) return append_right_aligned(out, width >= 8 ? "Infinity" : "Inf", width);
+  append_right_aligned(out, width >= 9 ? "-Infinity" : "-Inf", width);
+}
+
+void append_integer(std::string& out, std::int32_t value, int width) {
+  char digits[12];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  append_right_aligned(out, {digits, static_cast<std::size_t>(result.ptr - digits)}, width);
+}
+
+void append_fixed(std::string& out, double value, int width, int decimals) {
+  if (!std::isfinite(value)) return append_special(out, value, width);
+  decimals = std::max(decimals, 0);
+  const std::size_t columns = static_cast<std::size_t>(std::max(width, 0));
+  // With a precision, to_chars rounds the exact binary value, and an exact tie to the even
+  // digit. Its digits, less a 0 before the point that may be left out, must fit the field: a
+  // value with more has no room, and to_chars says so. (For the fields of the reflection file
+  // the room is short enough to need no allocation.)
+  std::string rounded(columns + 1, '\0');
+  const auto result = std::to_chars(rounded.data(), rounded.data() + rounded.size(),
+                                    std::fabs(value), std::chars_format::fixed, decimals);
+  if (result.ec != std::errc{}) return append_asterisks(out, width);
+  const std::string_view digits(rounded.data(),
+                                static_cast<std::size_t>(result.ptr - rounded.data()));
+  const std::size_t point = std::min(digits.find('.'), digits.size());
+  const std::string_view integer_part = digits.substr(0, point);
+  const std::string_view fraction = point < digits.size() ? digits.substr(point + 1) : "";
+  const bool integer_part_is_zero = integer_part == "0";
+  const bool is_zero =
+      integer_part_is_zero && fraction.find_first_not_of('0') == std::string_view::npos;
+
+  // A rounded zero has no sign, whatever the sign of the value.
+  const bool minus = std::signbit(value) && !is_zero;
+  std::size_t size = (minus ? 1 : 0) + (integer_part_is_zero ? 0 : integer_part.size()) + 1 +
+                     fraction.size();
+  if (size > columns) return append_asterisks(out, width);
+  // The 0 before the point is written only when the field has room for it.
+  const bool leading_zero = integer_part_is_zero && size < columns;
+  if (leading_zero) ++size;
+  out.append(columns - size, ' ');
+  if (minus) out += '-';
+  if (!integer_part_is_zero || leading_zero) out += integer_part;
+  out += '.';
+  out += fraction;
 }
 
 // Takes the next value; a layout that asks for more values, or another kind, than its caller
@@ -42,65 +87,66 @@ T take_value(std::span<const FormatValue> values, std::size_t& next) {
 }  // namespace
 
 std::string render_integer(std::int32_t value, int width) {
-  char digits[12];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return right_aligned({digits, static_cast<std::size_t>(result.ptr - digits)}, width);
+  std::string out;
+  append_integer(out, value, width);
+  return out;
 }
 
 std::string render_fixed(double value, int width, int decimals) {
-  if (!std::isfinite(value)) return render_special(value, width);
-  decimals = std::max(decimals, 0);
-  // With a precision, to_chars rounds the exact binary value, and an exact tie to the even digit.
-  std::string rounded(static_cast<std::size_t>(kMostIntegerDigits + decimals), '\0');
-  const auto result = std::to_chars(rounded.data(), rounded.data() + rounded.size(),
-                                    std::fabs(value), std::chars_format::fixed, decimals);
-  rounded.resize(static_cast<std::size_t>(result.ptr - rounded.data()));
-  const std::size_t point = std::min(rounded.find('.'), rounded.size());
-  const std::string_view integer_part = std::string_view(rounded).substr(0, point);
-  const std::string_view fraction =
-      point < rounded.size() ? std::string_view(rounded).substr(point + 1) : std::string_view();
-  const bool integer_part_is_zero = integer_part == "0";
-  const bool is_zero =
-      integer_part_is_zero && fraction.find_first_not_of('0') == std::string_view::npos;
-
-  // A rounded zero has no sign, whatever the sign of the value.
-  std::string text = std::signbit(value) && !is_zero ? "-" : "";
-  if (!integer_part_is_zero) text += integer_part;
-  text += '.';
-  text += fraction;
-  if (text.size() > static_cast<std::size_t>(std::max(width, 0))) return asterisks(width);
-  // The 0 before the point is written only when the field has room for it.
-  if (integer_part_is_zero && text.size() < static_cast<std::size_t>(width)) {
-    text.insert(text.find('.'), 1, '0');
-  }
-  return right_aligned(text, width);
+  std::string out;
+  append_fixed(out, value, width, decimals);
+  return out;
 }
 
 // Skipped columns become blanks only when something is written to their right; the last
 // record ends with the line end unless the layout carries the no-line-end mark.
 std::string render_formatted(std::span<const LayoutItem> layout,
                              std::span<const FormatValue> values) {
+  // Room for the usual record at once: its fields and the line end.
+  std::size_t usual_size = kLineEnd.size();
+  for (const LayoutItem& item : layout) {
+    usual_size += item.literal.size() + static_cast<std::size_t>(std::max(item.width, 0) *
+                                                                 std::max(item.count, 0));
+  }
   std::string out;
+  out.reserve(usual_size);
   std::size_t skipped = 0;
   std::size_t next_value = 0;
   bool line_end_at_layout_end = true;
-  const auto put = [&](std::string_view text) {
-    if (text.empty()) return;
-    out.append(skipped, ' ');
-    skipped = 0;
-    out += text;
+  // Appends what `append` writes after the blanks of the skipped columns, which stay only
+  // when it writes something.
+  const auto put = [&](const auto& append) {
+    const std::size_t before = out.size();
+    if (skipped > 0) out.append(skipped, ' ');
+    const std::size_t start = out.size();
+    append();
+    if (out.size() == start) {
+      out.resize(before);
+    } else {
+      skipped = 0;
+    }
   };
   for (const LayoutItem& item : layout) {
     for (int repeat = 0; repeat < item.count; ++repeat) {
       switch (item.kind) {
-        case LayoutItem::Kind::kLiteral: put(item.literal); break;
-        case LayoutItem::Kind::kText: put(take_value<std::string_view>(values, next_value)); break;
-        case LayoutItem::Kind::kInteger:
-          put(render_integer(take_value<std::int32_t>(values, next_value), item.width));
+        case LayoutItem::Kind::kLiteral:
+          put([&] { out += item.literal; });
           break;
-        case LayoutItem::Kind::kFixed:
-          put(render_fixed(take_value<double>(values, next_value), item.width, item.decimals));
+        case LayoutItem::Kind::kText: {
+          const auto text = take_value<std::string_view>(values, next_value);
+          put([&] { out += text; });
           break;
+        }
+        case LayoutItem::Kind::kInteger: {
+          const auto value = take_value<std::int32_t>(values, next_value);
+          put([&] { append_integer(out, value, item.width); });
+          break;
+        }
+        case LayoutItem::Kind::kFixed: {
+          const auto value = take_value<double>(values, next_value);
+          put([&] { append_fixed(out, value, item.width, item.decimals); });
+          break;
+        }
         case LayoutItem::Kind::kSkip:
           skipped += static_cast<std::size_t>(std::max(item.width, 0));
           break;

@@ -22,7 +22,7 @@ void read_integer_field_slow(const LineRecord& line, Position p, Position len,
 inline void read_integer_field(const LineRecord& line, Position p, Position len,
                                std::int32_t& target) {
   if (p >= 1 && len > 0 && p + len - 1 <= line.length &&
-      read_plain_integer({line.text.data() + (p - 1), static_cast<std::size_t>(len)}, target)) {
+      read_plain_integer({line.data + (p - 1), static_cast<std::size_t>(len)}, target)) {
     return;
   }
   read_integer_field_slow(line, p, len, target);

@@ -66,23 +66,6 @@ inline bool read_plain_integer4_word(std::uint32_t word, std::int32_t& value) {
   return (plain_shape & plain_sign) != 0;
 }
 
-// How many four-character fields read_plain_integer4_block takes: enough that the compiler
-// turns its loop into vector code (GCC 12 and Clang 14 do at 16, not at 8).
-inline constexpr int kPlainBlockFields = 16;
-
-// kPlainBlockFields consecutive four-character fields at `fields`: true when every one of them
-// is a plain field, with values[i] then exactly what the full rules give for field i. One check
-// for the whole block instead of a branch per field; on false the values are unspecified and
-// the caller reads the block again field by field.
-inline bool read_plain_integer4_block(const char* fields, std::int32_t* values) {
-  std::uint32_t all_plain = 1;
-  for (int i = 0; i < kPlainBlockFields; ++i) {
-    const bool plain = read_plain_integer4_word(field_word(fields + 4 * i), values[i]);
-    all_plain &= static_cast<std::uint32_t>(plain);
-  }
-  return all_plain != 0;
-}
-
 // The common matrix field (blanks, an optional "-", then digits to the field's end), read
 // without building anything. Returns false for any other field, which then goes to the
 // full rules; when it returns true the value is exactly what the full rules give.

@@ -1,9 +1,9 @@
 #include "matrix_reader.h"
 
 #include <algorithm>
-#include <array>
 
 #include "field_reader.h"
+#include "fast/plain_columns.h"
 #include "text_search.h"
 
 namespace hkl {
@@ -25,44 +25,31 @@ std::int32_t read_row_number(const LineRecord& line, Position c0) {
   return row_number;
 }
 
-void read_matrix_row(const LineRecord& line, std::int64_t column_count,
+void read_matrix_row(const LineRecord& line, Position colon, std::int64_t column_count,
                      std::vector<std::int32_t>& row_buffer) {
   if (column_count <= 0) return;
   // With no ":" on the row, column 1 sits at positions 2 to 5.
-  const Position first_column = find_substring(line, ":") + 2;
+  const Position first_column = colon + 2;
 
-  // The columns that lie wholly on the line, straight from the line's text.
+  // The columns that lie wholly on the line, straight from the line's text: runs of plain
+  // columns through the fast path, and each column that stops a run through the full rules.
   const Position room = line.length - first_column + 1;
   const std::int64_t whole = std::clamp<std::int64_t>(room / kColumnWidth, 0, column_count);
   if (whole > 0) {
     if (static_cast<std::int64_t>(row_buffer.size()) < whole) {
       row_buffer.resize(static_cast<std::size_t>(whole));
     }
-    const char* const text = line.text.data() + (first_column - 1);
+    const char* const text = line.data + (first_column - 1);
     std::int32_t* const out = row_buffer.data();
-    // One column at a time: the plain field through its fast path, any other the full rules.
-    const auto read_columns = [&](std::int64_t from, std::int64_t to) {
-      for (std::int64_t j = from; j < to; ++j) {
-        if (!read_plain_integer({text + kColumnWidth * j, static_cast<std::size_t>(kColumnWidth)},
-                                out[j])) {
-          read_integer_field_slow(line, first_column + kColumnWidth * j, kColumnWidth, out[j]);
-        }
-      }
-    };
-    // A block of columns at a time, with one check for the block: a usual row runs through
-    // this loop alone, as vector code. A block with any other field is read again column by
-    // column; its values are stored only when the whole block is plain, since a null value
-    // must leave its entry as it was.
     std::int64_t j = 0;
-    for (; j + kPlainBlockFields <= whole; j += kPlainBlockFields) {
-      std::array<std::int32_t, kPlainBlockFields> values;
-      if (read_plain_integer4_block(text + kColumnWidth * j, values.data())) {
-        std::copy(values.begin(), values.end(), out + j);
-      } else {
-        read_columns(j, j + kPlainBlockFields);
+    while (j < whole) {
+      j += static_cast<std::int64_t>(read_plain_columns(
+          text + kColumnWidth * j, static_cast<std::size_t>(whole - j), out + j));
+      if (j < whole) {
+        read_integer_field_slow(line, first_column + kColumnWidth * j, kColumnWidth, out[j]);
+        ++j;
       }
     }
-    read_columns(j, whole);
   }
 
   // The columns from the line's end on: the first of them may be cut by the line's end, and

@@ -12,10 +12,11 @@ namespace hkl {
 // The row number before the first ":" (at c0, 0 when the row has none) of the first INT row.
 std::int32_t read_row_number(const LineRecord& line, Position c0);
 
-// Reads columns 1 to column_count of an INT row into row_buffer[0 .. column_count-1]. The
-// buffer is never cleared (a null value keeps the previous row's entry) and grows only as far
-// as columns are actually read, so a missing column ends the run before memory is spent on it.
-void read_matrix_row(const LineRecord& line, std::int64_t column_count,
+// Reads columns 1 to column_count of an INT row whose first ":" stands at `colon` (0 when the
+// row has none) into row_buffer[0 .. column_count-1]. The buffer is never cleared (a null value
+// keeps the previous row's entry) and grows only as far as columns are actually read, so a
+// missing column ends the run before memory is spent on it.
+void read_matrix_row(const LineRecord& line, Position colon, std::int64_t column_count,
                      std::vector<std::int32_t>& row_buffer);
 
 // The band of row s (1-based): the entries of the columns right after its diagonal, for the

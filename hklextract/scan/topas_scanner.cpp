@@ -13,13 +13,15 @@
 namespace hkl {
 namespace {
 
-// Appends bytes to the line, growing its text only when a line outgrows every line before it.
+// Gathers a line that does not lie whole in the read buffer into the line's own text: the one
+// place where the memory for a line grows, only when a line outgrows every line before it.
 void append_to_line(LineRecord& line, const char* bytes, std::size_t count) {
   // Nothing to copy: an empty line may have no text storage at all yet.
   if (count == 0) return;
   const std::size_t needed = static_cast<std::size_t>(line.length) + count;
   if (line.text.size() < needed) line.text.resize(std::max(needed, line.text.capacity()));
   std::memcpy(line.text.data() + line.length, bytes, count);
+  line.data = line.text.data();
   line.length = static_cast<Position>(needed);
 }
 
@@ -31,10 +33,11 @@ void TopasScanner::open_pass() {
   if (label.empty()) label = full_path_label(name_as_typed);
   note_unit_being_read(kTopasFileChannel, label);
   if (buffer == nullptr) {
-    storage.resize(kReadChunk + kReadAlignment);
-    void* start = storage.data();
-    std::size_t room = storage.size();
-    buffer = static_cast<char*>(std::align(kReadAlignment, kReadChunk, start, room));
+    // Left uninitialised: every byte is read into before it is looked at.
+    std::size_t room = kReadBufferSize + kReadAlignment;
+    storage.reset(new char[room]);
+    void* start = storage.get();
+    buffer = static_cast<char*>(std::align(kReadAlignment, kReadBufferSize, start, room));
   }
   begin = 0;
   end = 0;
@@ -42,37 +45,66 @@ void TopasScanner::open_pass() {
   line_number = 0;
 }
 
-bool TopasScanner::next_line(LineRecord& line) {
-  line.length = 0;
-  for (;;) {
-    if (begin == end) {
-      if (!at_end_of_file) {
-        end = std::fread(buffer, 1, kReadChunk, file);
-        begin = 0;
-        if (end < kReadChunk) {
-          if (std::ferror(file)) fatal_io_report(IoError::kReadFailed, kTopasFileChannel, label);
-          at_end_of_file = true;
-        }
-        continue;
-      }
-      // A last line without a line feed is still a line.
-      if (line.length == 0) return false;
-      break;
-    }
-    const char* start = buffer + begin;
-    const auto* line_feed = static_cast<const char*>(std::memchr(start, '\n', end - begin));
-    const std::size_t count = line_feed ? static_cast<std::size_t>(line_feed - start) : end - begin;
-    append_to_line(line, start, count);
-    begin += count;
-    if (line_feed) {
-      ++begin;
-      // One carriage return before the line feed belongs to the line end, not to the line.
-      if (line.length > 0 && line.text[static_cast<std::size_t>(line.length - 1)] == '\r') {
-        --line.length;
-      }
-      break;
+std::size_t TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& line) {
+  if (end == kReadBufferSize) {
+    const std::size_t unfinished = end - start;
+    // Where the line must begin to end on a page boundary.
+    const std::size_t moved_start = (kReadAlignment - unfinished % kReadAlignment) % kReadAlignment;
+    if (!gathered && moved_start + unfinished + kReadChunk <= kReadBufferSize) {
+      std::memmove(buffer + moved_start, buffer + start, unfinished);
+      start = moved_start;
+      end = moved_start + unfinished;
+    } else {
+      append_to_line(line, buffer + start, unfinished);
+      gathered = true;
+      start = 0;
+      end = 0;
     }
   }
+  // A whole number of pages, up to the buffer's end.
+  const std::size_t chunk = end;
+  const std::size_t wanted = std::min(kReadChunk, kReadBufferSize - chunk);
+  const std::size_t count = std::fread(buffer + chunk, 1, wanted, file);
+  end += count;
+  if (count < wanted) {
+    if (std::ferror(file)) fatal_io_report(IoError::kReadFailed, kTopasFileChannel, label);
+    at_end_of_file = true;
+  }
+  return chunk;
+}
+
+bool TopasScanner::next_line(LineRecord& line) {
+  line.length = 0;
+  std::size_t start = begin;     // where the line's bytes still in the buffer begin
+  std::size_t searched = begin;  // where the search for its line feed goes on
+  bool gathered = false;         // whether its first bytes are in the line's own text
+  std::size_t stop = 0;          // one past its last byte in the buffer
+  for (;;) {
+    const auto* line_feed =
+        static_cast<const char*>(std::memchr(buffer + searched, '\n', end - searched));
+    if (line_feed != nullptr) {
+      stop = static_cast<std::size_t>(line_feed - buffer);
+      begin = stop + 1;
+      break;
+    }
+    if (at_end_of_file) {
+      // A last line without a line feed is still a line.
+      if (!gathered && start == end) return false;
+      stop = end;
+      begin = end;
+      break;
+    }
+    searched = read_chunk(start, gathered, line);
+  }
+  if (gathered) {
+    append_to_line(line, buffer + start, stop - start);
+  } else {
+    // The usual line, whole in the buffer: read where it lies, no copy.
+    line.data = buffer + start;
+    line.length = static_cast<Position>(stop - start);
+  }
+  // One carriage return before the line feed belongs to the line end, not to the line.
+  if (stop < begin && line.length > 0 && line.data[line.length - 1] == '\r') --line.length;
   line.number = ++line_number;
   line.source_label = label;
   return true;

@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "four_character_fields.h"
+
 namespace hkl {
 namespace {
+
+using scan_test::fields_with_any_byte;
+using scan_test::four_character_fields;
 
 constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -310,17 +315,6 @@ void expect_fast_path_agrees(const std::string& field, int& taken) {
   ASSERT_EQ(fast, full.value) << shown(field);
 }
 
-// Every four-character field of blanks, digits and "-".
-std::vector<std::string> four_character_fields() {
-  const std::string_view alphabet = " 0123456789-";
-  std::vector<std::string> fields;
-  for (const char a : alphabet)
-    for (const char b : alphabet)
-      for (const char c : alphabet)
-        for (const char d : alphabet) fields.push_back({a, b, c, d});
-  return fields;
-}
-
 TEST(FieldRules, FastPathEqualsTheFullRulesOnEveryFourCharacterField) {
   int taken = 0;
   for (const std::string& field : four_character_fields()) expect_fast_path_agrees(field, taken);
@@ -332,24 +326,6 @@ TEST(FieldRules, FastPathEqualsTheFullRulesOnEveryFourCharacterField) {
   EXPECT_GT(taken, 0);
 }
 
-// The bases of the fields with any byte in one position.
-constexpr std::string_view kAnyByteBases[] = {"   0", "  -3", " -12", "-100", "9999", "    "};
-
-// Every field with any byte in one position of a base.
-std::vector<std::string> fields_with_any_byte() {
-  std::vector<std::string> fields;
-  for (const std::string_view base : kAnyByteBases) {
-    for (std::size_t position = 0; position < 4; ++position) {
-      for (int byte = 0; byte < 256; ++byte) {
-        std::string field(base);
-        field[position] = static_cast<char>(byte);
-        fields.push_back(field);
-      }
-    }
-  }
-  return fields;
-}
-
 TEST(FieldRules, FastPathEqualsTheFullRulesWithAnyByteInAFourCharacterField) {
   int taken = 0;
   for (const std::string& field : fields_with_any_byte()) expect_fast_path_agrees(field, taken);
@@ -359,80 +335,6 @@ TEST(FieldRules, FastPathEqualsTheFullRulesWithAnyByteInAFourCharacterField) {
 TEST(FieldRules, FieldWordHoldsTheFirstCharacterInItsLowestByte) {
   EXPECT_EQ(field_word("\x01\x02\x03\x84"), 0x84030201u);
   EXPECT_EQ(field_word("  -3"), 0x332D2020u);
-}
-
-// A plain field and the value the full rules give for it.
-struct PlainField {
-  std::string text;
-  std::int32_t value;
-};
-
-// Every four-character field over the alphabet of the exhaustive test that the fast path takes.
-std::vector<PlainField> plain_four_character_fields() {
-  std::vector<PlainField> plain;
-  for (const std::string& field : four_character_fields()) {
-    const FieldOutcome<std::int32_t> full = convert_integer_field(field);
-    std::int32_t ignored = 0;
-    if (read_plain_integer(field, ignored)) plain.push_back({field, full.value});
-  }
-  return plain;
-}
-
-// Every lane of a block behaves as the one-field fast path: each test field, in each lane,
-// between neighbours that are plain fields, gives a block that is taken exactly when the field
-// is taken, with every value as the full rules give it. A lane is computed from its own four
-// bytes only and the block check is the AND of the lanes, so this covers every block whose
-// fields are all plain and every block with one other field. The neighbours step through all
-// plain fields, so that every plain field stands next to many test fields in every lane: a
-// carry or a shift that crossed from one lane into the next would show.
-TEST(FieldRules, BlockFastPathEqualsTheOneFieldFastPathInEveryLane) {
-  const std::vector<PlainField> plain = plain_four_character_fields();
-  ASSERT_FALSE(plain.empty());
-  std::vector<std::string> tested = four_character_fields();
-  for (std::string& field : fields_with_any_byte()) tested.push_back(std::move(field));
-
-  std::size_t next_neighbour = 0;
-  int taken = 0;
-  for (const std::string& field : tested) {
-    std::int32_t ignored = 0;
-    const bool plain_field = read_plain_integer(field, ignored);
-    const std::int32_t full_value = convert_integer_field(field).value;
-    for (int lane = 0; lane < kPlainBlockFields; ++lane) {
-      std::string block;
-      std::int32_t expected[kPlainBlockFields] = {};
-      for (int i = 0; i < kPlainBlockFields; ++i) {
-        if (i == lane) {
-          block += field;
-          expected[i] = full_value;
-        } else {
-          const PlainField& neighbour = plain[next_neighbour++ % plain.size()];
-          block += neighbour.text;
-          expected[i] = neighbour.value;
-        }
-      }
-      std::int32_t values[kPlainBlockFields] = {};
-      const bool block_taken = read_plain_integer4_block(block.data(), values);
-      ASSERT_EQ(block_taken, plain_field) << shown(field) << " in lane " << lane;
-      if (!block_taken) continue;
-      ++taken;
-      for (int i = 0; i < kPlainBlockFields; ++i) {
-        ASSERT_EQ(values[i], expected[i]) << shown(field) << " in lane " << lane << ", lane " << i;
-      }
-    }
-  }
-  EXPECT_GT(taken, 0);
-}
-
-TEST(FieldRules, BlockOfTheCommonMatrixFieldsTakesTheFastPath) {
-  const std::string_view common[] = {"   0", "  -0", "  -3", " 100", "-100", "9999"};
-  std::string block;
-  for (int i = 0; i < kPlainBlockFields; ++i) block += common[i % std::size(common)];
-  std::int32_t values[kPlainBlockFields] = {};
-  ASSERT_TRUE(read_plain_integer4_block(block.data(), values));
-  const std::int32_t expected[] = {0, 0, -3, 100, -100, 9999};
-  for (int i = 0; i < kPlainBlockFields; ++i) {
-    EXPECT_EQ(values[i], expected[i % std::size(expected)]) << "lane " << i;
-  }
 }
 
 TEST(FieldRules, FastPathEqualsTheFullRulesOnShortFieldsOfOtherCharacters) {

@@ -16,6 +16,11 @@ using scan_test::topas_line;
 using Row = std::vector<std::int32_t>;
 using Entries = std::array<std::int32_t, kBandWidth>;
 
+// A row as the driver reads it: its first ":" found once, then its columns.
+void read_row(const LineRecord& line, std::int64_t column_count, Row& row) {
+  read_matrix_row(line, find_substring(line, ":"), column_count, row);
+}
+
 std::int32_t row_number_of(std::string_view text) {
   const LineRecord line = topas_line(text);
   return read_row_number(line, find_substring(line, ":"));
@@ -67,7 +72,7 @@ TEST(MatrixReader, ColumnsAreCutByPositionFromTheRowsOwnColon) {
   };
   for (const auto& c : cases) {
     Row row;
-    read_matrix_row(topas_line(c.text), c.column_count, row);
+    read_row(topas_line(c.text), c.column_count, row);
     EXPECT_EQ(row, c.expected) << c.text;
   }
 }
@@ -105,7 +110,7 @@ TEST(MatrixReader, LongRowReadsLikeOneColumnAtATime) {
       const LineRecord line = topas_line(long_row(column, odd));
       const Row before(kLongRowColumns, 77);
       Row row = before;
-      read_matrix_row(line, kLongRowColumns, row);
+      read_row(line, kLongRowColumns, row);
       EXPECT_EQ(row, read_column_by_column(line, kLongRowColumns, before))
           << "\"" << odd << "\" in column " << column;
     }
@@ -114,23 +119,23 @@ TEST(MatrixReader, LongRowReadsLikeOneColumnAtATime) {
 
 TEST(MatrixReader, RowBufferKeepsWhatANullValueDoesNotOverwrite) {
   Row row = {9, 9, 9, 9};
-  read_matrix_row(topas_line("INT2 7:    1   ,   3"), 3, row);
+  read_row(topas_line("INT2 7:    1   ,   3"), 3, row);
   EXPECT_EQ(row, (Row{1, 9, 3, 9}));
-  read_matrix_row(topas_line("INT3 8:    /"), 1, row);
+  read_row(topas_line("INT3 8:    /"), 1, row);
   EXPECT_EQ(row, (Row{1, 9, 3, 9}));
 }
 
 TEST(MatrixReader, NoColumnIsReadWhenTheColumnCountIsZeroOrLess) {
   for (const std::int64_t column_count : {0, -5}) {
     Row row = {4};
-    read_matrix_row(topas_line("INT1 -5:  abc"), column_count, row);
+    read_row(topas_line("INT1 -5:  abc"), column_count, row);
     EXPECT_EQ(row, (Row{4}));
   }
 }
 
 TEST(MatrixReaderDeathTest, RowShorterThanTheColumnCountEndsTheRunWithCode24) {
   Row row;
-  EXPECT_EXIT(read_matrix_row(topas_line("INT1  6:    1   2   3"), 4, row),
+  EXPECT_EXIT(read_row(topas_line("INT1  6:    1   2   3"), 4, row),
               testing::ExitedWithCode(24),
               scan_test::exactly(scan_test::field_failure_report(IoError::kEndOfFile, "    ")));
 }
@@ -140,7 +145,7 @@ TEST(MatrixReaderDeathTest, HugeFirstRowNumberEndsAtTheFirstMissingColumn) {
   // not grow towards it before the row runs out of columns.
   const std::int64_t column_count = std::int64_t{2147483647} + 5000 - 1;
   Row row;
-  EXPECT_EXIT(read_matrix_row(topas_line("INT1 2147483647:    1   2"), column_count, row),
+  EXPECT_EXIT(read_row(topas_line("INT1 2147483647:    1   2"), column_count, row),
               testing::ExitedWithCode(24),
               scan_test::exactly(scan_test::field_failure_report(IoError::kEndOfFile, "    ")));
 }
@@ -159,7 +164,7 @@ TEST(MatrixReaderDeathTest, BadColumnEndsTheRunWithItsCode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Row row;
-    EXPECT_EXIT(read_matrix_row(topas_line(c.text), 2, row),
+    EXPECT_EXIT(read_row(topas_line(c.text), 2, row),
                 testing::ExitedWithCode(static_cast<int>(c.code)),
                 scan_test::exactly(scan_test::field_failure_report(c.code, c.field)));
   }
@@ -169,7 +174,7 @@ TEST(MatrixReaderDeathTest, BadColumnInALongRowEndsTheRunWithThatColumn) {
   for (const std::int64_t column : {1, 20, 40}) {
     SCOPED_TRACE(column);
     Row row;
-    EXPECT_EXIT(read_matrix_row(topas_line(long_row(column, "  x2")), kLongRowColumns, row),
+    EXPECT_EXIT(read_row(topas_line(long_row(column, "  x2")), kLongRowColumns, row),
                 testing::ExitedWithCode(59),
                 scan_test::exactly(scan_test::field_failure_report(IoError::kSyntax, "  x2")));
   }

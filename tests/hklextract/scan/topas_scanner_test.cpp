@@ -90,6 +90,41 @@ TEST(TopasScanner, LinesOfAnyLengthAndLineEndsAcrossBufferRefills) {
   EXPECT_EQ(read_all_lines(std::string(kReadChunk, 'z')), (Lines{std::string(kReadChunk, 'z')}));
 }
 
+// A line of `length` bytes whose every byte tells where it stands, so that a piece moved to the
+// wrong place or taken twice shows.
+std::string numbered_line(std::size_t length, char first) {
+  std::string line(length, ' ');
+  for (std::size_t i = 0; i < length; ++i) line[i] = static_cast<char>(first + i % 23);
+  return line;
+}
+
+// A second line that begins `unfinished` bytes before the end of the first buffer full: it
+// moves to the buffer's start when it leaves room for a chunk beside it (up to the longest that
+// does), and is gathered when it does not, over several refills when it is longer than the
+// buffer; it may also end before the buffer does. With line feeds and with carriage returns,
+// which may fall on the last byte of a buffer full.
+TEST(TopasScanner, LinesAcrossTheEndOfTheReadBufferAreReadWhole) {
+  const std::size_t longest_moved = kReadBufferSize - kReadChunk;
+  const std::size_t unfinished_parts[] = {0, 1, 2, kReadAlignment + 1, 100000,
+                                          longest_moved - 1, longest_moved, longest_moved + 1};
+  for (const std::string_view line_end : {"\n", "\r\n"}) {
+    for (const std::size_t unfinished : unfinished_parts) {
+      const std::string first =
+          numbered_line(kReadBufferSize - unfinished - line_end.size(), 'a');
+      const std::size_t second_lengths[] = {0, unfinished / 2, unfinished + 1, 3 * kReadChunk,
+                                            2 * kReadBufferSize + 7};
+      for (const std::size_t length : second_lengths) {
+        const std::string second = numbered_line(length, 'A');
+        const std::string bytes =
+            first + std::string(line_end) + second + std::string(line_end) + "end";
+        ASSERT_EQ(read_all_lines(bytes), (Lines{first, second, "end"}))
+            << unfinished << " bytes unfinished, second line " << length << ", line end "
+            << line_end.size();
+      }
+    }
+  }
+}
+
 TEST(TopasScanner, LinesCarryTheirNumberAndTheFullPathOfTheFile) {
   const TempFile file("one\r\ntwo\r\nthree");
   TopasScanner scanner;

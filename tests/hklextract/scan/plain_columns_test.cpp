@@ -1,0 +1,181 @@
+#include "scan/fast/plain_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "four_character_fields.h"
+#include "scan/fast/column_paths.h"
+#include "scan/field_rules.h"
+
+namespace hkl {
+namespace {
+
+using Values = std::vector<std::int32_t>;
+
+// What a run of fields must give: a field is read when the one-field fast path takes it, which
+// field_rules_test proves equal to the full rules, and then to the full rules' value.
+struct Expected {
+  bool plain;
+  std::int32_t value;
+};
+
+Expected expected_of(std::string_view field) {
+  std::int32_t ignored = 0;
+  return {read_plain_integer(field, ignored), convert_integer_field(field).value};
+}
+
+// Every path that this build and this processor run: each is tested, whichever the run picks.
+std::vector<ColumnPath> paths_here() {
+  std::vector<ColumnPath> paths;
+  for (const ColumnPath path : kColumnPaths) {
+    if (plain_column_reader(path) != nullptr) paths.push_back(path);
+  }
+  return paths;
+}
+
+// The plain fields of the exhaustive set, as neighbours for the field under test.
+struct PlainField {
+  std::string text;
+  std::int32_t value;
+};
+
+std::vector<PlainField> plain_fields() {
+  std::vector<PlainField> plain;
+  for (const std::string& field : scan_test::four_character_fields()) {
+    const Expected e = expected_of(field);
+    if (e.plain) plain.push_back({field, e.value});
+  }
+  return plain;
+}
+
+constexpr std::int32_t kUntouched = -777777;
+
+// A run of fields read by one path: the count it gives, and out[] one entry past the run, to
+// show that nothing past the run is written. The bytes sit in a block of exactly their size,
+// so that AddressSanitizer sees any read past the run.
+struct Outcome {
+  std::size_t read;
+  Values out;
+};
+
+Outcome read_run(PlainColumnReader reader, const std::string& fields) {
+  const std::size_t count = fields.size() / 4;
+  const std::vector<char> bytes(fields.begin(), fields.end());
+  Values out(count + 1, kUntouched);
+  const std::size_t read = reader(bytes.data(), count, out.data());
+  return {read, out};
+}
+
+// Every field of the exhaustive set and every field with any byte in one position, in every
+// lane of a block (and so in every lane of each path's vectors), between plain neighbours: the
+// block is taken exactly when the field is plain, each value then as the full rules give it,
+// and nothing is stored otherwise. The neighbours step through all plain fields, so that a
+// carry or a shift that crossed from one lane or one field into the next would show. A lane is
+// computed from its own bytes only and a block is taken when all its lanes are, so this covers
+// every block with at most one field that is not plain. (A block refused in error would not
+// change what a run reads, only how fast: the block readers are tested on their own.)
+TEST(PlainColumns, EveryPathTakesABlockExactlyWhenTheFullRulesReadEveryFieldPlain) {
+  const std::vector<PlainField> plain = plain_fields();
+  ASSERT_FALSE(plain.empty());
+  std::vector<std::string> tested = scan_test::four_character_fields();
+  for (std::string& field : scan_test::fields_with_any_byte()) tested.push_back(std::move(field));
+
+  for (const ColumnPath path : paths_here()) {
+    SCOPED_TRACE(column_path_name(path));
+    const PlainBlockReader reader = plain_block_reader(path);
+    ASSERT_NE(reader, nullptr);
+    std::size_t next_neighbour = 0;
+    for (const std::string& field : tested) {
+      const Expected e = expected_of(field);
+      for (std::size_t lane = 0; lane < kPlainBlockFields; ++lane) {
+        std::vector<char> block;
+        Values expected(kPlainBlockFields + 1, kUntouched);
+        for (std::size_t i = 0; i < kPlainBlockFields; ++i) {
+          const PlainField& neighbour = plain[next_neighbour++ % plain.size()];
+          const std::string& text = i == lane ? field : neighbour.text;
+          block.insert(block.end(), text.begin(), text.end());
+          if (e.plain) expected[i] = i == lane ? e.value : neighbour.value;
+        }
+        Values out(kPlainBlockFields + 1, kUntouched);
+        const bool taken = reader(block.data(), out.data());
+        ASSERT_EQ(taken, e.plain) << "field \"" << field << "\" in lane " << lane;
+        ASSERT_EQ(out, expected) << "field \"" << field << "\" in lane " << lane;
+      }
+    }
+  }
+}
+
+// Runs of every length up to three blocks and one field, each stopped by a field that is not
+// plain at every position, or by none: whole blocks, the tail after them (which the vector
+// paths read as a block that ends with the run), runs shorter than a block, and the fields one
+// by one after a block that is not plain.
+TEST(PlainColumns, EveryPathReadsRunsOfEveryLengthToTheFirstFieldThatIsNotPlain) {
+  const std::string_view plain_texts[] = {"   0", "  -3", " 100", "-100", "9999", "  -0", "  12"};
+  const std::int32_t plain_values[] = {0, -3, 100, -100, 9999, 0, 12};
+  // A null field, a sign the fast path leaves to the full rules, a blank inside the digits, a
+  // line end and a lone "-".
+  const std::string_view stoppers[] = {"    ", "  +3", " 1 2", "\r\n  ", "   -"};
+  const std::size_t longest = 3 * kPlainBlockFields + 1;
+
+  for (const ColumnPath path : paths_here()) {
+    SCOPED_TRACE(column_path_name(path));
+    const PlainColumnReader reader = plain_column_reader(path);
+    for (std::size_t count = 0; count <= longest; ++count) {
+      for (std::size_t stop = 0; stop <= count; ++stop) {
+        for (const std::string_view stopper : stoppers) {
+          std::string fields;
+          Values expected(count + 1, kUntouched);
+          for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t k = (i * 5 + count) % std::size(plain_texts);
+            fields += i == stop ? stopper : plain_texts[k];
+            if (i < stop) expected[i] = plain_values[k];
+          }
+          const Outcome got = read_run(reader, fields);
+          ASSERT_EQ(got.read, stop) << count << " fields, \"" << stopper << "\" at " << stop;
+          ASSERT_EQ(got.out, expected) << count << " fields, \"" << stopper << "\" at " << stop;
+        }
+      }
+    }
+  }
+}
+
+TEST(PlainColumns, ThePortableAndSse2PathsAreInEveryX86Build) {
+  EXPECT_NE(plain_column_reader(ColumnPath::kPortable), nullptr);
+#if defined(__x86_64__) || defined(_M_X64)
+  EXPECT_NE(plain_column_reader(ColumnPath::kSse2), nullptr);
+#endif
+  EXPECT_NE(plain_column_reader(chosen_column_path()), nullptr);
+}
+
+// The path is chosen once per process, so each choice is made in a fresh child.
+TEST(PlainColumnsDeathTest, TheEnvironmentChoosesANarrowerPathButNoWiderOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ColumnPath widest = paths_here().back();
+  const struct {
+    const char* requested;
+    ColumnPath expected;
+  } cases[] = {
+      {"portable", ColumnPath::kPortable},
+      {"sse2", widest >= ColumnPath::kSse2 ? ColumnPath::kSse2 : widest},
+      {"avx2", widest},
+      {"avx512", widest},
+      {"", widest},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.requested);
+    EXPECT_EXIT(
+        {
+          setenv("HKLEXTRACT_COLUMN_PATH", c.requested, 1);
+          std::exit(static_cast<int>(chosen_column_path()));
+        },
+        testing::ExitedWithCode(static_cast<int>(c.expected)), "");
+  }
+}
+
+}  // namespace
+}  // namespace hkl
