@@ -14,7 +14,7 @@ namespace {
 
 using scan_test::topas_line;
 using Row = std::vector<std::int32_t>;
-using Entries = std::array<std::int32_t, kBandWidth>;
+using Entries = decltype(CorrelationBand::entries);
 
 // A row as the driver reads it: its first ":" found once, then its columns.
 void read_row(const LineRecord& line, std::int64_t column_count, Row& row) {
@@ -205,6 +205,12 @@ TEST(MatrixReader, BandHoldsTheColumnsAfterTheDiagonalForTheReflectionsThatFollo
     EXPECT_EQ(band_of_row(columns, c.first_row_number, c.s, c.reflection_count).entries, c.expected)
         << c.name;
   }
+}
+
+TEST(MatrixReader, BandKeepsTheWidestValuesFourCharactersHold) {
+  Row line_row;
+  read_row(topas_line(std::string(22, ' ') + " 1:  100-999" + "9999  -0"), 4, line_row);
+  EXPECT_EQ(band_of_row(line_row, 1, 1, 4).entries, (Entries{-999, 9999, 0}));
 }
 
 TEST(MatrixReader, BandNeverReadsOutsideTheRowBuffer) {
