@@ -15,6 +15,7 @@
 #include "output/record_writer.h"
 #include "output/reflection_file.h"
 #include "output/run_parameters.h"
+#include "scan/fast/matrix_stretches.h"
 #include "scan/matrix_reader.h"
 #include "scan/reflection_parser.h"
 #include "scan/text_search.h"
@@ -161,6 +162,11 @@ PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
   // Every INT row is read up to the column of the last reflection; in 64 bits, so that a
   // first row number near the 32-bit limit cannot wrap around.
   const std::int64_t column_count = std::int64_t{first_row_number} + reflection_count - 1;
+  // A large block is read in stretches on several threads when it is plain; else, and for a
+  // small block, row by row from its first row.
+  const MatrixBlockStart block{name_for_opening(scanner.name_as_typed), scanner.line_offset,
+                               first_row_number, reflection_count};
+  if (read_matrix_in_stretches(block, store.bands)) return PassEnd::kComplete;
   for (std::int64_t s = 1;; ++s) {
     read_matrix_row(line, colon, column_count, store.row_buffer);
     // A row beyond the last reflection is read like the others but has no band to fill.

@@ -8,22 +8,26 @@
 #include "text_search.h"
 
 namespace hkl {
-namespace {
 
-// Column j of a row occupies four positions, starting two after the row's ":".
-constexpr Position kColumnWidth = 4;
-
-}  // namespace
-
-std::int32_t read_row_number(const LineRecord& line, Position c0) {
+RowNumberField row_number_field(const LineRecord& line, Position c0) {
   // The number stands right-aligned before the ":" and is read from four positions before it
   // on, so that a number of up to four digits is read whole. A ":" at position 4 or before, or
   // none at all, would put that start before the line: the scan then starts at position 1.
   const Position start = skip_blanks(line, std::max<Position>(c0 - kColumnWidth, 1));
-  const Position end = skip_integer_run(line, start);
+  return {start, skip_integer_run(line, start) - start};
+}
+
+std::int32_t read_row_number(const LineRecord& line, Position c0) {
+  const RowNumberField field = row_number_field(line, c0);
   std::int32_t row_number = 0;
-  read_integer_field(line, start, end - start, row_number);
+  read_integer_field(line, field.start, field.length, row_number);
   return row_number;
+}
+
+std::int64_t whole_columns(const LineRecord& line, Position first_column,
+                           std::int64_t column_count) {
+  const Position room = line.length - first_column + 1;
+  return std::clamp<std::int64_t>(room / kColumnWidth, 0, column_count);
 }
 
 void read_matrix_row(const LineRecord& line, Position colon, std::int64_t column_count,
@@ -34,8 +38,7 @@ void read_matrix_row(const LineRecord& line, Position colon, std::int64_t column
 
   // The columns that lie wholly on the line, straight from the line's text: runs of plain
   // columns through the fast path, and each column that stops a run through the full rules.
-  const Position room = line.length - first_column + 1;
-  const std::int64_t whole = std::clamp<std::int64_t>(room / kColumnWidth, 0, column_count);
+  const std::int64_t whole = whole_columns(line, first_column, column_count);
   if (whole > 0) {
     if (static_cast<std::int64_t>(row_buffer.size()) < whole) {
       row_buffer.resize(static_cast<std::size_t>(whole));

@@ -9,8 +9,22 @@
 
 namespace hkl {
 
+// Column j of a row occupies four positions, starting two after the row's ":".
+inline constexpr Position kColumnWidth = 4;
+
+// Where the row number before the first ":" (at c0, 0 when the row has none) stands: its first
+// position and its length.
+struct RowNumberField {
+  Position start = 1;
+  Position length = 0;
+};
+RowNumberField row_number_field(const LineRecord& line, Position c0);
+
 // The row number before the first ":" (at c0, 0 when the row has none) of the first INT row.
 std::int32_t read_row_number(const LineRecord& line, Position c0);
+
+// How many of columns 1 to column_count, counted from `first_column`, lie wholly on the line.
+std::int64_t whole_columns(const LineRecord& line, Position first_column, std::int64_t column_count);
 
 // Reads columns 1 to column_count of an INT row whose first ":" stands at `colon` (0 when the
 // row has none) into row_buffer[0 .. column_count-1]. The buffer is never cleared (a null value

@@ -43,6 +43,7 @@ void TopasScanner::open_pass() {
   end = 0;
   at_end_of_file = false;
   line_number = 0;
+  bytes_read = 0;
 }
 
 std::size_t TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& line) {
@@ -66,6 +67,7 @@ std::size_t TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRec
   const std::size_t wanted = std::min(kReadChunk, kReadBufferSize - chunk);
   const std::size_t count = std::fread(buffer + chunk, 1, wanted, file);
   end += count;
+  bytes_read += static_cast<std::int64_t>(count);
   if (count < wanted) {
     if (std::ferror(file)) fatal_io_report(IoError::kReadFailed, kTopasFileChannel, label);
     at_end_of_file = true;
@@ -75,6 +77,8 @@ std::size_t TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRec
 
 bool TopasScanner::next_line(LineRecord& line) {
   line.length = 0;
+  // buffer[0 .. end) ends with the last bytes read, wherever the buffer's lines were moved.
+  line_offset = bytes_read - static_cast<std::int64_t>(end - begin);
   std::size_t start = begin;     // where the line's bytes still in the buffer begin
   std::size_t searched = begin;  // where the search for its line feed goes on
   bool gathered = false;         // whether its first bytes are in the line's own text

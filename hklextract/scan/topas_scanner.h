@@ -42,6 +42,8 @@ struct TopasScanner {
   std::size_t end = 0;        // one past the last byte read into buffer
   bool at_end_of_file = false;
   std::int64_t line_number = 0;
+  std::int64_t bytes_read = 0;   // from the file in this pass
+  std::int64_t line_offset = 0;  // in the file, of the first byte of the line last handed on
 
   // Opens the file at its first line; a failure ends the run with the fatal report (channel 10).
   void open_pass();

@@ -1,0 +1,44 @@
+#pragma once
+// The INT rows of the correlation matrix read in byte stretches of the file, one thread to a
+// stretch, each thread reading its stretch through its own opening of the file.
+//
+// Why it exists: MEASURED_REASON
+//
+// Only the plain block is read so. Each stretch reader takes the rows whose lines start in its
+// stretch, and stops at the first line without "INT", at the first thing that is not plain (a
+// field that the full rules give no value for, a null field, a row number out of sequence, a
+// row beyond the last reflection, a line too long for its buffer, a read failure, the end of the
+// file, running out of memory). The rows count as read only when the stretches join up as one
+// pass would have read them: the rows numbered one after the other, from the first INT row to a
+// line without "INT". Anything else sends the block back to the driver's own reading, row by
+// row, which gives every report and warning; so the two ways of reading cannot differ.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "reflections/correlation_band.h"
+
+namespace hkl {
+
+// Where the INT rows of the matrix begin, as the driver found them.
+struct MatrixBlockStart {
+  std::string_view open_name;         // the TOPAS output file's name for opening
+  std::int64_t first_row_offset = 0;  // of the first INT row's first byte in the file
+  std::int32_t first_row_number = 0;
+  std::int64_t reflection_count = 0;
+};
+
+// How many stretches a block of `block_bytes` (from the first INT row to the file's end) is cut
+// into: 1, read row by row, for a block of 8 MB or less, where threads gain nothing; else up to
+// four, one per processor. The environment variable HKLEXTRACT_MATRIX_WORKERS sets the number
+// at any size (to test and to compare: 1 reads row by row).
+unsigned matrix_stretch_count(std::int64_t block_bytes);
+
+// Reads the INT rows from the first one on in stretches and stores band s-1 for every row s:
+// true when the block is plain and every band is stored (zeros for the reflections after the
+// last row); false, with every band zero again, when the block is read row by row instead.
+// Every thread has ended when it returns.
+bool read_matrix_in_stretches(const MatrixBlockStart& start, std::vector<CorrelationBand>& bands);
+
+}  // namespace hkl
