@@ -166,7 +166,7 @@ PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
   // small block, row by row from its first row.
   const MatrixBlockStart block{name_for_opening(scanner.name_as_typed), scanner.line_offset,
                                first_row_number, reflection_count};
-  if (read_matrix_in_stretches(block, store.bands)) return PassEnd::kComplete;
+  if (read_matrix_in_stretches(block, line, store.bands)) return PassEnd::kComplete;
   for (std::int64_t s = 1;; ++s) {
     read_matrix_row(line, colon, column_count, store.row_buffer);
     // A row beyond the last reflection is read like the others but has no band to fill.

@@ -9,18 +9,14 @@
 
 namespace hkl {
 
-RowNumberField row_number_field(const LineRecord& line, Position c0) {
+std::int32_t read_row_number(const LineRecord& line, Position c0) {
   // The number stands right-aligned before the ":" and is read from four positions before it
   // on, so that a number of up to four digits is read whole. A ":" at position 4 or before, or
   // none at all, would put that start before the line: the scan then starts at position 1.
   const Position start = skip_blanks(line, std::max<Position>(c0 - kColumnWidth, 1));
-  return {start, skip_integer_run(line, start) - start};
-}
-
-std::int32_t read_row_number(const LineRecord& line, Position c0) {
-  const RowNumberField field = row_number_field(line, c0);
+  const Position end = skip_integer_run(line, start);
   std::int32_t row_number = 0;
-  read_integer_field(line, field.start, field.length, row_number);
+  read_integer_field(line, start, end - start, row_number);
   return row_number;
 }
 

@@ -12,14 +12,6 @@ namespace hkl {
 // Column j of a row occupies four positions, starting two after the row's ":".
 inline constexpr Position kColumnWidth = 4;
 
-// Where the row number before the first ":" (at c0, 0 when the row has none) stands: its first
-// position and its length.
-struct RowNumberField {
-  Position start = 1;
-  Position length = 0;
-};
-RowNumberField row_number_field(const LineRecord& line, Position c0);
-
 // The row number before the first ":" (at c0, 0 when the row has none) of the first INT row.
 std::int32_t read_row_number(const LineRecord& line, Position c0);
 

@@ -30,7 +30,7 @@ constexpr unsigned kMostStretches = 64;
 
 // Each stretch reader reads like the scanner: chunks of whole pages into a page-aligned buffer
 // from page-aligned offsets of the file, so that the system copies page onto page.
-constexpr std::size_t kStretchBufferSize = 3 * kReadChunk;
+constexpr std::size_t kStretchBufferSize = 2 * kReadChunk;
 
 // What ended a stretch reader.
 enum class StretchEnd {
@@ -49,6 +49,7 @@ struct StretchResult {
 // ever store the same band however the rows are numbered.
 struct SharedBlock {
   MatrixBlockStart start;
+  std::int64_t first_label = 0;  // row_label of the first INT row
   std::int64_t column_count = 0;
   CorrelationBand* bands = nullptr;
   std::unique_ptr<std::atomic<bool>[]> claimed;
@@ -126,6 +127,23 @@ LineRead next_line(StretchReader& reader, LineRecord& line) {
   return LineRead::kLine;
 }
 
+// The number that labels a row: the digits right before its first ":" (at `colon`), with a
+// blank before them; -1 for any other row. Unlike the row number that a pass reads from the
+// four positions before the ":", it tells rows 6 and 10006 apart, so that a stretch can tell
+// which rows it holds.
+std::int64_t row_label(const LineRecord& line, Position colon) {
+  constexpr Position kLongestLabel = 9;
+  Position first = colon;
+  while (first > 1 && colon - first < kLongestLabel && line.at(first - 1) >= '0' &&
+         line.at(first - 1) <= '9') {
+    --first;
+  }
+  if (first == colon || first == 1 || line.at(first - 1) != ' ') return -1;
+  std::int64_t label = 0;
+  for (Position p = first; p < colon; ++p) label = label * 10 + (line.at(p) - '0');
+  return label;
+}
+
 // Opens the file for one reader at `offset`; false when it cannot.
 bool open_at(StretchReader& reader, std::string_view open_name, std::int64_t offset) {
   reader.file = platform::open_file(open_name, "rb");
@@ -186,11 +204,9 @@ void read_stretch(SharedBlock& block, bool first_stretch, std::int64_t from, std
       return;
     }
     const Position colon = find_substring(line, ":");
-    const RowNumberField number_field = row_number_field(line, colon);
-    const FieldOutcome<std::int32_t> number =
-        convert_integer_field(line.field(number_field.start, number_field.length));
-    if (number.status != FieldStatus::kValue) return;
-    const std::int64_t s = std::int64_t{number.value} - start.first_row_number + 1;
+    const std::int64_t label = row_label(line, colon);
+    if (label < 0) return;
+    const std::int64_t s = label - block.first_label + 1;
     if (result.rows == 0) result.first_row = s;
     if (s != result.first_row + result.rows || s < 1 || s > start.reflection_count) return;
     if (!read_plain_row(line, colon, block.column_count, row)) return;
@@ -257,8 +273,11 @@ unsigned matrix_stretch_count(std::int64_t block_bytes) {
   return std::clamp(std::thread::hardware_concurrency(), 1u, kDefaultStretchCount);
 }
 
-bool read_matrix_in_stretches(const MatrixBlockStart& start, std::vector<CorrelationBand>& bands) {
+bool read_matrix_in_stretches(const MatrixBlockStart& start, const LineRecord& first_row,
+                              std::vector<CorrelationBand>& bands) {
   if (start.first_row_number < 1 || start.reflection_count < 1) return false;
+  const std::int64_t first_label = row_label(first_row, find_substring(first_row, ":"));
+  if (first_label < 0) return false;
   const std::int64_t size = file_size(start.open_name);
   const std::int64_t block_bytes = size - start.first_row_offset;
   if (block_bytes <= 0) return false;
@@ -267,7 +286,7 @@ bool read_matrix_in_stretches(const MatrixBlockStart& start, std::vector<Correla
 
   std::int64_t rows = -1;
   try {
-    SharedBlock block{start, std::int64_t{start.first_row_number} + start.reflection_count - 1,
+    SharedBlock block{start, first_label, std::int64_t{start.first_row_number} + start.reflection_count - 1,
                       bands.data(),
                       std::make_unique<std::atomic<bool>[]>(bands.size())};
     std::vector<StretchResult> results(count);

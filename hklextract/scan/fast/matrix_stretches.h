@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "reflections/correlation_band.h"
+#include "scan/line_record.h"
 
 namespace hkl {
 
@@ -39,6 +40,7 @@ unsigned matrix_stretch_count(std::int64_t block_bytes);
 // true when the block is plain and every band is stored (zeros for the reflections after the
 // last row); false, with every band zero again, when the block is read row by row instead.
 // Every thread has ended when it returns.
-bool read_matrix_in_stretches(const MatrixBlockStart& start, std::vector<CorrelationBand>& bands);
+bool read_matrix_in_stretches(const MatrixBlockStart& start, const LineRecord& first_row,
+                              std::vector<CorrelationBand>& bands);
 
 }  // namespace hkl
