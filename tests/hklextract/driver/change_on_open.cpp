@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +20,13 @@ namespace {
 
 using OpenFunction = std::FILE* (*)(const char*, const char*);
 
-int openings_before_removal = 0;
-int openings_before_replacement = 0;
+// Counted atomically: the stretch readers of the matrix open the file on several threads at once.
+std::atomic<int> openings_before_removal = 0;
+std::atomic<int> openings_before_replacement = 0;
 
 // What follows "n:name" in the setting when this opening of `path` is its n-th opening ("" or
 // ":other"); nothing otherwise.
-const char* chosen_opening(const char* variable, const char* path, int& openings) {
+const char* chosen_opening(const char* variable, const char* path, std::atomic<int>& openings) {
   const char* setting = std::getenv(variable);
   if (setting == nullptr) return nullptr;
   char* name = nullptr;

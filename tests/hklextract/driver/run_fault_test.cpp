@@ -327,6 +327,29 @@ TEST(ReplacedWhileOpen, TheReflectionFileHeldOpenGetsTheRecords) {
                              {"advanced.asc", standard_advanced()}}));
 }
 
+// The TOPAS output file is renamed and a short file put in its place by name after pass 3 has
+// opened it, just before the first stretch reader of its INT rows (forced here on a small file)
+// opens it again. The stretches find nothing where the rows were; pass 3 reads the rows row by
+// row from the file it holds open, and the records are whole.
+TEST(ReplacedWhileOpen, TheMatrixInStretchesGivesWayToThePassThatHoldsTheFile) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {});
+  const test_support::ScopedVariable workers("HKLEXTRACT_MATRIX_WORKERS", "3");
+  const PreloadedChange replacement("TOPAS_TOOLS_TEST_REPLACE_ON_OPEN", "4:topas.out:topas.out");
+  const RunResult result = run.run("", kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.folder().entries(),
+            changed(before, {{"topas.out", "put in its place\r\n"},
+                             {"topas.out.moved", join(standard::lines())},
+                             {"out.hkl", standard::records()},
+                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                             {"advanced.asc", standard_advanced()}}));
+}
+
 // ---- A TOPAS output file that cannot be read ----
 
 // Reading /proc/self/mem from its start fails at once (the first page of a process is never
