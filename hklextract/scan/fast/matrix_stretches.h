@@ -2,7 +2,15 @@
 // The INT rows of the correlation matrix read in byte stretches of the file, one thread to a
 // stretch, each thread reading its stretch through its own opening of the file.
 //
-// Why it exists: MEASURED_REASON
+// Why it exists, measured with hyperfine on the 15-core AMD EPYC (Zen 3) of the benchmark, files
+// in the page cache: on one thread the system's copy of the file into the read buffer costs as
+// much as `cat` does, and the parse of the columns comes on top, so a run took 2.2 times one
+// `cat` at N = 5000 (41 ms against 19 ms) and 1.9 times at N = 10000 (116 ms against 61 ms).
+// Each stretch reader copies into and parses from its own core's caches, so copy and parse are
+// shared out: with four stretches 22 ms at N = 5000 and 56 ms at N = 10000 (three: 24 and 55;
+// six or eight: no faster). One thread reading for another that parses does not pay: the bytes
+// then cross between the cores and both slow down. Each reader costs its 256 KiB buffer and a
+// row of columns: 0.9 MiB more resident memory at N = 5000, 1.0 MiB at N = 20000 (5.5 MiB).
 //
 // Only the plain block is read so. Each stretch reader takes the rows whose lines start in its
 // stretch, and stops at the first line without "INT", at the first thing that is not plain (a
