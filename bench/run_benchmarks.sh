@@ -21,7 +21,8 @@
 # BENCH_FIRST_ROW (6), BENCH_RUNS (rounds, 21), BENCH_WARMUP (3), BENCH_CALLGRIND_MAX_N (20000),
 # BENCH_RECORD=1 copies the summary and the plot into bench/results/ for the README,
 # BENCH_MICRO=1 also runs the Google Benchmark programs. HKLEXTRACT_COLUMN_PATH=sse2 or portable
-# measures a narrower column path than the processor's widest.
+# measures a narrower column path than the processor's widest, HKLEXTRACT_MATRIX_WORKERS=K the
+# matrix read in K stretches on K threads at every size (1: on one thread, row by row).
 # Needs cmake, a C++20 compiler, hyperfine and jq; GNU time (/usr/bin/time) for the memory,
 # valgrind for the instruction counts and gnuplot for the plot, each skipped when missing.
 
@@ -169,7 +170,7 @@ machine="$(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpui
 measured="$(date -u +%Y-%m-%d)"
 # The summary also goes to a file, for pasting into notes.
 {
-  echo "hklextract: ${hklextract#"$root"/} (column path: ${HKLEXTRACT_COLUMN_PATH:-the widest the processor has})"
+  echo "hklextract: ${hklextract#"$root"/} (column path: ${HKLEXTRACT_COLUMN_PATH:-the widest the processor has}; matrix stretches: ${HKLEXTRACT_MATRIX_WORKERS:-up to 3 above 8 MB})"
   echo "machine: $machine; measured $measured"
   echo "medians of $rounds rounds after $warmup warm-up runs, files in the page cache;"
   echo "ratio = median of the rounds' hklextract / cat FILE and hklextract / cat FILE FILE FILE"

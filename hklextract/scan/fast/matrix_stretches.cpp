@@ -25,7 +25,7 @@ namespace hkl {
 namespace {
 
 constexpr std::int64_t kSmallestStretchedBlock = std::int64_t{8} << 20;
-constexpr unsigned kDefaultStretchCount = 4;
+constexpr unsigned kDefaultStretchCount = 3;
 constexpr unsigned kMostStretches = 64;
 
 // Each stretch reader reads like the scanner: chunks of whole pages into a page-aligned buffer

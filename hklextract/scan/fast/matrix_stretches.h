@@ -7,10 +7,12 @@
 // much as `cat` does, and the parse of the columns comes on top, so a run took 2.2 times one
 // `cat` at N = 5000 (41 ms against 19 ms) and 1.9 times at N = 10000 (116 ms against 61 ms).
 // Each stretch reader copies into and parses from its own core's caches, so copy and parse are
-// shared out: with four stretches 22 ms at N = 5000 and 56 ms at N = 10000 (three: 24 and 55;
-// six or eight: no faster). One thread reading for another that parses does not pay: the bytes
-// then cross between the cores and both slow down. Each reader costs its 256 KiB buffer and a
-// row of columns: 0.9 MiB more resident memory at N = 5000, 1.0 MiB at N = 20000 (5.5 MiB).
+// shared out: with three stretches 24 ms at N = 5000 and 55 ms at N = 10000. A fourth gains
+// 2 ms at N = 5000 and nothing at N = 10000, six or eight no more; each reader costs its 256 KiB
+// buffer and a row of columns, about 0.3 MiB of resident memory, and with four the peak at
+// N = 20000 came up to 5.8 MiB (with three: 5.3 MiB, against 4.6 MiB on one thread). One thread
+// reading for another that parses does not pay: the bytes then cross between the cores, and
+// both slow down.
 //
 // Only the plain block is read so. Each stretch reader takes the rows whose lines start in its
 // stretch, and stops at the first line without "INT", at the first thing that is not plain (a
@@ -40,7 +42,7 @@ struct MatrixBlockStart {
 
 // How many stretches a block of `block_bytes` (from the first INT row to the file's end) is cut
 // into: 1, read row by row, for a block of 8 MB or less, where threads gain nothing; else up to
-// four, one per processor. The environment variable HKLEXTRACT_MATRIX_WORKERS sets the number
+// three, one per processor. The environment variable HKLEXTRACT_MATRIX_WORKERS sets the number
 // at any size (to test and to compare: 1 reads row by row).
 unsigned matrix_stretch_count(std::int64_t block_bytes);
 

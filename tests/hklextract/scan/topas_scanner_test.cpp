@@ -125,6 +125,31 @@ TEST(TopasScanner, LinesAcrossTheEndOfTheReadBufferAreReadWhole) {
   }
 }
 
+// The offset of each line's first byte in the file, over lines moved to the buffer's start and
+// lines gathered beyond it, in every pass: the matrix stretches begin at it.
+TEST(TopasScanner, LinesCarryTheOffsetOfTheirFirstByte) {
+  const std::string first = numbered_line(kReadBufferSize - 100000 - 2, 'a');
+  const std::size_t second_lengths[] = {0, 50000, kReadBufferSize - kReadChunk + 1,
+                                        2 * kReadBufferSize + 7};
+  for (const std::size_t length : second_lengths) {
+    const std::string bytes = first + "\r\n" + numbered_line(length, 'A') + "\r\n\nend";
+    std::vector<std::int64_t> line_starts = {0};
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+      if (bytes[i] == '\n') line_starts.push_back(static_cast<std::int64_t>(i) + 1);
+    }
+    const TempFile file(bytes);
+    TopasScanner scanner;
+    scanner.name_as_typed = file.path();
+    for (int pass = 1; pass <= 2; ++pass) {
+      scanner.open_pass();
+      std::vector<std::int64_t> offsets;
+      LineRecord line;
+      while (scanner.next_line(line)) offsets.push_back(scanner.line_offset);
+      EXPECT_EQ(offsets, line_starts) << "second line " << length << ", pass " << pass;
+    }
+  }
+}
+
 TEST(TopasScanner, LinesCarryTheirNumberAndTheFullPathOfTheFile) {
   const TempFile file("one\r\ntwo\r\nthree");
   TopasScanner scanner;
