@@ -164,8 +164,8 @@ PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
   const std::int64_t column_count = std::int64_t{first_row_number} + reflection_count - 1;
   // A large block is read in stretches on several threads when it is plain; else, and for a
   // small block, row by row from its first row.
-  const MatrixBlockStart block{name_for_opening(scanner.name_as_typed), scanner.line_offset,
-                               first_row_number, reflection_count};
+  const MatrixBlockStart block{name_for_opening(scanner.name_as_typed), scanner.file,
+                               scanner.line_offset, first_row_number, reflection_count};
   if (read_matrix_in_stretches(block, line, store.bands)) return PassEnd::kComplete;
   for (std::int64_t s = 1;; ++s) {
     read_matrix_row(line, colon, column_count, store.row_buffer);

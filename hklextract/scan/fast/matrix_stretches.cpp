@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/file_identity.h"
 #include "platform/file_name.h"
 #include "platform/file_open.h"
 #include "platform/file_seek.h"
@@ -145,9 +146,11 @@ std::int64_t row_label(const LineRecord& line, Position colon) {
 }
 
 // Opens the file for one reader at `offset`; false when it cannot.
-bool open_at(StretchReader& reader, std::string_view open_name, std::int64_t offset) {
-  reader.file = platform::open_file(open_name, "rb");
+bool open_at(StretchReader& reader, const MatrixBlockStart& block, std::int64_t offset) {
+  reader.file = platform::open_file(block.open_name, "rb");
   if (reader.file == nullptr) return false;
+  // A file put in the place of the one that the pass holds open, by its name, is another file.
+  if (!platform::same_file(reader.file, block.held_file)) return false;
   std::size_t room = kStretchBufferSize + kReadAlignment;
   reader.storage.reset(new char[room]);
   void* start = reader.storage.get();
@@ -195,7 +198,7 @@ void read_stretch(SharedBlock& block, bool first_stretch, std::int64_t from, std
   std::vector<std::int32_t> row;
   const MatrixBlockStart& start = block.start;
   // The line in which the stretch begins belongs to the stretch before.
-  if (!open_at(reader, start.open_name, first_stretch ? from : from - 1)) return;
+  if (!open_at(reader, start, first_stretch ? from : from - 1)) return;
   if (!first_stretch && next_line(reader, line) != LineRead::kLine) return;
   while (reader.offset < to) {
     if (next_line(reader, line) != LineRead::kLine) return;

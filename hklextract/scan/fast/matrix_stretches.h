@@ -24,6 +24,7 @@
 // row, which gives every report and warning; so the two ways of reading cannot differ.
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,7 @@ namespace hkl {
 // Where the INT rows of the matrix begin, as the driver found them.
 struct MatrixBlockStart {
   std::string_view open_name;         // the TOPAS output file's name for opening
+  std::FILE* held_file = nullptr;     // the pass's own opening of it
   std::int64_t first_row_offset = 0;  // of the first INT row's first byte in the file
   std::int32_t first_row_number = 0;
   std::int64_t reflection_count = 0;

@@ -5,7 +5,8 @@
 //   gone between two passes;
 // * TOPAS_TOOLS_TEST_REPLACE_ON_OPEN="n:name:other" renames the file `other` to `other.moved`
 //   and puts a new file in its place that holds "put in its place" and CR LF, so that a file
-//   the program holds open is replaced by name.
+//   the program holds open is replaced by name; "n:name:other:source" puts a copy of the file
+//   `source` in its place instead.
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -38,14 +39,25 @@ const char* chosen_opening(const char* variable, const char* path, std::atomic<i
   return ++openings == opening ? name + length : nullptr;
 }
 
-void replace(const char* other) {
-  const std::string moved = std::string(other) + ".moved";
-  std::rename(other, moved.c_str());
+// `spec` is "other" or "other:source".
+void replace(const char* spec) {
+  const char* const colon = std::strchr(spec, ':');
+  const std::string other = colon ? std::string(spec, colon) : std::string(spec);
+  const std::string moved = other + ".moved";
+  std::rename(other.c_str(), moved.c_str());
   const auto real_open = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "fopen"));
-  if (std::FILE* replacement = real_open(other, "wb")) {
+  std::FILE* replacement = real_open(other.c_str(), "wb");
+  if (replacement == nullptr) return;
+  if (colon == nullptr) {
     std::fputs("put in its place\r\n", replacement);
-    std::fclose(replacement);
+  } else if (std::FILE* source = real_open(colon + 1, "rb")) {
+    char block[4096];
+    for (std::size_t count; (count = std::fread(block, 1, sizeof block, source)) > 0;) {
+      std::fwrite(block, 1, count, replacement);
+    }
+    std::fclose(source);
   }
+  std::fclose(replacement);
 }
 
 std::FILE* open_after_change(const char* real_name, const char* path, const char* mode) {

@@ -350,6 +350,33 @@ TEST(ReplacedWhileOpen, TheMatrixInStretchesGivesWayToThePassThatHoldsTheFile) {
                              {"advanced.asc", standard_advanced()}}));
 }
 
+// The same, with a file in its place that differs only in the values of its INT rows, so that
+// its matrix block reads as plain at the same offsets: the stretches must still not read it.
+TEST(ReplacedWhileOpen, TheMatrixInStretchesReadsNoOtherFileOfTheSameShape) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  HklextractRun run;
+  Lines other = standard::lines();
+  for (int i = 0; i < 4; ++i) {
+    other = replaced(other, standard::kIntRow[i],
+                     matrix_row("INT" + std::to_string(i + 1), 3 + i, "  11  22  33  44  55  66"));
+  }
+  const Entries before = prepare_folder(run, {{"other.out", join(other)}});
+  const test_support::ScopedVariable workers("HKLEXTRACT_MATRIX_WORKERS", "3");
+  const PreloadedChange replacement("TOPAS_TOOLS_TEST_REPLACE_ON_OPEN",
+                                    "4:topas.out:topas.out:other.out");
+  const RunResult result = run.run("", kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.folder().entries(),
+            changed(before, {{"topas.out", join(other)},
+                             {"topas.out.moved", join(standard::lines())},
+                             {"out.hkl", standard::records()},
+                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                             {"advanced.asc", standard_advanced()}}));
+}
+
 // ---- A TOPAS output file that cannot be read ----
 
 // Reading /proc/self/mem from its start fails at once (the first page of a process is never
