@@ -80,46 +80,42 @@ std::string_view column_path_name(ColumnPath path) {
   return "";
 }
 
-PlainBlockReader plain_block_reader(ColumnPath path) {
-  if (!processor_runs(path)) return nullptr;
+namespace {
+
+// The two readers of a path as this build holds them; both nullptr where it has not got it.
+struct PathReaders {
+  PlainBlockReader block = nullptr;
+  PlainColumnReader columns = nullptr;
+};
+
+PathReaders readers_in_build(ColumnPath path) {
   switch (path) {
     case ColumnPath::kPortable:
-      return read_block_portable;
+      return {read_block_portable, read_columns_portable};
     case ColumnPath::kSse2:
 #if HKL_COLUMNS_SSE2
-      return read_block_sse2;
+      return {read_block_sse2, read_columns_sse2};
 #else
-      return nullptr;
+      return {};
 #endif
     case ColumnPath::kAvx2:
 #if HKL_COLUMNS_AVX2
-      return read_block_avx2;
+      return {read_block_avx2, read_columns_avx2};
 #else
-      return nullptr;
+      return {};
 #endif
   }
-  return nullptr;
+  return {};
+}
+
+}  // namespace
+
+PlainBlockReader plain_block_reader(ColumnPath path) {
+  return processor_runs(path) ? readers_in_build(path).block : nullptr;
 }
 
 PlainColumnReader plain_column_reader(ColumnPath path) {
-  if (!processor_runs(path)) return nullptr;
-  switch (path) {
-    case ColumnPath::kPortable:
-      return read_columns_portable;
-    case ColumnPath::kSse2:
-#if HKL_COLUMNS_SSE2
-      return read_columns_sse2;
-#else
-      return nullptr;
-#endif
-    case ColumnPath::kAvx2:
-#if HKL_COLUMNS_AVX2
-      return read_columns_avx2;
-#else
-      return nullptr;
-#endif
-  }
-  return nullptr;
+  return processor_runs(path) ? readers_in_build(path).columns : nullptr;
 }
 
 ColumnPath chosen_column_path() {

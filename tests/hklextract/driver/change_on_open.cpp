@@ -39,10 +39,10 @@ const char* chosen_opening(const char* variable, const char* path, std::atomic<i
   return ++openings == opening ? name + length : nullptr;
 }
 
-// `spec` is "other" or "other:source".
-void replace(const char* spec) {
-  const char* const colon = std::strchr(spec, ':');
-  const std::string other = colon ? std::string(spec, colon) : std::string(spec);
+// `names` is "other" or "other:source".
+void replace(const char* names) {
+  const char* const colon = std::strchr(names, ':');
+  const std::string other = colon ? std::string(names, colon) : std::string(names);
   const std::string moved = other + ".moved";
   std::rename(other.c_str(), moved.c_str());
   const auto real_open = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "fopen"));
