@@ -1,13 +1,11 @@
 #include "console_text.h"
 
 #ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-
 #include <algorithm>
 #include <new>
 
 #include "utf16_text.h"
+#include "windows_handle.h"
 #endif
 
 namespace platform {
@@ -31,7 +29,7 @@ constexpr wchar_t kEndOfInputMark = L'\x1A';
 
 // The console behind the stream, or null when the stream is a pipe, a file or another device.
 HANDLE console_of(std::FILE* stream) {
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  const HANDLE handle = windows_handle(stream);
   DWORD mode = 0;
   return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
 }

@@ -1,8 +1,7 @@
 #include "file_identity.h"
 
 #ifdef _WIN32
-#include <io.h>
-#include <windows.h>
+#include "windows_handle.h"
 #else
 #include <sys/stat.h>
 #endif
@@ -14,8 +13,7 @@ namespace platform {
 namespace {
 
 bool identify(std::FILE* stream, BY_HANDLE_FILE_INFORMATION& information) {
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  return GetFileInformationByHandle(handle, &information) != 0;
+  return GetFileInformationByHandle(windows_handle(stream), &information) != 0;
 }
 
 }  // namespace

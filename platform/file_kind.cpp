@@ -1,8 +1,7 @@
 #include "file_kind.h"
 
 #ifdef _WIN32
-#include <io.h>
-#include <windows.h>
+#include "windows_handle.h"
 #else
 #include <sys/stat.h>
 #endif
@@ -13,7 +12,7 @@ namespace platform {
 
 bool is_regular_file(std::FILE* stream) {
   // Files and folders on disk are of the disk type; consoles, NUL, COM ports and pipes are not.
-  return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)))) == FILE_TYPE_DISK;
+  return GetFileType(windows_handle(stream)) == FILE_TYPE_DISK;
 }
 
 #else

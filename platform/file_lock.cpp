@@ -1,8 +1,7 @@
 #include "file_lock.h"
 
 #ifdef _WIN32
-#include <io.h>
-#include <windows.h>
+#include "windows_handle.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,21 +18,17 @@ namespace {
 // The whole file, however long it grows: a range from offset 0 to the largest offset.
 constexpr DWORD kWholeFile = MAXDWORD;
 
-HANDLE handle_of(std::FILE* stream) {
-  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-}
-
 }  // namespace
 
 bool lock_file(std::FILE* stream) {
   OVERLAPPED from_start = {};
-  return LockFileEx(handle_of(stream), LOCKFILE_EXCLUSIVE_LOCK, 0, kWholeFile, kWholeFile,
+  return LockFileEx(windows_handle(stream), LOCKFILE_EXCLUSIVE_LOCK, 0, kWholeFile, kWholeFile,
                     &from_start) != 0;
 }
 
 void unlock_file(std::FILE* stream) {
   OVERLAPPED from_start = {};
-  UnlockFileEx(handle_of(stream), 0, kWholeFile, kWholeFile, &from_start);
+  UnlockFileEx(windows_handle(stream), 0, kWholeFile, kWholeFile, &from_start);
 }
 
 #else
