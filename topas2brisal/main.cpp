@@ -82,11 +82,15 @@ int main(int argc, char** argv) {
   // Warnings name the input as given; a console window shows the name as typed.
   platform::TextStreamBuffer warning_buffer(stderr);
   std::ostream warnings(&warning_buffer);
-  switch (naming_pass_or_read_failure(in, out, warnings, in_name)) {
+  const topas2brisal::PassOutcome outcome = naming_pass_or_read_failure(in, out, warnings, in_name);
+  switch (outcome) {
     case topas2brisal::PassOutcome::kCompleted:
       break;
     case topas2brisal::PassOutcome::kNoKeyword:
-      fatal_report("No hkl_m_d_th2 topas keyword in", in_name);
+    case topas2brisal::PassOutcome::kNoListYet:
+      fatal_report("No hkl_m_d_th2 topas keyword in", in_name,
+                   outcome == topas2brisal::PassOutcome::kNoListYet ? topas2brisal::kFirstRunHint
+                                                                     : std::string_view{});
     case topas2brisal::PassOutcome::kReadFailed:
       fatal_report("can't read", in_name);
     case topas2brisal::PassOutcome::kWriteFailed:

@@ -15,6 +15,7 @@
 #include "output/record_writer.h"
 #include "output/reflection_file.h"
 #include "output/run_parameters.h"
+#include "scan/displaced_gof.h"
 #include "scan/fast/matrix_stretches.h"
 #include "scan/matrix_reader.h"
 #include "scan/reflection_parser.h"
@@ -82,12 +83,28 @@ void report_missing_keyword(std::string_view keyword, std::string_view topas_nam
   write_free_form({must_be_present, topas_name});
 }
 
-void report_missing_gof(std::string_view topas_name) {
+// The first gof that pass 1 passed over because other text stands before it, as TOPAS writes
+// it on its fit statistics line; line 0 when there is none.
+struct DisplacedGof {
+  std::int64_t line_number = 0;
+  std::string value;
+};
+
+// A bare or made-up gof line would end the next run with a syntax error or give advanced.asc
+// a wrong esd scale, so the report points at the value TOPAS wrote, when there is one.
+void report_missing_gof(std::string_view topas_name, const DisplacedGof& displaced) {
   report_missing_keyword(kGofKeyword, topas_name);
   write_free_form({"Insert at the top of ", topas_name, " file"});
   write_free_form({"on a line by itself the Topas keyword, gof,"});
   write_free_form({"with no spaces in front of this keyword, "});
   write_free_form({"and run this program again."});
+  if (displaced.line_number == 0) return;
+  write_free_form({"The goodness of fit is on line " + std::to_string(displaced.line_number) +
+                       " of ",
+                   topas_name, ", but not at the start of the line."});
+  write_free_form({"Put \"gof " + displaced.value + "\" on a line of its own at the top of that file,"});
+  write_free_form({"or begin a line of the TOPAS input with gof and run TOPAS again;"});
+  write_free_form({"then run this program again."});
 }
 
 void warn_no_record_written(std::string_view where_it_ended) {
@@ -121,12 +138,22 @@ bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineR
   return false;
 }
 
-// Pass 1, on the opening made before it: the goodness of fit from the first gof line.
-bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodness_of_fit) {
-  if (!find_line(scanner, line, is_gof_line)) return false;
-  goodness_of_fit = read_gof_value(line);
-  scanner.close_pass();
-  return true;
+// Pass 1, on the opening made before it: the goodness of fit from the first gof line; without
+// one, the first gof after other text, for the report.
+bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodness_of_fit,
+                          DisplacedGof& displaced) {
+  while (scanner.next_line(line)) {
+    if (is_gof_line(line)) {
+      goodness_of_fit = read_gof_value(line);
+      scanner.close_pass();
+      return true;
+    }
+    if (displaced.line_number != 0) continue;
+    if (const std::string_view value = displaced_gof_value(line.view()); !value.empty()) {
+      displaced = {line.number, std::string(value)};
+    }
+  }
+  return false;
 }
 
 // Pass 2: one entry per line of the reflection list, which ends at the first line without
@@ -153,7 +180,7 @@ PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
   LineRecord& line = store.line;
   scanner.open_pass();
   if (!find_line(scanner, line, has_matrix_keyword)) return PassEnd::kKeywordMissing;
-  if (!find_line(scanner, line, is_intensity_line)) return PassEnd::kEndOfFile;
+  if (!find_line(scanner, line, is_intensity_row)) return PassEnd::kEndOfFile;
   const auto reflection_count = static_cast<std::int64_t>(store.reflections.size());
   // The first ":" of each INT row, found once: the first row number stands before it, and the
   // row's columns are counted from it.
@@ -175,7 +202,7 @@ PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
           band_of_row(store.row_buffer, first_row_number, s, reflection_count);
     }
     if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
-    if (!is_intensity_line(line)) return PassEnd::kComplete;
+    if (!is_intensity_row(line)) return PassEnd::kComplete;
     colon = find_substring(line, ":");
   }
 }
@@ -230,8 +257,9 @@ void ask_crystal_system(ExtractionStore& store) {
 // From pass 1 to the run-parameter files; the exit status.
 int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file) {
   double goodness_of_fit = 0.0;
-  if (!read_goodness_of_fit(scanner, store.line, goodness_of_fit)) {
-    report_missing_gof(store.topas_name);
+  DisplacedGof displaced;
+  if (!read_goodness_of_fit(scanner, store.line, goodness_of_fit, displaced)) {
+    report_missing_gof(store.topas_name, displaced);
     return kRunIncomplete;
   }
   const PassEnd end = extract_reflections(scanner, store, reflection_file);

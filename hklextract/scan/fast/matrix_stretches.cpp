@@ -202,7 +202,7 @@ void read_stretch(SharedBlock& block, bool first_stretch, std::int64_t from, std
   if (!first_stretch && next_line(reader, line) != LineRead::kLine) return;
   while (reader.offset < to) {
     if (next_line(reader, line) != LineRead::kLine) return;
-    if (!is_intensity_line(line)) {
+    if (!is_intensity_row(line)) {
       result.end = StretchEnd::kBlockEnd;
       return;
     }
