@@ -235,7 +235,7 @@ const WriteFailureCase kWriteFailureCases[] = {
     {"LastLineEndDoesNotFit", "load hkl_m_d_th2 I\n{\n@\n", 28,
      "load hkl_m_d_th2 I\r\n{\r\nINT1\r"},
     {"FailsBeforeTheMissingKeyword", "a\nb\n", 3, "a\r\n"},
-    {"FurtherListLineDoesNotFit", "load hkl_m_d_th2 I\n{\n@\n}\nload hkl_m_d_th2 I\n", 35,
+    {"FurtherListLineDoesNotFit", "load hkl_m_d_th2 I\n{\n@\n}\nload hkl_m_d_th2 I\n", 36,
      "load hkl_m_d_th2 I\r\n{\r\nINT1\r\n}\r\nload"},
 };
 
