@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "warning_texts.h"
+
 namespace topas2brisal {
 namespace {
 
 using namespace std::string_literals;
+using topas2brisal_test::another_list_warning;
+using topas2brisal_test::header_warning;
+using topas2brisal_test::stop_warning;
 
 struct PassCase {
   const char* name;
@@ -37,25 +42,6 @@ std::string reflection_lines(int count, bool named) {
 }
 
 const std::string kLongText(1 << 20, 'x');
-
-std::string header_warning(int line) {
-  return "Warning: line " + std::to_string(line) +
-         " of in.inp after the hkl_m_d_th2 keyword is copied without naming; put \"{\" on a "
-         "line of its own there.\r\n";
-}
-
-std::string stop_warning(int line, int names) {
-  return "Warning: the naming stopped at line " + std::to_string(line) +
-         " of in.inp, which has no \"@\" and does not close the list with \"}\"; intensities "
-         "named: " +
-         std::to_string(names) + ".\r\n";
-}
-
-std::string another_list_warning(int line) {
-  return "Warning: line " + std::to_string(line) +
-         " of in.inp holds another load hkl_m_d_th2 I; only the first list is named, the "
-         "intensities of this one keep their \"@\".\r\n";
-}
 
 const PassCase kPassCases[] = {
     {"LfInput", "xdd a.xye\nload hkl_m_d_th2 I\n{\n 1 0 0 @ 10\n 1 1 0 @ 20\n}\nend\n",

@@ -11,12 +11,16 @@
 
 #include "process_harness.h"
 #include "topas2brisal_run.h"
+#include "warning_texts.h"
 
 namespace {
 
 using test_support::ScratchDir;
 using topas2brisal_test::expect_run;
+using topas2brisal_test::another_list_warning;
+using topas2brisal_test::header_warning;
 using topas2brisal_test::run_in;
+using topas2brisal_test::stop_warning;
 
 using Lines = std::vector<std::string>;
 
@@ -71,25 +75,6 @@ Lines replaced(Lines lines, int number, const std::string& line) {
   return lines;
 }
 
-std::string another_list(int line) {
-  return "Warning: line " + std::to_string(line) +
-         " of in.inp holds another load hkl_m_d_th2 I; only the first list is named, the "
-         "intensities of this one keep their \"@\".\r\n";
-}
-
-std::string header_warning(int line) {
-  return "Warning: line " + std::to_string(line) +
-         " of in.inp after the hkl_m_d_th2 keyword is copied without naming; put \"{\" on a "
-         "line of its own there.\r\n";
-}
-
-std::string stop_warning(int line, int names) {
-  return "Warning: the naming stopped at line " + std::to_string(line) +
-         " of in.inp, which has no \"@\" and does not close the list with \"}\"; intensities "
-         "named: " +
-         std::to_string(names) + ".\r\n";
-}
-
 // Line numbers in two_phases(): the first keyword line, and the second.
 constexpr int kFirstKeyword = 11;
 constexpr int kSecondKeyword = 20;
@@ -106,13 +91,13 @@ struct RealInputCase {
 };
 
 const RealInputCase kRealInputCases[] = {
-    {"TwoPhases", two_phases(0, 0), two_phases(3, 0), another_list(kSecondKeyword)},
+    {"TwoPhases", two_phases(0, 0), two_phases(3, 0), another_list_warning(kSecondKeyword)},
     // The second list in a comment is no list.
     {"SecondKeywordInAComment", replaced(two_phases(0, 0), kSecondKeyword, "\t\t'load hkl_m_d_th2 I"),
      replaced(two_phases(3, 0), kSecondKeyword, "\t\t'load hkl_m_d_th2 I"), ""},
     {"OldListInCommentsAboveTheList", inserted(two_phases(0, 0), kFirstKeyword, kOldListInComments),
      inserted(two_phases(3, 0), kFirstKeyword, kOldListInComments),
-     another_list(kSecondKeyword + 4)},
+     another_list_warning(kSecondKeyword + 4)},
     {"KeywordBeforeItsComment",
      replaced(replaced(two_phases(0, 0), kSecondKeyword, "\t\t'load hkl_m_d_th2 I"),
               kFirstKeyword, kKeywordLine + "' the first phase"),
@@ -123,14 +108,14 @@ const RealInputCase kRealInputCases[] = {
     {"SecondListWhereTheNamingStops",
      replaced(two_phases(0, 0), kFirstKeyword + 5, "\t\t" + kKeywordLine),
      replaced(two_phases(3, 0), kFirstKeyword + 5, "\t\t" + kKeywordLine),
-     stop_warning(kFirstKeyword + 5, 3) + another_list(kFirstKeyword + 5) +
-         another_list(kSecondKeyword)},
+     stop_warning(kFirstKeyword + 5, 3) + another_list_warning(kFirstKeyword + 5) +
+         another_list_warning(kSecondKeyword)},
     // The keyword twice: the second line is the header line, and the "{" after it ends the
     // naming at once.
     {"SecondListOnTheHeaderLine", inserted(two_phases(0, 0), kFirstKeyword + 1, {kKeywordLine}),
      inserted(two_phases(0, 0), kFirstKeyword + 1, {kKeywordLine}),
-     header_warning(kFirstKeyword + 1) + another_list(kFirstKeyword + 1) +
-         stop_warning(kFirstKeyword + 2, 0) + another_list(kSecondKeyword + 1)},
+     header_warning(kFirstKeyword + 1) + another_list_warning(kFirstKeyword + 1) +
+         stop_warning(kFirstKeyword + 2, 0) + another_list_warning(kSecondKeyword + 1)},
 };
 
 TEST(Topas2brisalRealInputs, NameTheFirstListAndTellOfEveryOther) {
