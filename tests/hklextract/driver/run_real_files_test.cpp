@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       with_reflection(with_reflection(with_reflection(real::lines(), 4, "_SVD_ERR"),
                                                       9, "_SVD_ERR"),
                                       13, "_SVD_ERR")},
-        ExtractedCase{"esd_with_a_flag_after_a_limit_flag",
+        ExtractedCase{"esd_with_two_flags",
                       replaced(real::lines(), real::reflection(3),
                                reflection_line(0, 3, 3, 4, "INT3",
                                                "0.00000`_31908.83579_SVD_ERR_LIMIT_MIN_1e-015"))},
