@@ -29,4 +29,12 @@ std::vector<std::string> command_line_arguments(int argc, char** argv) {
 
 #endif
 
+CommandLineRequest command_line_request(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1) return CommandLineRequest::kWork;
+  const std::string_view word = arguments.front();
+  if (word == "--help" || word == "-h" || word == "/?") return CommandLineRequest::kHelp;
+  if (word == "--version") return CommandLineRequest::kVersion;
+  return CommandLineRequest::kWork;
+}
+
 }  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// What topas2brisal says of itself when asked: its help and its version.
+
+#include <string>
+
+namespace topas2brisal {
+
+// The help, every line ended with CR LF: what the tool does, how to call it, what it writes,
+// its exit statuses and where the README is.
+std::string help_text();
+
+// The tool's name, a blank and its version, with the line end.
+std::string version_line();
+
+}  // namespace topas2brisal
