@@ -4,20 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "io/output_file.h"
 #include "platform/command_line.h"
 #include "run_driver.h"
 #include "tool_help.h"
 
 int main(int argc, char** argv) {
   // The help and the version are all a run does when asked for; any other arguments are
-  // ignored, as ever.
+  // ignored, as ever. A failed write ends the run with code 38.
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   switch (platform::command_line_request(arguments)) {
     case platform::CommandLineRequest::kHelp:
-      hkl::write_help();
+      hkl::write_bytes(hkl::console_output(), hkl::help_text());
       return 0;
     case platform::CommandLineRequest::kVersion:
-      hkl::write_version();
+      hkl::write_bytes(hkl::console_output(), hkl::version_line());
       return 0;
     case platform::CommandLineRequest::kWork:
       break;

@@ -51,20 +51,20 @@ constexpr std::string_view kHelpLines[] = {
 
 }  // namespace
 
-void write_help() {
+std::string help_text() {
   std::string text;
   for (const std::string_view line : kHelpLines) {
     text += line;
     text += kLineEnd;
   }
-  write_bytes(console_output(), text);
+  return text;
 }
 
-void write_version() {
+std::string version_line() {
   std::string line = "hklextract ";
   line += kToolVersion;
   line += kLineEnd;
-  write_bytes(console_output(), line);
+  return line;
 }
 
 }  // namespace hkl

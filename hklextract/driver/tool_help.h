@@ -1,13 +1,15 @@
 #pragma once
-// What hklextract says of itself when asked: its help and its version, on the console.
+// What hklextract says of itself when asked: its help and its version.
+
+#include <string>
 
 namespace hkl {
 
-// Writes the help: what the tool does, how to call it, what it asks and writes, its exit
-// statuses and where the README is. A failed write ends the run with code 38.
-void write_help();
+// The help, every line ended with CR LF: what the tool does, how to call it, what it asks and
+// writes, its exit statuses and where the README is.
+std::string help_text();
 
-// Writes the tool's name, a blank and its version.
-void write_version();
+// The tool's name, a blank and its version, with the line end.
+std::string version_line();
 
 }  // namespace hkl
