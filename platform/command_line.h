@@ -1,6 +1,7 @@
 #pragma once
 // The arguments a tool was started with.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,5 +19,10 @@ std::vector<std::string> command_line_arguments(int argc, char** argv);
 // ("--version"). Only a word that is the one argument asks; anything else is kWork.
 enum class CommandLineRequest { kWork, kHelp, kVersion };
 CommandLineRequest command_line_request(const std::vector<std::string>& arguments);
+
+// What the tool named `tool` writes for a request: the help of `help_lines`, or the tool's name,
+// a blank and the project's version; each line ended with CR LF, as all lines of the tools.
+std::string request_reply(CommandLineRequest request, std::string_view tool,
+                          std::span<const std::string_view> help_lines);
 
 }  // namespace platform

@@ -74,15 +74,10 @@ int main(int argc, char** argv) {
   using topas2brisal::fatal_report;
   use_binary_standard_streams();
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
-  switch (platform::command_line_request(arguments)) {
-    case platform::CommandLineRequest::kHelp:
-      answer_request(topas2brisal::help_text());
-      return 0;
-    case platform::CommandLineRequest::kVersion:
-      answer_request(topas2brisal::version_line());
-      return 0;
-    case platform::CommandLineRequest::kWork:
-      break;
+  const platform::CommandLineRequest request = platform::command_line_request(arguments);
+  if (request != platform::CommandLineRequest::kWork) {
+    answer_request(platform::request_reply(request, "topas2brisal", topas2brisal::help_lines()));
+    return 0;
   }
   if (arguments.size() != 2) fatal_report("usage: topas2brisal in_file out_file \n", " ");
   const std::string& in_name = arguments[0];

@@ -2,9 +2,6 @@
 
 #include <string_view>
 
-#include "text_lines.h"
-#include "tool_version.h"
-
 namespace topas2brisal {
 namespace {
 
@@ -36,20 +33,6 @@ constexpr std::string_view kHelpLines[] = {
 
 }  // namespace
 
-std::string help_text() {
-  std::string text;
-  for (const std::string_view line : kHelpLines) {
-    text += line;
-    text += kLineEnd;
-  }
-  return text;
-}
-
-std::string version_line() {
-  std::string line = "topas2brisal ";
-  line += kToolVersion;
-  line += kLineEnd;
-  return line;
-}
+std::span<const std::string_view> help_lines() { return kHelpLines; }
 
 }  // namespace topas2brisal

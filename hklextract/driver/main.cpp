@@ -13,15 +13,11 @@ int main(int argc, char** argv) {
   // The help and the version are all a run does when asked for; any other arguments are
   // ignored, as ever. A failed write ends the run with code 38.
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
-  switch (platform::command_line_request(arguments)) {
-    case platform::CommandLineRequest::kHelp:
-      hkl::write_bytes(hkl::console_output(), hkl::help_text());
-      return 0;
-    case platform::CommandLineRequest::kVersion:
-      hkl::write_bytes(hkl::console_output(), hkl::version_line());
-      return 0;
-    case platform::CommandLineRequest::kWork:
-      break;
+  const platform::CommandLineRequest request = platform::command_line_request(arguments);
+  if (request != platform::CommandLineRequest::kWork) {
+    hkl::write_bytes(hkl::console_output(),
+                     platform::request_reply(request, "hklextract", hkl::help_lines()));
+    return 0;
   }
   return hkl::run_extraction();
 }

@@ -1,10 +1,6 @@
 #include "tool_help.h"
 
-#include <string>
 #include <string_view>
-
-#include "io/output_file.h"
-#include "tool_version.h"
 
 namespace hkl {
 namespace {
@@ -51,20 +47,6 @@ constexpr std::string_view kHelpLines[] = {
 
 }  // namespace
 
-std::string help_text() {
-  std::string text;
-  for (const std::string_view line : kHelpLines) {
-    text += line;
-    text += kLineEnd;
-  }
-  return text;
-}
-
-std::string version_line() {
-  std::string line = "hklextract ";
-  line += kToolVersion;
-  line += kLineEnd;
-  return line;
-}
+std::span<const std::string_view> help_lines() { return kHelpLines; }
 
 }  // namespace hkl

@@ -1,15 +1,13 @@
 #pragma once
-// What hklextract says of itself when asked: its help and its version.
+// The help of hklextract, which --help, -h or /? shows.
 
-#include <string>
+#include <span>
+#include <string_view>
 
 namespace hkl {
 
-// The help, every line ended with CR LF: what the tool does, how to call it, what it asks and
-// writes, its exit statuses and where the README is.
-std::string help_text();
-
-// The tool's name, a blank and its version, with the line end.
-std::string version_line();
+// The lines of the help, without their line ends: what the tool does, how to call it, what it
+// asks and writes, its exit statuses and where the README is.
+std::span<const std::string_view> help_lines();
 
 }  // namespace hkl

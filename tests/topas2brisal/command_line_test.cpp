@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,12 +24,19 @@ using topas2brisal_test::expect_run;
 using topas2brisal_test::run_in;
 
 const std::string kInput = "load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n}\n";
+// The help as the tool must write it: its lines, each ended with CR LF.
+const std::string kHelp = [] {
+  std::string help;
+  for (const std::string_view line : topas2brisal::help_lines()) help += std::string(line) + "\r\n";
+  return help;
+}();
+
 const std::string kNamedInput = crlf_lines({"load hkl_m_d_th2 I", "{", " 1 0 0 2 INT1 10", "}"});
 
 // The help fits an 80-column console, every line ended with CR LF, and covers what a console
 // tool's help is for: the call, what is written, the statuses, the README.
 TEST(Topas2brisalCommandLine, TheHelpFitsTheConsoleAndCoversTheTool) {
-  const std::string help = topas2brisal::help_text();
+  const std::string& help = kHelp;
   test_support::expect_console_lines(help, 80);
   for (const char* text : {"Usage: topas2brisal in_file out_file", "load hkl_m_d_th2 I", "INT1",
                            "Exit status", "README", "--version"}) {
@@ -38,9 +46,9 @@ TEST(Topas2brisalCommandLine, TheHelpFitsTheConsoleAndCoversTheTool) {
 
 TEST(Topas2brisalCommandLine, HelpAndVersionAreAllARunDoes) {
   const std::vector<std::pair<std::string, std::string>> requests = {
-      {"--help", topas2brisal::help_text()},
-      {"-h", topas2brisal::help_text()},
-      {"/?", topas2brisal::help_text()},
+      {"--help", kHelp},
+      {"-h", kHelp},
+      {"/?", kHelp},
       {"--version", "topas2brisal " + std::string(kToolVersion) + "\r\n"},
   };
   for (const auto& [argument, out] : requests) {

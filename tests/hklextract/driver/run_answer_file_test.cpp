@@ -108,8 +108,8 @@ TEST(AnswerFiles, InUtf16TakeSurrogatePairsAsOneCharacter) {
   const std::string topas_output = join(standard::lines());
   run.write("結果😀.out", topas_output);
   const std::string reflection_name = "out_😀.hkl";
-  const RunResult result =
-      run.run("", saved_as(Saved::kUtf16LittleEndian, "結果😀.out\r\n" + reflection_name + "\r\no\r\n"));
+  const std::string answers = "結果😀.out\r\n" + reflection_name + "\r\no\r\n";
+  const RunResult result = run.run("", saved_as(Saved::kUtf16LittleEndian, answers));
 
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, both_prompts() + crystal_system_menu() +

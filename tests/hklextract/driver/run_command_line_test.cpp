@@ -3,6 +3,7 @@
 // touched; any other arguments are ignored, and the dialogue runs as ever.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,13 @@ namespace {
 using test_support::Entries;
 using test_support::RunResult;
 
+// The help as the tool must write it: its lines, each ended with CR LF.
+const std::string kHelp = [] {
+  std::string help;
+  for (const std::string_view line : hkl::help_lines()) help += std::string(line) + "\r\n";
+  return help;
+}();
+
 RunResult run_with(HklextractRun& run, const std::vector<std::string>& arguments,
                    test_support::Console console = test_support::Console::kPiped) {
   return test_support::run_program(test_support::hklextract_path(), arguments, kStandardDialogue,
@@ -26,7 +34,7 @@ RunResult run_with(HklextractRun& run, const std::vector<std::string>& arguments
 // The help fits an 80-column console, every line ended with CR LF, and covers what a console
 // tool's help is for: the call, the questions, the files, the statuses, the README.
 TEST(CommandLine, TheHelpFitsTheConsoleAndCoversTheTool) {
-  const std::string help = hkl::help_text();
+  const std::string& help = kHelp;
   test_support::expect_console_lines(help, 80);
   for (const char* text : {"Usage: hklextract", "TOPAS output", "parameter_input.asc",
                            "advanced.asc", "9, 24, 29, 38, 39, 43, 59, 64", "README",
@@ -37,9 +45,9 @@ TEST(CommandLine, TheHelpFitsTheConsoleAndCoversTheTool) {
 
 TEST(CommandLine, HelpAndVersionAreAllARunDoes) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> requests = {
-      {{"--help"}, hkl::help_text()},
-      {{"-h"}, hkl::help_text()},
-      {{"/?"}, hkl::help_text()},
+      {{"--help"}, kHelp},
+      {{"-h"}, kHelp},
+      {{"/?"}, kHelp},
       {{"--version"}, "hklextract " + std::string(kToolVersion) + "\r\n"},
   };
   for (const auto& [arguments, out] : requests) {
