@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "answer_bytes.h"
 #include "io/fatal_report.h"
-#include "io/output_file.h"
 #include "io/unit_being_read.h"
 #include "platform/ansi_code_page.h"
 #include "platform/console_text.h"
@@ -13,13 +13,9 @@ namespace {
 
 // A line from a pipe or a file, byte by byte.
 void read_line_bytes(std::string& line) {
-  // Binary, so that the line end is seen as typed on every system; set before the first read.
-  static const bool binary_input = (set_binary_mode(stdin), true);
-  static_cast<void>(binary_input);
-
   line.clear();
-  int c = std::getc(stdin);
-  for (; c != EOF && c != '\n'; c = std::getc(stdin)) line.push_back(static_cast<char>(c));
+  int c = next_answer_byte();
+  for (; c != EOF && c != '\n'; c = next_answer_byte()) line.push_back(static_cast<char>(c));
   if (c == '\n') {
     // One carriage return before the line feed belongs to the line end.
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -47,7 +43,8 @@ void read_console_line(std::string& line) {
       break;
   }
   read_line_bytes(line);
-  // Answer files written by older Windows tools hold names in the ANSI code page.
+  // Answer files written by older Windows tools hold names in the ANSI code page (a line
+  // decoded from UTF-16 is UTF-8 and stays as it is).
   platform::make_utf8_or_from_ansi(line);
 }
 

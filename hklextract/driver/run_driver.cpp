@@ -7,6 +7,7 @@
 
 #include "console_input.h"
 #include "extraction_store.h"
+#include "quoted_name.h"
 #include "io/file_access.h"
 #include "io/output_file.h"
 #include "io/unit_being_read.h"
@@ -270,6 +271,13 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
   return end == PassEnd::kComplete ? kRunComplete : kRunIncomplete;
 }
 
+// A file name as the user meant it: one pasted in quotes counts from then on as if only what
+// stands between them had been typed, in every report and in parameter_input.asc.
+void read_file_name(std::string& name) {
+  read_console_line(name);
+  name = std::string(name_between_quotes(name));
+}
+
 // The whole run from the first prompt; the exit status.
 int run_dialogue_and_extraction() {
   ExtractionStore store;
@@ -278,10 +286,10 @@ int run_dialogue_and_extraction() {
   write_blank_line();
   write_blank_line();
   write_prompt(kTopasPrompt);
-  read_console_line(store.topas_name);
+  read_file_name(store.topas_name);
   write_blank_line();
   write_prompt(kReflectionPrompt);
-  read_console_line(store.reflection_name);
+  read_file_name(store.reflection_name);
 
   // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
   TopasScanner scanner;

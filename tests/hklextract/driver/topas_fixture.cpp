@@ -331,6 +331,12 @@ std::string ended_inside_matrix() {
 // 1.2424242 times 0.9 in single precision is 1.11818175...
 std::string standard_advanced() { return expected_advanced("  1.1182"); }
 
+std::string utf8_name_warning(std::string_view name_as_typed) {
+  return " Warning: " + std::string(name_as_typed) +
+         " is written to parameter_input.asc in UTF-8; the downstream program may not open it."
+         " A name in the system's code page will do.\r\n";
+}
+
 std::string report_line(int code, std::string_view message, int channel, std::string_view label) {
   std::string line = "iodiag: severe (" + std::to_string(code) + "): " + std::string(message) +
                      ", unit " + std::to_string(channel) + ", file " + std::string(label);

@@ -177,6 +177,10 @@ using test_support::expected_parameter_input;
 // advanced.asc of the standard output (gof 1.2424242).
 std::string standard_advanced();
 
+// The console line after the crystal-system answer when the Windows build writes the reflection
+// file name to parameter_input.asc in UTF-8, the ANSI code page lacking one of its characters.
+std::string utf8_name_warning(std::string_view name_as_typed);
+
 // The fatal report line with its line end.
 std::string report_line(int code, std::string_view message, int channel, std::string_view label);
 
