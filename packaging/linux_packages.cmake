@@ -13,6 +13,10 @@ set(TOPAS_TOOLS_MAINTAINER "The topas2brisal and hklextract authors" CACHE STRIN
 set(gen ${CMAKE_CURRENT_BINARY_DIR}/linux)
 set(man_pages topas2brisal.1 hklextract.1)
 configure_file(README-linux.txt ${gen}/README @ONLY)
+# The man pages name the version, from project().
+foreach(page IN LISTS man_pages)
+  configure_file(${PROJECT_SOURCE_DIR}/man/${page}.in ${gen}/man/${page} @ONLY)
+endforeach()
 
 add_custom_command(OUTPUT ${gen}/copyright
   COMMAND ${CMAKE_COMMAND} -D LICENSE=${PROJECT_SOURCE_DIR}/LICENSE -D OUT=${gen}/copyright
@@ -29,7 +33,7 @@ set(gzipped
   changelog.gz ${PROJECT_SOURCE_DIR}/CHANGELOG.md
   changelog.Debian.gz ${gen}/changelog.Debian)
 foreach(page IN LISTS man_pages)
-  list(APPEND gzipped ${page}.gz ${PROJECT_SOURCE_DIR}/man/${page})
+  list(APPEND gzipped ${page}.gz ${gen}/man/${page})
 endforeach()
 set(generated ${gen}/copyright)
 while(gzipped)
@@ -52,9 +56,9 @@ install(FILES ${gen}/changelog.Debian.gz DESTINATION ${TOPAS_TOOLS_DOC_DIR}
 install(FILES linux/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
   RENAME topas-tools COMPONENT deb EXCLUDE_FROM_ALL)
 
-list(TRANSFORM man_pages PREPEND ${PROJECT_SOURCE_DIR}/man/ OUTPUT_VARIABLE source_pages)
+list(TRANSFORM man_pages PREPEND ${gen}/man/ OUTPUT_VARIABLE plain_pages)
 install(FILES ${gen}/README ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
-  ${source_pages} DESTINATION . COMPONENT tarball EXCLUDE_FROM_ALL)
+  ${plain_pages} DESTINATION . COMPONENT tarball EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR TGZ DEB)
 # The tarball and its one folder are named with the version and the processor.
