@@ -9,11 +9,20 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 deb="$(realpath "$1")" tarball="$(realpath "$2")" reference="$(realpath "$3")"
 
-# The mirror of the machine's own package source (deb822 .sources or a one-line .list).
+# The Debian mirror of the machine's own package sources (deb822 .sources or one-line .list).
 mirror="$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p; s/^deb  *\(\[[^]]*\]  *\)\{0,1\}\(http[^ ]*\) .*/\2/p' \
   /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list \
-  2>/dev/null | grep -v security | head -n 1 || true)"
+  2>/dev/null | grep -E "/debian/?$" | head -n 1 || true)"
 mirror="${mirror:-http://deb.debian.org/debian}"
+
+if [ "$(id -u)" != 0 ]; then
+  echo "SKIPPED: the Debian trees need root (debootstrap, chroot); CI runs as root"
+  exit 0
+fi
+
+# The trees made here, removed at the end however the check ends.
+roots=()
+trap 'rm -rf "${roots[@]}"' EXIT
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -51,6 +60,7 @@ check_release() {
     mv "$cached.part" "$cached"
   fi
   local root; root="$(mktemp -d)"
+  roots+=("$root")
   # mktemp gives a folder only root may enter; it is the chroot's /, open to everyone.
   chmod 755 "$root"
   if ! debootstrap --variant=minbase --unpack-tarball="$PWD/$cached" "$suite" "$root" \
@@ -79,7 +89,6 @@ check_release() {
   for run in deb-run tarball-run; do
     diff -r "$reference" "$root/home/runner/$run" || fail "$run on Debian $number"
   done
-  rm -rf "$root"
 }
 
 check_release bullseye 11

@@ -217,6 +217,15 @@ run_linux_example "$scratch/tarball-run" \
   "$scratch/tarball/$top/bin/topas2brisal" "$scratch/tarball/$top/bin/hklextract"
 compare_with_reference "$scratch/tarball-run"
 
+echo "== cmake --install"
+# The Unix tree of the .deb, without the files that only a Debian package needs.
+cmake --install build/package --prefix "$scratch/install" >/dev/null
+expect_files "$scratch/install" bin/topas2brisal bin/hklextract share/doc/topas-tools/README \
+  share/doc/topas-tools/copyright share/doc/topas-tools/changelog.gz \
+  share/man/man1/topas2brisal.1.gz share/man/man1/hklextract.1.gz \
+  share/doc/topas-tools/examples/pawley.inp share/doc/topas-tools/examples/pawley_named.out \
+  share/doc/topas-tools/examples/answers.txt
+
 echo "== fresh Debian systems"
 bash .ci/check_in_debian_chroots.sh "$deb" "$tarball" "$scratch/reference" \
   || fail "the packages in fresh Debian systems"
