@@ -10,7 +10,9 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 source .ci/prerequisites.sh
-# dpkg-shlibdeps finds the libraries the .deb depends on.
+# dpkg-shlibdeps finds the libraries that a .deb of shared-linked tools depends on; lintian
+# checks the .deb, groff and mandoc the man pages, man finds them; debootstrap makes the fresh
+# Debian trees.
 ensure_programs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 "$(wine_loader):wine64" \
   dpkg-shlibdeps:dpkg-dev lintian:lintian mandoc:mandoc groff:groff-base man:man-db \
   debootstrap:debootstrap
@@ -134,7 +136,8 @@ echo "== man pages"
 man_pages=build/package/packaging/linux/man
 for page in "$man_pages"/*.1; do
   # groff -ww warns of every fault it knows; mandoc's lint from warnings up.
-  [ -z "$(groff -man -ww -z "$page" 2>&1)" ] || fail "groff warns on $page: $(groff -man -ww -z "$page" 2>&1)"
+  warnings="$(groff -man -ww -z "$page" 2>&1)"
+  [ -z "$warnings" ] || fail "groff warns on $page: $warnings"
   mandoc -T lint -W warning "$page" || fail "mandoc lint on $page"
 done
 
@@ -175,8 +178,9 @@ zcmp() { cmp <(gzip -dc "$scratch/deb-root/$1") "$2" || fail "$1 is not $2 gzipp
 zcmp "$doc/changelog.gz" CHANGELOG.md
 zcmp usr/share/man/man1/topas2brisal.1.gz "$man_pages/topas2brisal.1"
 zcmp usr/share/man/man1/hklextract.1.gz "$man_pages/hklextract.1"
-for gz in "$doc/changelog.gz" "$doc/changelog.Debian.gz" usr/share/man/man1/*.1.gz; do
-  file -b "$scratch/deb-root/"$gz | grep -q 'max compression' || fail "$gz: not gzip -9"
+for gz in "$doc/changelog.gz" "$doc/changelog.Debian.gz" usr/share/man/man1/topas2brisal.1.gz \
+    usr/share/man/man1/hklextract.1.gz; do
+  file -b "$scratch/deb-root/$gz" | grep -q 'max compression' || fail "$gz: not gzip -9"
 done
 # The newest Debian changelog entry is this package's version.
 [ "$(gzip -dc "$scratch/deb-root/$doc/changelog.Debian.gz" | head -n 1)" = \
