@@ -18,6 +18,7 @@
 #include "fatal_report.h"
 #include "naming_pass.h"
 #include "platform/command_line.h"
+#include "platform/console_window.h"
 #include "platform/file_name.h"
 #include "platform/text_stream_buffer.h"
 
@@ -62,6 +63,7 @@ topas2brisal::PassOutcome naming_pass_or_read_failure(std::ifstream& in, std::of
 
 int main(int argc, char** argv) {
   using topas2brisal::fatal_report;
+  platform::keep_own_console_window_open();
   use_binary_standard_streams();
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   if (arguments.size() != 2) fatal_report("usage: topas2brisal in_file out_file \n", " ");
