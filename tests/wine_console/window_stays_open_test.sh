@@ -97,6 +97,23 @@ expect_screen "own console, full run" "${kExampleDialogue[@]}" "$kCloseRequest"
 end_console
 expect_same_files "$scratch/linux" "$run"
 
+echo "== hklextract in a console of its own: answers typed ahead, one line too many"
+# All answers at once, as a paste gives them, with an empty line more: that line must not
+# close the window before the close request has been shown.
+run="$scratch/own_typed_ahead"
+example_folder "$run"
+start_in_console "$run" "$hklextract_exe"
+wait_for_screen "Give TOPAS filename"
+tmux_run send-keys -t console -l "pawley_named.out"
+tmux_run send-keys -t console Enter
+tmux_run send-keys -t console -l "pawley.hkl"
+tmux_run send-keys -t console Enter
+tmux_run send-keys -t console -l "o"
+tmux_run send-keys -t console Enter Enter
+expect_waits_then_ends "$run" "own console, typed ahead" 0
+end_console
+expect_same_files "$scratch/linux" "$run"
+
 echo "== hklextract in a console of its own: a fatal report"
 run="$scratch/own_fatal"
 mkdir "$run"
