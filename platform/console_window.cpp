@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 #endif
 
@@ -45,7 +46,7 @@ void wait_for_line(HANDLE input) {
   wchar_t chunk[256];
   for (;;) {
     DWORD count = 0;
-    if (!ReadConsoleW(input, chunk, sizeof chunk / sizeof chunk[0], &count, nullptr) ||
+    if (!ReadConsoleW(input, chunk, static_cast<DWORD>(std::size(chunk)), &count, nullptr) ||
         count == 0) {
       return;
     }
