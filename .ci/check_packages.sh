@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Makes the release packages with their workflows and checks what they ship: the Windows zip is
-# unpacked into a fresh folder and its bundled example run there under Wine, through cmd as its
-# README tells; the .deb is unpacked with dpkg-deb -x into a scratch root and the tarball into a
-# folder, and their tools run the same example, then again in fresh Debian 11 and 12 trees as a
-# user without root rights. Every file of each run, and each tool's standard output, standard
-# error and exit status, must equal those of the Linux build's run. The .deb is checked by
-# lintian, the man pages by groff and mandoc, the release files by their SHA256SUMS.
+# unpacked into a fresh folder, its texts and manifests checked, and its bundled example run
+# there under Wine, through cmd as its README tells; the .deb is unpacked with dpkg-deb -x into
+# a scratch root and the tarball into a folder, and their tools run the same example, then again
+# in fresh Debian 11 and 12 trees as a user without root rights. Every file of each run, and
+# each tool's standard output, standard error and exit status, must equal those of the Linux
+# build's run. The .deb is checked by lintian, the man pages by groff and mandoc, the release
+# files by their SHA256SUMS.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -57,11 +58,12 @@ run_linux_example() {
   run_step "$1" hklextract sh -c '"$0" < answers.txt' "$3"
 }
 
-# Compares every file of the example run in $1, and what its tools printed, with the reference.
+# Compares every file of the example run in $1, and what its tools printed, with the reference
+# run (in $2, by default the Linux build's run).
 compare_with_reference() {
-  local part
+  local part reference="${2:-$scratch/reference}"
   for part in examples console; do
-    diff -r "$scratch/reference/$part" "$1/$part" || fail "$part of the run in $1"
+    diff -r "$reference/$part" "$1/$part" || fail "$part of the run in $1"
   done
 }
 
@@ -80,11 +82,39 @@ echo "== $zip"
 top="topas-tools-$version-win64"
 mkdir "$scratch/zip"
 cmake -E chdir "$scratch/zip" cmake -E tar xf "$PWD/$zip"
-expect_files "$scratch/zip" "$top/topas2brisal.exe" "$top/hklextract.exe" "$top/README" \
-  "$top/LICENSE" "$top/examples/pawley.inp" "$top/examples/pawley_named.out" \
+expect_files "$scratch/zip" "$top/topas2brisal.exe" "$top/hklextract.exe" "$top/README.txt" \
+  "$top/LICENSE.txt" "$top/examples/pawley.inp" "$top/examples/pawley_named.out" \
   "$top/examples/answers.txt"
-# The zip's texts have CR LF line ends; the license is the same text.
-cmp <(tr -d '\r' <"$scratch/zip/$top/LICENSE") LICENSE || fail "LICENSE in the zip"
+# Every text in the zip has CR LF line ends, the last line included, as Windows editors show
+# them; the license and the answers are the same texts as in the source.
+for text in README.txt LICENSE.txt examples/pawley.inp examples/pawley_named.out \
+  examples/answers.txt; do
+  file="$scratch/zip/$top/$text"
+  { [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" = '\r\n' ] \
+    && ! grep -q $'[^\r]$' "$file" && ! grep -qx '' "$file"; } \
+    || fail "$text in the zip has a line without CR LF"
+done
+cmp <(tr -d '\r' <"$scratch/zip/$top/LICENSE.txt") LICENSE || fail "LICENSE.txt in the zip"
+cmp <(tr -d '\r' <"$scratch/zip/$top/examples/answers.txt") examples/answers.txt \
+  || fail "answers.txt in the zip"
+# The README is the guide of a user who does not build software: it says what the TOPAS input
+# must hold, names no build tool and no file that the zip does not hold.
+readme="$scratch/zip/$top/README.txt"
+for needed in gof do_errors C_matrix_normalized "Press Enter to close this window." \
+  "cmd /c \"..\\hklextract.exe < answers.txt\"" "LICENSE.txt"; do
+  grep -qF -- "$needed" "$readme" || fail "README.txt does not mention $needed"
+done
+for unwanted in MinGW Wine README.md CMake; do
+  grep -qiw -- "$unwanted" "$readme" && fail "README.txt mentions $unwanted"
+done
+# Each .exe carries the application manifest: the rights of the user who starts it, Windows 10
+# and 11, long paths.
+for exe in topas2brisal hklextract; do
+  for setting in 'level="asInvoker"' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' \
+    '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>'; do
+    grep -qaF -- "$setting" "$scratch/zip/$top/$exe.exe" || fail "$exe.exe: no $setting in its manifest"
+  done
+done
 # The version resource holds its texts in UTF-16, each value after its key.
 for exe in topas2brisal hklextract; do
   for key in FileVersion ProductVersion; do
@@ -96,7 +126,11 @@ start_wine
 # The commands of the zip's README, given to cmd.
 run_step "$scratch/zip/$top" topas2brisal "$wine_bin" cmd /c '..\topas2brisal.exe pawley.inp pawley_named.inp'
 run_step "$scratch/zip/$top" hklextract "$wine_bin" cmd /c '..\hklextract.exe < answers.txt'
-compare_with_reference "$scratch/zip/$top"
+# The zip's answers differ from the reference's only by their CR LF line ends (checked above);
+# every file written and every console output must still be the same.
+cp -r "$scratch/reference" "$scratch/reference-crlf"
+cp "$scratch/zip/$top/examples/answers.txt" "$scratch/reference-crlf/examples/answers.txt"
+compare_with_reference "$scratch/zip/$top" "$scratch/reference-crlf"
 
 # Names outside ASCII: the zip's tools under Wine against the Linux build, given the same names
 # (as arguments, and typed through a pipe). parameter_input.asc names the reflection file in the

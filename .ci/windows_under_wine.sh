@@ -23,5 +23,7 @@ export TOPAS2BRISAL_EXE="$PWD/build/windows/topas2brisal/topas2brisal.exe"
 export HKLEXTRACT_EXE="$PWD/build/windows/hklextract/hklextract.exe"
 # Tests that cannot hold under Wine (POSIX devices, dropped root rights) skip with the reason.
 ctest --test-dir build/test -L end_to_end --no-tests=error --output-on-failure -j 4
-# The same tools in a console window, which a terminal driven by tmux gives Wine.
+# The same tools in a console window, which a terminal driven by tmux gives Wine: names typed
+# there, and the window that stays open when the console is the tool's own.
 bash tests/wine_console/unicode_names_test.sh build/windows build/test
+bash tests/wine_console/window_stays_open_test.sh build/windows build/test

@@ -1,9 +1,16 @@
 #include "file_identity.h"
 
 #ifdef _WIN32
+#include <string>
+
+#include "file_name.h"
 #include "windows_handle.h"
 #else
 #include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
 #endif
 
 namespace platform {
@@ -12,19 +19,45 @@ namespace platform {
 
 namespace {
 
-bool identify(std::FILE* stream, BY_HANDLE_FILE_INFORMATION& information) {
-  return GetFileInformationByHandle(windows_handle(stream), &information) != 0;
+bool identify(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information) {
+  return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &information) != 0;
 }
 
-}  // namespace
-
-bool same_file(std::FILE* first, std::FILE* second) {
-  // A file is its volume and its index on that volume.
+// A file is its volume and its index on that volume.
+bool same_identity(HANDLE first, HANDLE second) {
   BY_HANDLE_FILE_INFORMATION a = {};
   BY_HANDLE_FILE_INFORMATION b = {};
   return identify(first, a) && identify(second, b) &&
          a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
          a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// A handle that only asks about the named file or folder, shared with every other opening.
+HANDLE open_for_identity(std::string_view name) {
+  std::wstring wide;
+  if (!wide_file_path(name, wide) || wide.empty()) return INVALID_HANDLE_VALUE;
+  return CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+void close_if_open(HANDLE handle) {
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+}
+
+}  // namespace
+
+bool same_file(std::FILE* first, std::FILE* second) {
+  return same_identity(windows_handle(first), windows_handle(second));
+}
+
+bool same_named_file(std::string_view first, std::string_view second) {
+  const HANDLE a = open_for_identity(first);
+  const HANDLE b = open_for_identity(second);
+  // Devices (NUL, CON) are never the same file, as std::filesystem::equivalent has it.
+  const bool same = GetFileType(a) == FILE_TYPE_DISK && same_identity(a, b);
+  close_if_open(a);
+  close_if_open(b);
+  return same;
 }
 
 #else
@@ -35,6 +68,12 @@ bool same_file(std::FILE* first, std::FILE* second) {
   struct stat b = {};
   return fstat(fileno(first), &a) == 0 && fstat(fileno(second), &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
+}
+
+bool same_named_file(std::string_view first, std::string_view second) {
+  if (first.empty() || second.empty()) return false;
+  std::error_code error;
+  return std::filesystem::equivalent(std::string(first), std::string(second), error) && !error;
 }
 
 #endif

@@ -1,13 +1,20 @@
 #pragma once
-// Whether two open streams are openings of one and the same file, whatever names they were
-// opened by.
+// Whether two open streams, or two names, are one and the same file, whatever names or links
+// lead to it.
 
 #include <cstdio>
+#include <string_view>
 
 namespace platform {
 
 // True when both streams read or write the same file; false when they do not, or when the
 // system cannot tell.
 bool same_file(std::FILE* first, std::FILE* second);
+
+// True when both names name one existing file or folder, through any spelling or link; false
+// when either does not exist, when they are devices, or when the system cannot tell. On Windows
+// asked of the files themselves, at any length of path (file_name.h): the C library's status
+// call, on which std::filesystem::equivalent stands there, refuses the long form of a path.
+bool same_named_file(std::string_view first, std::string_view second);
 
 }  // namespace platform

@@ -3,14 +3,14 @@
 #include <cerrno>
 #include <string>
 
-#include "utf16_text.h"
+#include "file_name.h"
 
 namespace platform {
 
 std::FILE* open_file(std::string_view name, const char* mode) {
 #ifdef _WIN32
   std::wstring wide_name;
-  if (!wide_from_utf8(name, wide_name)) {
+  if (!wide_file_path(name, wide_name)) {
     errno = EINVAL;
     return nullptr;
   }

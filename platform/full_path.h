@@ -11,4 +11,10 @@ namespace platform {
 // normalised, and one that is no valid UTF-8 on Windows is given as it is.
 std::string full_path(std::string_view name);
 
+#ifdef _WIN32
+// `name` resolved in the working directory by the system's full-path call, at any length;
+// `name` itself when it cannot be resolved.
+std::wstring resolved_wide_path(const std::wstring& name);
+#endif
+
 }  // namespace platform

@@ -21,6 +21,8 @@
 #include "tool_help.h"
 #include "platform/command_line.h"
 #include "platform/console_text.h"
+#include "platform/console_window.h"
+#include "platform/file_identity.h"
 #include "platform/file_name.h"
 #include "platform/text_stream_buffer.h"
 
@@ -72,6 +74,7 @@ void answer_request(const std::string& text) {
 
 int main(int argc, char** argv) {
   using topas2brisal::fatal_report;
+  platform::keep_own_console_window_open();
   use_binary_standard_streams();
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   const platform::CommandLineRequest request = platform::command_line_request(arguments);
@@ -88,9 +91,7 @@ int main(int argc, char** argv) {
   if (!open_input(in, in_path)) fatal_report("can't open", in_name);
   const std::filesystem::path out_path = path_or_report(out_name);
   // Emptying the output would destroy the input before a line of it is read.
-  if (std::error_code error; std::filesystem::equivalent(in_path, out_path, error)) {
-    fatal_report("can't open", out_name);
-  }
+  if (platform::same_named_file(in_name, out_name)) fatal_report("can't open", out_name);
   std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
   if (!out.is_open()) fatal_report("can't open", out_name);
 

@@ -6,10 +6,12 @@
 
 #include "io/output_file.h"
 #include "platform/command_line.h"
+#include "platform/console_window.h"
 #include "run_driver.h"
 #include "tool_help.h"
 
 int main(int argc, char** argv) {
+  platform::keep_own_console_window_open();
   // The help and the version are all a run does when asked for; any other arguments are
   // ignored, as ever. A failed write ends the run with code 38.
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_identity.h"
 #include "platform/file_kind.h"
 #include "platform/file_name.h"
 #include "platform/file_open.h"
@@ -95,15 +96,8 @@ bool name_the_same_file(std::string_view first_as_typed, std::string_view second
       second_as_typed.find('\0') != std::string_view::npos) {
     return false;
   }
-  std::filesystem::path first;
-  std::filesystem::path second;
-  if (!platform::path_from_name(name_for_opening(first_as_typed), first) ||
-      !platform::path_from_name(name_for_opening(second_as_typed), second) || first.empty() ||
-      second.empty()) {
-    return false;
-  }
-  std::error_code error;
-  return std::filesystem::equivalent(first, second, error) && !error;
+  return platform::same_named_file(name_for_opening(first_as_typed),
+                                   name_for_opening(second_as_typed));
 }
 
 IoError open_failure_code(std::string_view open_path, int errno_value) {

@@ -7,70 +7,12 @@
 # in quotes, and the help and the version shown in the window, are checked the same way.
 #
 # Usage: unicode_names_test.sh WINDOWS_BUILD LINUX_BUILD (the build folders of the two tools);
-# Wine is started as the CI scripts start it (.ci/prerequisites.sh).
+# Wine is started as console_session.sh starts it.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 windows_build="$(cd "$1" && pwd)"
 linux_build="$(cd "$2" && pwd)"
-source "$source_dir/.ci/prerequisites.sh"
-wine_bin="$(wine_loader)"
-start_wine
-
-# Generous: a step under Wine takes about a second, its first start a few more.
-readonly kWaitSeconds=60
-readonly kTopasOutput="$source_dir/examples/pawley_named.out"
-
-scratch="$(mktemp -d)"
-# A tmux server of this script's own, so that no other session or its settings take part.
-tmux_socket="topas-tools-console-$$"
-tmux_run() { tmux -L "$tmux_socket" -f /dev/null "$@"; }
-trap 'tmux_run kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-# Starts the Windows program $2 (with the arguments after it) in a console in the folder $1.
-# Its exit status goes to $1/../$(basename $1).status; the console stays open for reading.
-start_in_console() {
-  local dir="$1"; shift
-  local command
-  printf -v command '%q ' "$wine_bin" "$@"
-  tmux_run new-session -d -s console -x 250 -y 60 -c "$dir" \
-    "$command; echo \$? > $(printf '%q' "$dir.status"); exec sleep 600"
-}
-
-screen() { tmux_run capture-pane -p -J -t console; }
-
-# Waits until the console shows the text $1 (a fixed string) somewhere on its screen.
-wait_for_screen() {
-  local i
-  for ((i = 0; i < kWaitSeconds * 10; i++)); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "the console never showed: $1"
-  screen >&2
-  return 1
-}
-
-# Waits for the program in the console to end and prints its exit status.
-wait_for_exit() {
-  local dir="$1" i
-  for ((i = 0; i < kWaitSeconds * 10; i++)); do
-    if [ -s "$dir.status" ]; then
-      cat "$dir.status"
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "no exit"
-}
-
-type_line() {
-  tmux_run send-keys -t console -l "$1"
-  tmux_run send-keys -t console Enter
-}
-
-end_console() { tmux_run kill-session -t console; }
+source "$source_dir/tests/wine_console/console_session.sh"
 
 # One hklextract run in a console in the folder $1 with the answers $2, $3 and $4, each typed
 # once its prompt shows; then the console and the exit status are left for the checks.
@@ -81,6 +23,8 @@ hklextract_in_console() {
   wait_for_screen "Give HKL filename" && type_line "$3"
   # A TOPAS output file that is missing ends the run before the menu.
   if [ "$#" -ge 4 ]; then wait_for_screen "d - cubic" && type_line "$4"; fi
+  # The console is the run's own, so the window waits for Enter at the end.
+  close_window
   # A prompt that never came is a failure already counted; the checks of the run still follow.
   return 0
 }
@@ -91,14 +35,6 @@ linux_hklextract() {
   mkdir "$dir"
   cp "$kTopasOutput" "$dir/Müller.out"
   (cd "$dir" && printf '%s\n' "$@" | "$linux_build/hklextract/hklextract" >/dev/null)
-}
-
-expect_same_files() {
-  diff -r "$1" "$2" >&2 || fail "the files of $2 differ from those of the Linux build in $1"
-}
-
-expect_status() {
-  [ "$2" = "$3" ] || fail "$1: exit status $3, not $2"
 }
 
 # A name outside the ANSI code page (1252 under Wine): typed characters in, characters on the
@@ -143,6 +79,7 @@ run="$scratch/look_alike"
 mkdir "$run"
 printf 'load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n}\n' >"$run/d.inp"
 start_in_console "$run" "$windows_build/topas2brisal/topas2brisal.exe" "δ.inp" "o.inp"
+close_window
 expect_status "look-alike" 1 "$(wait_for_exit "$run")"
 screen | grep -qxF "can't open δ.inp" || { fail "no report of δ.inp"; screen >&2; }
 end_console
@@ -168,6 +105,8 @@ console_request() {
   mkdir "$run"
   expected="$("$linux_build/$tool/$tool" "$argument" | tr -d '\r')"
   start_in_console "$run" "$windows_build/$tool/$tool.exe" "$argument"
+  # The console is the run's own, so the window waits for Enter at the end.
+  close_window
   expect_status "$what" 0 "$(wait_for_exit "$run")"
   diff <(printf '%s\n' "$expected") <(screen | head -n "$(printf '%s\n' "$expected" | wc -l)") >&2 \
     || fail "$what: the console does not show the Linux build's lines"
@@ -178,8 +117,5 @@ console_request hklextract_help hklextract "/?"
 console_request topas2brisal_help topas2brisal "--help"
 console_request hklextract_version hklextract "--version"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures console check(s) failed" >&2
-  exit 1
-fi
-echo "console checks passed"
+
+finish
