@@ -15,6 +15,9 @@ namespace {
 // The longest name of one folder or file that common file systems (ext4, NTFS) take.
 constexpr std::size_t kLongestNameComponent = 255;
 
+// As many links in a row as Linux follows before it gives up (ELOOP).
+constexpr int kMostLinksFollowed = 40;
+
 bool has_too_long_component(std::string_view name) {
   std::filesystem::path path;
   if (!platform::path_from_name(name, path)) return false;
@@ -74,6 +77,22 @@ std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int 
   return stream;
 }
 
+// Where a file that does not exist yet would be made by opening its name: the full path, after
+// the links to missing files that stand at its end (opening a link makes the file it points to).
+std::filesystem::path place_to_be_made(std::string_view name_as_typed) {
+  std::filesystem::path place;
+  platform::path_from_name(full_path_label(name_as_typed), place);
+  std::error_code error;
+  for (int link = 0; link < kMostLinksFollowed &&
+                     std::filesystem::is_symlink(std::filesystem::symlink_status(place, error));
+       ++link) {
+    const std::filesystem::path target = std::filesystem::read_symlink(place, error);
+    if (error) break;
+    place = (place.parent_path() / target).lexically_normal();
+  }
+  return place;
+}
+
 }  // namespace
 
 std::string_view name_for_opening(std::string_view name_as_typed) {
@@ -103,7 +122,20 @@ bool name_the_same_file(std::string_view first_as_typed, std::string_view second
     return false;
   }
   std::error_code error;
-  return std::filesystem::equivalent(first, second, error) && !error;
+  const bool first_exists = std::filesystem::exists(first, error);
+  const bool second_exists = std::filesystem::exists(second, error);
+  // Existing files are the same by their identity (device and inode, or on Windows volume and
+  // file index), whatever the spellings and links that lead to them.
+  if (first_exists && second_exists) return std::filesystem::equivalent(first, second, error);
+  if (first_exists || second_exists) return false;
+  // Two files not made yet are the same when they would be made under one name in one folder.
+  const std::filesystem::path first_place = place_to_be_made(first_as_typed);
+  const std::filesystem::path second_place = place_to_be_made(second_as_typed);
+  const bool same_folder =
+      std::filesystem::equivalent(first_place.parent_path(), second_place.parent_path(), error);
+  if (error) return first_place == second_place;  // a missing folder: neither can be made
+  return same_folder &&
+         platform::same_name_in_folder(first_place.filename(), second_place.filename());
 }
 
 IoError open_failure_code(std::string_view open_path, int errno_value) {
@@ -126,11 +158,13 @@ std::FILE* open_input_file_or_report(std::string_view name_as_typed, int channel
   return open_or_report(name_as_typed, "rb", channel, FileKind::kRegularFile);
 }
 
-void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel) {
+void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel,
+                                OutputBuffering buffering) {
   file.label = full_path_label(name_as_typed);
   file.channel = channel;
   // Appending creates a missing file, keeps an existing one whole and checks the right to write.
-  attach_output_stream(file, open_or_report(name_as_typed, "ab", channel, FileKind::kNoFolder));
+  attach_output_stream(file, open_or_report(name_as_typed, "ab", channel, FileKind::kNoFolder),
+                       buffering);
 }
 
 }  // namespace hkl

@@ -17,8 +17,10 @@ std::string_view name_for_opening(std::string_view name_as_typed);
 // normalised ("." and ".." removed); empty for a blank name.
 std::string full_path_label(std::string_view name_as_typed);
 
-// True when both typed names name one existing file, through any spelling or link; false when
-// either does not exist, holds a NUL or they cannot be compared.
+// True when both typed names name one file, through any spelling or link: two existing files
+// by their identity, two names of files not made yet by the full paths where opening them would
+// make them (the folder and the name in it, after any links); false when only one exists, a
+// name holds a NUL or they cannot be compared.
 bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed);
 
 // Why a file could not be opened, from the name used for opening and the errno of the failed
@@ -37,6 +39,7 @@ std::FILE* open_input_file_or_report(std::string_view name_as_typed, int channel
 
 // Opens the named file for writing as OutputFile describes (created if missing, not emptied),
 // or reports the failure with `channel` and ends the run.
-void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel);
+void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel,
+                                OutputBuffering buffering = OutputBuffering::kLargeBlocks);
 
 }  // namespace hkl
