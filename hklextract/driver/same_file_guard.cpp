@@ -48,13 +48,13 @@ bool refuse_files_that_replace_each_other(std::string_view topas_name_as_typed,
     return true;
   }
   for (const std::string_view name : kRunParameterNames) {
-    if (name_the_same_file(reflection_name_as_typed, name)) {
+    if (name_leads_to_entry(reflection_name_as_typed, name)) {
       report_reflection_file_is_run_parameter_file(reflection_name_as_typed);
       return true;
     }
   }
-  // A run-parameter file not made yet is not in the way: it is neither of the other two, which
-  // exist or, the reflection file, was found above not to be made under its name.
+  // A run-parameter file in the folder that is another name of the file: a link to the TOPAS
+  // output file, or to the reflection file, made or to be made through the link.
   for (const std::string_view name : kRunParameterNames) {
     if (name_the_same_file(name, topas_name_as_typed) ||
         name_the_same_file(name, reflection_name_as_typed)) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/file_kind.h"
 #include "platform/file_name.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr std::size_t kLongestNameComponent = 255;
 
 // As many links in a row as Linux follows before it gives up (ELOOP).
-constexpr int kMostLinksFollowed = 40;
+constexpr std::size_t kMostLinksFollowed = 40;
 
 bool has_too_long_component(std::string_view name) {
   std::filesystem::path path;
@@ -77,20 +78,35 @@ std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int 
   return stream;
 }
 
-// Where a file that does not exist yet would be made by opening its name: the full path, after
-// the links to missing files that stand at its end (opening a link makes the file it points to).
-std::filesystem::path place_to_be_made(std::string_view name_as_typed) {
-  std::filesystem::path place;
-  platform::path_from_name(full_path_label(name_as_typed), place);
+// The places that opening a name leads through: its full path, then, while that is a link to a
+// file that does not exist, the place the link points to (opening a link makes that file).
+std::vector<std::filesystem::path> places_opened_through(std::string_view name_as_typed) {
+  std::vector<std::filesystem::path> places(1);
+  platform::path_from_name(full_path_label(name_as_typed), places.back());
   std::error_code error;
-  for (int link = 0; link < kMostLinksFollowed &&
-                     std::filesystem::is_symlink(std::filesystem::symlink_status(place, error));
-       ++link) {
-    const std::filesystem::path target = std::filesystem::read_symlink(place, error);
+  while (places.size() <= kMostLinksFollowed &&
+         std::filesystem::is_symlink(std::filesystem::symlink_status(places.back(), error))) {
+    const std::filesystem::path target = std::filesystem::read_symlink(places.back(), error);
     if (error) break;
-    place = (place.parent_path() / target).lexically_normal();
+    places.push_back((places.back().parent_path() / target).lexically_normal());
   }
-  return place;
+  return places;
+}
+
+// True when two full paths are one name in one folder, the folder known by its identity.
+bool same_place(const std::filesystem::path& first, const std::filesystem::path& second) {
+  std::error_code error;
+  const bool same_folder =
+      std::filesystem::equivalent(first.parent_path(), second.parent_path(), error);
+  if (error) return first == second;  // a folder that does not exist: nothing is made there
+  return same_folder && platform::same_name_in_folder(first.filename(), second.filename());
+}
+
+// The name as the file system takes it, or nothing for a blank name or one it cannot take.
+bool path_of_name(std::string_view name_as_typed, std::filesystem::path& path) {
+  // A name that holds a NUL names no file; its opening refuses it.
+  if (name_as_typed.find('\0') != std::string_view::npos) return false;
+  return platform::path_from_name(name_for_opening(name_as_typed), path) && !path.empty();
 }
 
 }  // namespace
@@ -109,16 +125,9 @@ std::string full_path_label(std::string_view name_as_typed) {
 }
 
 bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed) {
-  // A name that holds a NUL names no file; its opening refuses it.
-  if (first_as_typed.find('\0') != std::string_view::npos ||
-      second_as_typed.find('\0') != std::string_view::npos) {
-    return false;
-  }
   std::filesystem::path first;
   std::filesystem::path second;
-  if (!platform::path_from_name(name_for_opening(first_as_typed), first) ||
-      !platform::path_from_name(name_for_opening(second_as_typed), second) || first.empty() ||
-      second.empty()) {
+  if (!path_of_name(first_as_typed, first) || !path_of_name(second_as_typed, second)) {
     return false;
   }
   std::error_code error;
@@ -128,14 +137,21 @@ bool name_the_same_file(std::string_view first_as_typed, std::string_view second
   // file index), whatever the spellings and links that lead to them.
   if (first_exists && second_exists) return std::filesystem::equivalent(first, second, error);
   if (first_exists || second_exists) return false;
-  // Two files not made yet are the same when they would be made under one name in one folder.
-  const std::filesystem::path first_place = place_to_be_made(first_as_typed);
-  const std::filesystem::path second_place = place_to_be_made(second_as_typed);
-  const bool same_folder =
-      std::filesystem::equivalent(first_place.parent_path(), second_place.parent_path(), error);
-  if (error) return first_place == second_place;  // a missing folder: neither can be made
-  return same_folder &&
-         platform::same_name_in_folder(first_place.filename(), second_place.filename());
+  // Two files not made yet are the same when opening either would make it in the same place.
+  return same_place(places_opened_through(first_as_typed).back(),
+                    places_opened_through(second_as_typed).back());
+}
+
+bool name_leads_to_entry(std::string_view name_as_typed, std::string_view entry_name) {
+  std::filesystem::path path;
+  std::filesystem::path entry;
+  if (!path_of_name(name_as_typed, path) || !platform::path_from_name(full_path_label(entry_name), entry)) {
+    return false;
+  }
+  for (const std::filesystem::path& place : places_opened_through(name_as_typed)) {
+    if (same_place(place, entry)) return true;
+  }
+  return false;
 }
 
 IoError open_failure_code(std::string_view open_path, int errno_value) {
