@@ -67,7 +67,11 @@ std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int 
     open_error = errno;
   }
   if (stream == nullptr) {
-    fatal_io_report(open_failure_code(path, open_error), channel, full_path_label(name_as_typed));
+    // Memory that runs out at the opening is a failed read or write of the file.
+    const IoError code = open_error != ENOMEM ? open_failure_code(path, open_error)
+                         : mode[0] == 'r'     ? IoError::kReadFailed
+                                              : IoError::kWriteFailed;
+    fatal_io_report(code, channel, full_path_label(name_as_typed));
   }
   // Checked again on the file opened: on Windows a device such as NUL or CON has no kind
   // before it is opened, and the name may have been given to another file meanwhile.
