@@ -98,7 +98,7 @@ TEST_P(FilesThatReplaceEachOther, AreRefusedBeforeAnyFileIsTouched) {
     GTEST_SKIP() << "names that only Windows takes as the same";
   }
   if (c.where == Where::kLinuxOnly && test_support::tools_under_wine()) {
-    GTEST_SKIP() << "Windows programs do not see a link to a missing file as a link";
+    GTEST_SKIP() << "Windows programs do not see a symbolic link as a link";
   }
   HklextractRun run;
   const fs::path folder = run.folder().path();
@@ -144,7 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"through_a_linked_folder", {}, {{"here", ".", Link::kSymbolic}},
                     "here/parameter_input.asc", ""},
         RefusalCase{"through_a_symbolic_link", kOldRunParameters,
-                    {{"soft.hkl", "advanced.asc", Link::kSymbolic}}, "soft.hkl", ""},
+                    {{"soft.hkl", "advanced.asc", Link::kSymbolic}}, "soft.hkl", "",
+                    Where::kLinuxOnly},
+        // Windows programs see no symbolic link, only two names of one file: advanced.asc is
+        // then the run-parameter file in the way.
+        RefusalCase{"through_a_symbolic_link_seen_from_windows", kOldRunParameters,
+                    {{"soft.hkl", "advanced.asc", Link::kSymbolic}}, "soft.hkl", "advanced.asc",
+                    Where::kWindowsOnly},
         // The name typed is the run-parameter file's entry, whatever file that leads to.
         RefusalCase{"that_is_itself_a_link", {{"other.asc", std::string(kOldAdvanced)}},
                     {{"advanced.asc", "other.asc", Link::kSymbolic}}, "advanced.asc", ""},
