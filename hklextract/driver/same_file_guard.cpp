@@ -39,6 +39,13 @@ void report_run_parameter_file_in_the_way(std::string_view run_parameter_name) {
   write_free_form({"remove it or run this program in another folder."});
 }
 
+// The downstream program would find advanced.asc where it looks for parameter_input.asc.
+void report_run_parameter_files_are_one_file() {
+  write_error_heading();
+  write_free_form({kParameterInputName, " and ", kAdvancedName, " in this folder are one file;"});
+  write_free_form({"remove one of them or run this program in another folder."});
+}
+
 }  // namespace
 
 bool refuse_files_that_replace_each_other(std::string_view topas_name_as_typed,
@@ -61,6 +68,10 @@ bool refuse_files_that_replace_each_other(std::string_view topas_name_as_typed,
       report_run_parameter_file_in_the_way(name);
       return true;
     }
+  }
+  if (name_the_same_file(kParameterInputName, kAdvancedName)) {
+    report_run_parameter_files_are_one_file();
+    return true;
   }
   return false;
 }

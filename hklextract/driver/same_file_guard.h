@@ -1,7 +1,8 @@
 #pragma once
 // The files a run writes never replace the files it reads or each other: when the reflection
 // file would be the TOPAS output file or a run-parameter file, or a run-parameter file is the
-// TOPAS output file or the reflection file, the run is refused before anything is written.
+// TOPAS output file, the reflection file or the other run-parameter file, the run is refused
+// before anything is written.
 
 #include <string_view>
 

@@ -57,6 +57,14 @@ std::string refused_as_run_parameter_file(std::string_view reflection_name) {
 }
 
 std::string run_parameter_file_in_the_way(std::string_view run_parameter_name) {
+  if (run_parameter_name == "both") {
+    return crlf_lines({
+        "  ",
+        " ---------ERROR----------",
+        " parameter_input.asc and advanced.asc in this folder are one file;",
+        " remove one of them or run this program in another folder.",
+    });
+  }
   return crlf_lines({
       "  ",
       " ---------ERROR----------",
@@ -83,8 +91,8 @@ struct RefusalCase {
   // As typed; "{folder}/" stands for the folder's full path and its separator, as the tool
   // under test spells it.
   std::string reflection_name;
-  // The run-parameter file reported as in the way; empty when the reflection file is refused
-  // as a run-parameter file.
+  // The run-parameter file reported as in the way, or "both" when the two are one file; empty
+  // when the reflection file is refused as a run-parameter file.
   std::string_view in_the_way;
   Where where = Where::kEverywhere;
 };
@@ -168,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
-    RunParameterFileIsATopasOrReflectionFile, FilesThatReplaceEachOther,
+    RunParameterFileIsAnotherFileOfTheRun, FilesThatReplaceEachOther,
     ::testing::Values(
         RefusalCase{"parameter_input_linked_to_the_topas_file",
                     {},
@@ -201,6 +209,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "out.hkl",
                     "parameter_input.asc",
                     Where::kLinuxOnly},
+        // advanced.asc, written last, would replace parameter_input.asc.
+        RefusalCase{"run_parameter_files_linked_to_each_other",
+                    {{"parameter_input.asc", std::string(kOldParameterInput)}},
+                    {{"advanced.asc", "parameter_input.asc", Link::kSymbolic}},
+                    "out.hkl",
+                    "both"},
+        RefusalCase{"run_parameter_files_hard_linked_to_each_other",
+                    {{"advanced.asc", std::string(kOldAdvanced)}},
+                    {{"parameter_input.asc", "advanced.asc", Link::kHard}},
+                    "out.hkl",
+                    "both"},
         // Both in the way: the report is given for parameter_input.asc.
         RefusalCase{"both_linked",
                     {{"out.hkl", std::string(kOldRecords)}},
