@@ -35,7 +35,8 @@ void report_reflection_file_is_run_parameter_file(std::string_view reflection_na
 // or the records, and only the user can tell which name should go.
 void report_run_parameter_file_in_the_way(std::string_view run_parameter_name) {
   write_error_heading();
-  write_free_form({run_parameter_name, " in this folder is the TOPAS file or the HKL file itself;"});
+  write_free_form(
+      {run_parameter_name, " in this folder is the TOPAS file or the HKL file itself;"});
   write_free_form({"remove it or run this program in another folder."});
 }
 

@@ -149,7 +149,8 @@ bool name_the_same_file(std::string_view first_as_typed, std::string_view second
 bool name_leads_to_entry(std::string_view name_as_typed, std::string_view entry_name) {
   std::filesystem::path path;
   std::filesystem::path entry;
-  if (!path_of_name(name_as_typed, path) || !platform::path_from_name(full_path_label(entry_name), entry)) {
+  if (!path_of_name(name_as_typed, path) ||
+      !platform::path_from_name(full_path_label(entry_name), entry)) {
     return false;
   }
   for (const std::filesystem::path& place : places_opened_through(name_as_typed)) {

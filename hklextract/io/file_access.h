@@ -26,8 +26,8 @@ std::string full_path_label(std::string_view name_as_typed);
 bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed);
 
 // True when opening the typed name opens the folder entry `entry_name` itself, through any
-// spelling of the name or a symbolic link at its end, whether the entry exists or not; a hard
-// link or a link named `entry_name` is another entry of its file.
+// spelling of the name or a symbolic link at its end, whether the entry exists or not. The
+// entry is not followed when it is a link itself, and a hard link is another entry of its file.
 bool name_leads_to_entry(std::string_view name_as_typed, std::string_view entry_name);
 
 // Why a file could not be opened, from the name used for opening and the errno of the failed

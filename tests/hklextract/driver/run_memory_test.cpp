@@ -151,7 +151,8 @@ long allocation_count(const std::filesystem::path& count_file) {
 // earlier run, so that a file cut by the run shows.
 TEST(FailedAllocation, IsReportedAtTheFileItConcernsAndLeavesNoFileCut) {
   if (test_support::launcher_in_use()) {
-    GTEST_SKIP() << "the allocation shim is preloaded into Linux programs; a launcher runs another kind";
+    GTEST_SKIP() << "the allocation shim is preloaded into Linux programs; a launcher runs "
+                    "another kind";
   }
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's own operator new and delete cannot be replaced by a preload";

@@ -168,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"soft.hkl", "advanced.asc", Link::kSymbolic}},
                     "soft.hkl", "",
                     Where::kLinuxOnly},
-        RefusalCase{"in_another_case", kOldRunParameters, {}, "ADVANCED.ASC", "", Where::kWindowsOnly},
+        RefusalCase{"in_another_case", kOldRunParameters, {}, "ADVANCED.ASC", "",
+                    Where::kWindowsOnly},
         RefusalCase{"not_made_yet_in_another_case", {}, {}, "Parameter_Input.ASC", "",
                     Where::kWindowsOnly},
         // Windows drops the dots and blanks at the end of a name.
