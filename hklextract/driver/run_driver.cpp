@@ -1,5 +1,6 @@
 #include "run_driver.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -8,6 +9,8 @@
 #include "console_input.h"
 #include "extraction_store.h"
 #include "quoted_name.h"
+#include "same_file_guard.h"
+#include "io/fatal_report.h"
 #include "io/file_access.h"
 #include "io/output_file.h"
 #include "io/unit_being_read.h"
@@ -122,12 +125,21 @@ void warn_no_intensity_name(std::string_view topas_name) {
   write_free_form({"and run this program again."});
 }
 
-// Writing the records would replace the refinement's output; nothing is touched.
-void report_reflection_file_is_topas_file(std::string_view reflection_name) {
-  write_blank_line();
-  write_free_form({"---------ERROR----------"});
-  write_free_form({"The HKL file is the TOPAS file itself: ", reflection_name});
-  write_free_form({"give it another name and run this program again."});
+// The full paths of the files the run writes, which a memory report names: found before the
+// first of them is opened, with room for the longest set aside in the note of the unit in use,
+// so that noting each as it is written needs no memory.
+struct WrittenFileLabels {
+  std::string reflection_file;
+  std::string parameter_input;
+  std::string advanced;
+};
+
+WrittenFileLabels labels_of_written_files(std::string_view reflection_name) {
+  WrittenFileLabels labels{full_path_label(reflection_name), full_path_label(kParameterInputName),
+                           full_path_label(kAdvancedName)};
+  make_room_for_unit_labels(std::max(
+      {labels.reflection_file.size(), labels.parameter_input.size(), labels.advanced.size()}));
+  return labels;
 }
 
 // Reads lines until one passes the test and is left as the current line; false at the end of
@@ -211,6 +223,7 @@ PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
 // The records reach the file before the crystal-system dialogue, so that a full disk ends the
 // run here, before any run-parameter file is touched; the file stays open to the end of the run.
 void write_reflection_file(OutputFile& reflection_file, const ExtractionStore& store) {
+  note_unit_being_written(kReflectionFileChannel, reflection_file.label);
   for (std::size_t j = 1; j <= store.reflections.size(); ++j) {
     write_reflection_record(reflection_file, static_cast<std::int32_t>(j), store.reflections[j - 1],
                             store.bands[j - 1]);
@@ -245,6 +258,8 @@ PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
 // The menu once, then answers until one begins with a letter of the menu. Only the first
 // character of an answer counts, so "orthorhombic" is o and " o" is refused.
 void ask_crystal_system(ExtractionStore& store) {
+  // The menu belongs to the console's question, as the prompts do.
+  note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
   write_formatted(console_output(), kCrystalSystemMenu);
   for (;;) {
     read_console_line(store.crystal_answer);
@@ -256,7 +271,8 @@ void ask_crystal_system(ExtractionStore& store) {
 }
 
 // From pass 1 to the run-parameter files; the exit status.
-int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file) {
+int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file,
+            const WrittenFileLabels& labels) {
   double goodness_of_fit = 0.0;
   DisplacedGof displaced;
   if (!read_goodness_of_fit(scanner, store.line, goodness_of_fit, displaced)) {
@@ -266,7 +282,9 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
   const PassEnd end = extract_reflections(scanner, store, reflection_file);
   if (end == PassEnd::kKeywordMissing) return kRunIncomplete;
   ask_crystal_system(store);
+  note_unit_being_written(kRunParameterChannel, labels.parameter_input);
   write_parameter_input(store.reflection_name, store.crystal_letter);
+  note_unit_being_written(kRunParameterChannel, labels.advanced);
   write_advanced(goodness_of_fit);
   return end == PassEnd::kComplete ? kRunComplete : kRunIncomplete;
 }
@@ -295,14 +313,16 @@ int run_dialogue_and_extraction() {
   TopasScanner scanner;
   scanner.name_as_typed = store.topas_name;
   scanner.open_pass();
-  if (name_the_same_file(store.topas_name, store.reflection_name)) {
-    report_reflection_file_is_topas_file(store.reflection_name);
+  if (refuse_files_that_replace_each_other(store.topas_name, store.reflection_name)) {
     return kRunIncomplete;
   }
+  const WrittenFileLabels labels = labels_of_written_files(store.reflection_name);
   OutputFile reflection_file;
+  note_unit_being_written(kReflectionFileChannel, labels.reflection_file);
   open_output_file_or_report(reflection_file, store.reflection_name, kReflectionFileChannel);
+  note_unit_being_read(kTopasFileChannel, scanner.label);
 
-  const int status = extract(scanner, store, reflection_file);
+  const int status = extract(scanner, store, reflection_file, labels);
   scanner.close_pass();
   close_output_file(reflection_file);
   return status;
@@ -312,8 +332,9 @@ int run_dialogue_and_extraction() {
 
 int run_extraction() {
   // Memory runs out on a line or an answer too long to be held (a huge file without line ends,
-  // endless console input). The report comes once the stack has given back what the run held,
-  // so that there is room to write it; the files are closed on the way, as the report would.
+  // endless console input), or while a file is written. The report, at the unit in use, comes
+  // once the stack has given back what the run held, so that there is room to write it; the
+  // files are closed on the way, as the report would.
   try {
     return run_dialogue_and_extraction();
   } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/file_identity.h"
 #include "platform/file_kind.h"
@@ -15,6 +16,9 @@ namespace {
 
 // The longest name of one folder or file that common file systems (ext4, NTFS) take.
 constexpr std::size_t kLongestNameComponent = 255;
+
+// As many links in a row as Linux follows before it gives up (ELOOP).
+constexpr std::size_t kMostLinksFollowed = 40;
 
 bool has_too_long_component(std::string_view name) {
   std::filesystem::path path;
@@ -64,7 +68,11 @@ std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int 
     open_error = errno;
   }
   if (stream == nullptr) {
-    fatal_io_report(open_failure_code(path, open_error), channel, full_path_label(name_as_typed));
+    // Memory that runs out at the opening is a failed read or write of the file.
+    const IoError code = open_error != ENOMEM ? open_failure_code(path, open_error)
+                         : mode[0] == 'r'     ? IoError::kReadFailed
+                                              : IoError::kWriteFailed;
+    fatal_io_report(code, channel, full_path_label(name_as_typed));
   }
   // Checked again on the file opened: on Windows a device such as NUL or CON has no kind
   // before it is opened, and the name may have been given to another file meanwhile.
@@ -73,6 +81,37 @@ std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int 
     fatal_io_report(IoError::kPermissionDenied, channel, full_path_label(name_as_typed));
   }
   return stream;
+}
+
+// The places that opening a name leads through: its full path, then, while that is a link to a
+// file that does not exist, the place the link points to (opening a link makes that file).
+std::vector<std::filesystem::path> places_opened_through(std::string_view name_as_typed) {
+  std::vector<std::filesystem::path> places(1);
+  platform::path_from_name(full_path_label(name_as_typed), places.back());
+  std::error_code error;
+  while (places.size() <= kMostLinksFollowed &&
+         std::filesystem::is_symlink(std::filesystem::symlink_status(places.back(), error))) {
+    const std::filesystem::path target = std::filesystem::read_symlink(places.back(), error);
+    if (error) break;
+    places.push_back((places.back().parent_path() / target).lexically_normal());
+  }
+  return places;
+}
+
+// True when two full paths are one name in one folder, the folder known by its identity.
+bool same_place(const std::filesystem::path& first, const std::filesystem::path& second) {
+  std::error_code error;
+  const bool same_folder =
+      std::filesystem::equivalent(first.parent_path(), second.parent_path(), error);
+  if (error) return first == second;  // a folder that does not exist: nothing is made there
+  return same_folder && platform::same_name_in_folder(first.filename(), second.filename());
+}
+
+// The name as the file system takes it, or nothing for a blank name or one it cannot take.
+bool path_of_name(std::string_view name_as_typed, std::filesystem::path& path) {
+  // A name that holds a NUL names no file; its opening refuses it.
+  if (name_as_typed.find('\0') != std::string_view::npos) return false;
+  return platform::path_from_name(name_for_opening(name_as_typed), path) && !path.empty();
 }
 
 }  // namespace
@@ -91,13 +130,37 @@ std::string full_path_label(std::string_view name_as_typed) {
 }
 
 bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed) {
-  // A name that holds a NUL names no file; its opening refuses it.
-  if (first_as_typed.find('\0') != std::string_view::npos ||
-      second_as_typed.find('\0') != std::string_view::npos) {
+  std::filesystem::path first;
+  std::filesystem::path second;
+  if (!path_of_name(first_as_typed, first) || !path_of_name(second_as_typed, second)) {
     return false;
   }
-  return platform::same_named_file(name_for_opening(first_as_typed),
-                                   name_for_opening(second_as_typed));
+  std::error_code error;
+  const bool first_exists = std::filesystem::exists(first, error);
+  const bool second_exists = std::filesystem::exists(second, error);
+  // Existing files are the same by their identity (device and inode, or on Windows volume and
+  // file index), whatever the spellings and links that lead to them, at any length of path.
+  if (first_exists && second_exists) {
+    return platform::same_named_file(name_for_opening(first_as_typed),
+                                     name_for_opening(second_as_typed));
+  }
+  if (first_exists || second_exists) return false;
+  // Two files not made yet are the same when opening either would make it in the same place.
+  return same_place(places_opened_through(first_as_typed).back(),
+                    places_opened_through(second_as_typed).back());
+}
+
+bool name_leads_to_entry(std::string_view name_as_typed, std::string_view entry_name) {
+  std::filesystem::path path;
+  std::filesystem::path entry;
+  if (!path_of_name(name_as_typed, path) ||
+      !platform::path_from_name(full_path_label(entry_name), entry)) {
+    return false;
+  }
+  for (const std::filesystem::path& place : places_opened_through(name_as_typed)) {
+    if (same_place(place, entry)) return true;
+  }
+  return false;
 }
 
 IoError open_failure_code(std::string_view open_path, int errno_value) {
@@ -120,11 +183,13 @@ std::FILE* open_input_file_or_report(std::string_view name_as_typed, int channel
   return open_or_report(name_as_typed, "rb", channel, FileKind::kRegularFile);
 }
 
-void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel) {
+void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel,
+                                OutputBuffering buffering) {
   file.label = full_path_label(name_as_typed);
   file.channel = channel;
   // Appending creates a missing file, keeps an existing one whole and checks the right to write.
-  attach_output_stream(file, open_or_report(name_as_typed, "ab", channel, FileKind::kNoFolder));
+  attach_output_stream(file, open_or_report(name_as_typed, "ab", channel, FileKind::kNoFolder),
+                       buffering);
 }
 
 }  // namespace hkl

@@ -17,9 +17,18 @@ std::string_view name_for_opening(std::string_view name_as_typed);
 // normalised ("." and ".." removed); empty for a blank name.
 std::string full_path_label(std::string_view name_as_typed);
 
-// True when both typed names name one existing file, through any spelling or link; false when
-// either does not exist, holds a NUL or they cannot be compared.
+// The rule by which no file a run writes replaces another file of the run.
+
+// True when both typed names name one file, through any spelling or link: two existing files
+// by their identity, two names of files not made yet by the full paths where opening them would
+// make them (the folder by its identity and the name in it, after the links at their end);
+// false when only one exists, a name holds a NUL or they cannot be compared.
 bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed);
+
+// True when opening the typed name opens the folder entry `entry_name` itself, through any
+// spelling of the name or a symbolic link at its end, whether the entry exists or not. The
+// entry is not followed when it is a link itself, and a hard link is another entry of its file.
+bool name_leads_to_entry(std::string_view name_as_typed, std::string_view entry_name);
 
 // Why a file could not be opened, from the name used for opening and the errno of the failed
 // opening, as the fatal report's code: 29 (not found, a folder in the path missing or not a
@@ -37,6 +46,7 @@ std::FILE* open_input_file_or_report(std::string_view name_as_typed, int channel
 
 // Opens the named file for writing as OutputFile describes (created if missing, not emptied),
 // or reports the failure with `channel` and ends the run.
-void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel);
+void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel,
+                                OutputBuffering buffering = OutputBuffering::kLargeBlocks);
 
 }  // namespace hkl

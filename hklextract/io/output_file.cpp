@@ -93,11 +93,15 @@ OutputFile& console_output() {
   return console;
 }
 
-void attach_output_stream(OutputFile& file, std::FILE* stream) {
+void attach_output_stream(OutputFile& file, std::FILE* stream, OutputBuffering buffering) {
   file.stream = stream;
   file.old_contents_cut = false;
-  file.buffer.resize(kFileBufferSize);
-  std::setvbuf(stream, file.buffer.data(), _IOFBF, file.buffer.size());
+  if (buffering == OutputBuffering::kLargeBlocks) {
+    file.buffer.resize(kFileBufferSize);
+    std::setvbuf(stream, file.buffer.data(), _IOFBF, file.buffer.size());
+  } else {
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+  }
   register_open(file);
 }
 

@@ -36,8 +36,14 @@ struct OutputFile {
 // Standard output, in binary mode so that CR LF reaches the console unchanged.
 OutputFile& console_output();
 
+// How a file's records reach it: through a large buffer, in few writes (the reflection file),
+// or each write at once, for a file written in one piece of a few hundred bytes that needs no
+// memory for a buffer (a run-parameter file).
+enum class OutputBuffering { kLargeBlocks, kNone };
+
 // Takes over a stream just opened for appending: gives it its buffer and registers it.
-void attach_output_stream(OutputFile& file, std::FILE* stream);
+void attach_output_stream(OutputFile& file, std::FILE* stream,
+                          OutputBuffering buffering = OutputBuffering::kLargeBlocks);
 
 // Appends bytes that make up whole records (line ends included, or a prompt). A failed write
 // ends the run with code 38.

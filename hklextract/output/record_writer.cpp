@@ -98,18 +98,19 @@ std::string render_fixed(double value, int width, int decimals) {
   return out;
 }
 
+namespace {
+
 // Skipped columns become blanks only when something is written to their right; the last
 // record ends with the line end unless the layout carries the no-line-end mark.
-std::string render_formatted(std::span<const LayoutItem> layout,
-                             std::span<const FormatValue> values) {
+void append_formatted(std::string& out, std::span<const LayoutItem> layout,
+                      std::span<const FormatValue> values) {
   // Room for the usual record at once: its fields and the line end.
   std::size_t usual_size = kLineEnd.size();
   for (const LayoutItem& item : layout) {
     usual_size += item.literal.size() + static_cast<std::size_t>(std::max(item.width, 0) *
                                                                  std::max(item.count, 0));
   }
-  std::string out;
-  out.reserve(usual_size);
+  out.reserve(out.size() + usual_size);
   std::size_t skipped = 0;
   std::size_t next_value = 0;
   bool line_end_at_layout_end = true;
@@ -159,12 +160,26 @@ std::string render_formatted(std::span<const LayoutItem> layout,
     }
   }
   if (line_end_at_layout_end) out += kLineEnd;
+}
+
+}  // namespace
+
+std::string render_formatted(std::span<const LayoutItem> layout,
+                             std::span<const FormatValue> values) {
+  std::string out;
+  append_formatted(out, layout, values);
   return out;
 }
 
 void write_formatted(OutputFile& destination, std::span<const LayoutItem> layout,
                      std::span<const FormatValue> values) {
-  write_bytes(destination, render_formatted(layout, values));
+  // Every layout is rendered into this one buffer, which keeps its room: once it has held the
+  // first record of the reflection file, the records after it need no memory, so memory cannot
+  // run out between the cut of the file's old contents and its last record.
+  static std::string record;
+  record.clear();
+  append_formatted(record, layout, values);
+  write_bytes(destination, record);
 }
 
 }  // namespace hkl

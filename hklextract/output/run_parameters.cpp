@@ -10,9 +10,6 @@
 namespace hkl {
 namespace {
 
-constexpr std::string_view kParameterInputName = "parameter_input.asc";
-constexpr std::string_view kAdvancedName = "advanced.asc";
-
 // Rules of hyphens that separate the parts of both files.
 constexpr std::string_view kHyphens =
     "--------------------------------------------------------------------------------------";
@@ -96,12 +93,14 @@ constexpr LayoutItem kAdvanced[] = {
 };
 
 // Creates or reuses the file in the working directory, writes the layout and closes it; every
-// failure ends the run with the report on the run-parameter channel.
+// failure ends the run with the report on the run-parameter channel. The file is rendered whole
+// before it is opened and reaches it in one write: memory that runs out leaves it as it was.
 void write_run_parameter_file(std::string_view name, std::span<const LayoutItem> layout,
                               std::span<const FormatValue> values) {
+  const std::string contents = render_formatted(layout, values);
   OutputFile file;
-  open_output_file_or_report(file, name, kRunParameterChannel);
-  write_formatted(file, layout, values);
+  open_output_file_or_report(file, name, kRunParameterChannel, OutputBuffering::kNone);
+  write_bytes(file, contents);
   close_output_file(file);
 }
 

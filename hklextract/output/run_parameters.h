@@ -7,6 +7,10 @@ namespace hkl {
 
 inline constexpr int kRunParameterChannel = 13;
 
+// The names of the two files, in the working directory.
+inline constexpr std::string_view kParameterInputName = "parameter_input.asc";
+inline constexpr std::string_view kAdvancedName = "advanced.asc";
+
 // parameter_input.asc, naming the reflection file as typed and the crystal-system letter. On
 // Windows the name is written in the ANSI code page; one the code page cannot spell is written
 // in UTF-8, with a warning line on the console.

@@ -1,14 +1,20 @@
-// Inputs too large for memory, met by runs whose address space is limited: a line of the TOPAS
-// output file or a console answer that cannot be held ends the run with the fatal report of a
-// failed read (code 39) at the unit being read, never with a crash, and leaves the files as any
-// fatal report leaves them.
+// Memory that runs out. Inputs too large for memory, met by runs whose address space is
+// limited: a line of the TOPAS output file or a console answer that cannot be held ends the run
+// with the fatal report of a failed read (code 39) at the unit being read, never with a crash,
+// and leaves the files as any fatal report leaves them. And memory that runs out at any one
+// allocation of a run: the report names the file read or written at that point, a file being
+// written as a failed write (code 38), and no file is left cut.
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "topas_fixture.h"
 
@@ -16,6 +22,7 @@ namespace driver_test {
 namespace {
 
 using test_support::Console;
+using test_support::Entries;
 using test_support::RunResult;
 
 // Far below what the two inputs below would take to hold.
@@ -24,8 +31,10 @@ constexpr std::uint64_t kMemoryLimit = std::uint64_t{1} << 30;
 constexpr std::uint64_t kHugeFileSize = std::uint64_t{2} << 30;
 
 constexpr std::string_view kReadError = "error during read";
+constexpr std::string_view kWriteError = "error during write";
 constexpr std::string_view kOldRecords = "an older reflection file\r\n";
 constexpr std::string_view kOldParameterInput = "an older parameter_input.asc\r\n";
+constexpr std::string_view kOldAdvanced = "an older advanced.asc\r\n";
 
 class MemoryLimit : public ::testing::Test {
  protected:
@@ -92,6 +101,123 @@ INSTANTIATE_TEST_SUITE_P(
                       EndlessCase{"crystal_system", "topas.out\nout.hkl\n",
                                   both_prompts() + crystal_system_menu(), standard::records()}),
     ::testing::PrintToStringParamName());
+
+
+// ---- The n-th allocation of a run fails, for every n ----
+
+// Where the run was when its allocation failed, as its report names it (the unit and the file),
+// and what every file of the folder must then hold: each complete, as a full run writes it, or
+// as it was before the run.
+struct Stage {
+  std::string_view what;
+  int code;
+  int channel;
+  std::string_view file;  // in the folder; empty for the console
+  bool records_written, parameter_input_written, advanced_written;
+};
+
+const Stage kStages[] = {
+    // The dialogue of the names, before the TOPAS output file is open.
+    {"console_before_the_files", 39, -4, "", false, false, false},
+    {"topas_file", 39, 10, "topas.out", false, false, false},
+    // Opening the reflection file or rendering its first record: its old records not cut.
+    {"reflection_file", 38, 11, "out.hkl", false, false, false},
+    {"console_at_the_crystal_system", 39, -4, "", true, false, false},
+    {"parameter_input", 38, 13, "parameter_input.asc", true, false, false},
+    {"advanced", 38, 13, "advanced.asc", true, true, false},
+};
+
+// The tool with the allocation shim preloaded, failing `allocation` (0: none) and writing the
+// number of allocations it made to `count_file`.
+RunResult run_failing(const HklextractRun& run, long allocation,
+                      const std::filesystem::path& count_file) {
+  const test_support::ScopedVariable preload("LD_PRELOAD", FAIL_ALLOCATION_SHIM);
+  const test_support::ScopedVariable failing("TOPAS_TOOLS_TEST_FAIL_ALLOCATION",
+                                             std::to_string(allocation));
+  const test_support::ScopedVariable count("TOPAS_TOOLS_TEST_ALLOCATION_COUNT",
+                                           count_file.string());
+  return test_support::run_program(test_support::hklextract_path(), {}, kStandardDialogue,
+                                   run.folder().path());
+}
+
+long allocation_count(const std::filesystem::path& count_file) {
+  std::ifstream file(count_file);
+  long count = 0;
+  file >> count;
+  return count;
+}
+
+// Each run starts from a folder with a reflection file and both run-parameter files of an
+// earlier run, so that a file cut by the run shows.
+TEST(FailedAllocation, IsReportedAtTheFileItConcernsAndLeavesNoFileCut) {
+  if (test_support::launcher_in_use()) {
+    GTEST_SKIP() << "the allocation shim is preloaded into Linux programs; a launcher runs "
+                    "another kind";
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's own operator new and delete cannot be replaced by a preload";
+#endif
+  const test_support::ScratchDir counts;
+  const std::filesystem::path count_file = counts.file("allocations");
+  const Entries before = {{"topas.out", join(standard::lines())},
+                          {"out.hkl", std::string(kOldRecords)},
+                          {"parameter_input.asc", std::string(kOldParameterInput)},
+                          {"advanced.asc", std::string(kOldAdvanced)}};
+  const std::string full_out = both_prompts() + crystal_system_menu();
+  long allocations = 0;
+  {
+    HklextractRun run;
+    run.folder().make_entries(before);
+    const RunResult result = run_failing(run, 0, count_file);
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    allocations = allocation_count(count_file);
+    ASSERT_GT(allocations, 0) << "the shim was not preloaded";
+  }
+  std::set<std::string_view> stages_met;
+  for (long n = 1; n <= allocations; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(allocations));
+    HklextractRun run;
+    run.folder().make_entries(before);
+    const RunResult result = run_failing(run, n, count_file);
+    const Entries after = run.folder().entries();
+    const auto folder_after = [&](const Stage& stage) {
+      return Entries{{"topas.out", join(standard::lines())},
+                     {"out.hkl", stage.records_written ? standard::records()
+                                                       : std::string(kOldRecords)},
+                     {"parameter_input.asc", stage.parameter_input_written
+                                                 ? expected_parameter_input("out.hkl", 'o')
+                                                 : std::string(kOldParameterInput)},
+                     {"advanced.asc",
+                      stage.advanced_written ? standard_advanced() : std::string(kOldAdvanced)}};
+    };
+    // An allocation whose failure the run can do without ends it as usual.
+    if (result.exit_status == 0) {
+      EXPECT_EQ(result.out, full_out);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(after, folder_after({"full_run", 0, 0, "", true, true, true}));
+      continue;
+    }
+    bool reported = false;
+    const Stage* stage = nullptr;
+    for (const Stage& s : kStages) {
+      const std::string label = s.file.empty() ? "CONIN$" : run.full_path(s.file);
+      if (result.exit_status == s.code &&
+          result.err == report_line(s.code, s.code == 38 ? kWriteError : kReadError, s.channel,
+                                    label)) {
+        reported = true;
+        if (after == folder_after(s)) stage = &s;
+      }
+    }
+    ASSERT_TRUE(reported) << "exit status " << result.exit_status << ", out:\n"
+                          << result.out << "err:\n" << result.err;
+    EXPECT_NE(stage, nullptr) << "a file cut or written where the report does not say so: "
+                              << ::testing::PrintToString(after);
+    if (stage != nullptr) stages_met.insert(stage->what);
+    EXPECT_TRUE(full_out.starts_with(result.out)) << result.out;
+  }
+  // Every stage of the run was met by some allocation.
+  for (const Stage& s : kStages) EXPECT_TRUE(stages_met.contains(s.what)) << s.what;
+}
 
 }  // namespace
 }  // namespace driver_test

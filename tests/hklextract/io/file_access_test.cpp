@@ -61,6 +61,59 @@ TEST_F(FileAccessTest, FullPathIsResolvedInTheWorkingDirectoryAndNormalised) {
   for (const Case& c : cases) EXPECT_EQ(full_path_label(c.typed), c.full) << '"' << c.typed << '"';
 }
 
+// The rule that keeps the files a run writes from replacing one another, on a folder of files,
+// links and files not made yet.
+TEST_F(FileAccessTest, NamesOfOneFileAreFoundThroughSpellingsAndLinks) {
+  namespace fs = std::filesystem;
+  dir().write("a.out", "gof 1\n");
+  dir().write("other.asc", "x\n");
+  fs::create_directory(folder() / "sub");
+  fs::create_hard_link(folder() / "a.out", folder() / "hard.hkl");
+  fs::create_symlink("a.out", folder() / "soft.hkl");
+  fs::create_symlink("missing.asc", folder() / "dangling.hkl");
+  fs::create_symlink("other.asc", folder() / "linked.asc");
+  fs::create_symlink(".", folder() / "here");
+  struct Case {
+    std::string_view first, second;
+    bool same;
+  };
+  const std::string full_path_of_missing = full_path("missing.asc");
+  const Case same_file[] = {
+      {"a.out", " ./a.out ", true},
+      {"a.out", "hard.hkl", true},
+      {"a.out", "soft.hkl", true},
+      {"a.out", "other.asc", false},
+      {"a.out", "missing.asc", false},  // one exists, the other is not made yet
+      {"missing.asc", "./sub/../missing.asc", true},
+      {"missing.asc", "here/missing.asc", true},
+      {"missing.asc", full_path_of_missing, true},
+      {"missing.asc", "dangling.hkl", true},  // opening the link makes missing.asc
+      {"missing.asc", "sub/missing.asc", false},
+      {"missing.asc", "Missing.asc", false},  // another name on Linux
+      {"", "missing.asc", false},
+      {std::string_view("missing.asc\0", 12), "missing.asc", false},
+  };
+  for (const Case& c : same_file) {
+    EXPECT_EQ(name_the_same_file(c.first, c.second), c.same) << c.first << " and " << c.second;
+    EXPECT_EQ(name_the_same_file(c.second, c.first), c.same) << c.second << " and " << c.first;
+  }
+  // The entry itself, not another name of its file: a hard link is another entry, and a link
+  // named as the entry is the entry whatever it points to.
+  const Case leads_to_entry[] = {
+      {"missing.asc", "missing.asc", true},
+      {" ./sub/../missing.asc", "missing.asc", true},
+      {"dangling.hkl", "missing.asc", true},
+      {"soft.hkl", "a.out", true},
+      {"hard.hkl", "a.out", false},
+      {"linked.asc", "linked.asc", true},
+      {"other.asc", "linked.asc", false},
+      {"sub/missing.asc", "missing.asc", false},
+  };
+  for (const Case& c : leads_to_entry) {
+    EXPECT_EQ(name_leads_to_entry(c.first, c.second), c.same) << c.first << " to " << c.second;
+  }
+}
+
 TEST_F(FileAccessTest, ExistingFileOpensForReading) {
   dir().write("run1.out", "gof 1.5\n");
   std::FILE* stream = open_input_file_or_report(" run1.out ", 10);

@@ -1,0 +1,55 @@
+// Preloaded into hklextract by the memory tests (LD_PRELOAD): makes the n-th allocation of the
+// run fail, as it would when memory runs out at that point. The tool carries its own C++
+// library, so the allocations are caught where every one of them ends up, in malloc (and
+// aligned_alloc, for the aligned ones), the C library's own included.
+// * TOPAS_TOOLS_TEST_FAIL_ALLOCATION="n" fails the n-th allocation (counted from 1), and no other;
+// * TOPAS_TOOLS_TEST_ALLOCATION_COUNT="path" writes, when the program ends, how many allocations
+//   it asked for, so that a test knows how many runs meet every allocation once.
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+
+// glibc's allocator under its own names, which the replacements below hand on to.
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_memalign(std::size_t alignment, std::size_t size);
+
+namespace {
+
+std::atomic<long> allocations = 0;
+
+// Read at the first allocation: getenv needs no memory.
+bool fails_now() {
+  static const long chosen = [] {
+    const char* setting = std::getenv("TOPAS_TOOLS_TEST_FAIL_ALLOCATION");
+    return setting != nullptr ? std::strtol(setting, nullptr, 10) : 0L;
+  }();
+  if (++allocations != chosen) return false;
+  errno = ENOMEM;
+  return true;
+}
+
+// The count, written once the program has ended its run, whichever way it ended.
+struct CountAtExit {
+  ~CountAtExit() {
+    const char* path = std::getenv("TOPAS_TOOLS_TEST_ALLOCATION_COUNT");
+    if (path == nullptr) return;
+    const long count = allocations.load();
+    if (std::FILE* file = std::fopen(path, "w")) {
+      std::fprintf(file, "%ld\n", count);
+      std::fclose(file);
+    }
+  }
+} count_at_exit;
+
+}  // namespace
+
+extern "C" void* malloc(std::size_t size) {
+  return fails_now() ? nullptr : __libc_malloc(size);
+}
+
+extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size) {
+  return fails_now() ? nullptr : __libc_memalign(alignment, size);
+}
