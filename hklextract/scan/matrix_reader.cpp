@@ -1,7 +1,6 @@
 #include "matrix_reader.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "field_reader.h"
 #include "fast/plain_columns.h"
@@ -74,9 +73,7 @@ CorrelationBand band_of_row(const std::vector<std::int32_t>& row_buffer,
     // A first row number of 0 or less puts the first columns of the band before column 1.
     const std::int64_t column = diagonal + k;
     if (column >= 1 && column <= buffered) {
-      const std::int32_t value = row_buffer[static_cast<std::size_t>(column - 1)];
-      assert(value >= -999 && value <= 9999);  // what four characters can hold
-      band.entries[static_cast<std::size_t>(k - 1)] = static_cast<std::int16_t>(value);
+      band.entries[static_cast<std::size_t>(k - 1)] = row_buffer[static_cast<std::size_t>(column - 1)];
     }
   }
   return band;
