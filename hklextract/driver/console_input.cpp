@@ -6,7 +6,9 @@
 #include "io/output_file.h"
 #include "io/unit_being_read.h"
 #include "platform/ansi_code_page.h"
+#include "platform/binary_mode.h"
 #include "platform/console_text.h"
+#include "scan/line_record.h"
 
 namespace hkl {
 namespace {
@@ -14,15 +16,15 @@ namespace {
 // A line from a pipe or a file, byte by byte.
 void read_line_bytes(std::string& line) {
   // Binary, so that the line end is seen as typed on every system; set before the first read.
-  static const bool binary_input = (set_binary_mode(stdin), true);
+  static const bool binary_input = (platform::set_binary_mode(stdin), true);
   static_cast<void>(binary_input);
 
   line.clear();
   int c = std::getc(stdin);
   for (; c != EOF && c != '\n'; c = std::getc(stdin)) line.push_back(static_cast<char>(c));
   if (c == '\n') {
-    // One carriage return before the line feed belongs to the line end.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line.resize(static_cast<std::size_t>(
+        length_before_line_end(line.data(), static_cast<Position>(line.size()))));
     return;
   }
   if (std::ferror(stdin)) {

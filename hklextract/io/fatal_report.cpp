@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "output_file.h"
+#include "platform/binary_mode.h"
 #include "platform/console_text.h"
 
 namespace hkl {
@@ -49,7 +50,7 @@ std::string fatal_report_line(IoError code, int channel, std::string_view file_l
 
 void fatal_io_report(IoError code, int channel, std::string_view file_label,
                      std::initializer_list<std::string_view> context_lines) {
-  set_binary_mode(stderr);
+  platform::set_binary_mode(stderr);
   write_error_line(fatal_report_line(code, channel, file_label));
   for (std::string_view line : context_lines) write_error_line(line);
   std::fflush(stderr);

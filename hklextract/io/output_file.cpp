@@ -1,15 +1,11 @@
 #include "output_file.h"
 
 #include "fatal_report.h"
+#include "platform/binary_mode.h"
 #include "platform/console_text.h"
 #include "platform/file_kind.h"
 #include "platform/file_lock.h"
 #include "platform/file_truncation.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace hkl {
 namespace {
@@ -82,7 +78,7 @@ OutputFile::~OutputFile() {
 OutputFile& console_output() {
   static OutputFile console;
   if (console.stream == nullptr) {
-    set_binary_mode(stdout);
+    platform::set_binary_mode(stdout);
     console.label = kConsoleOutputLabel;
     console.channel = kConsoleOutputChannel;
     console.is_console = true;
@@ -124,14 +120,6 @@ void close_output_file(OutputFile& file) {
 
 void close_all_output_files() noexcept {
   while (first_open != nullptr) release(*first_open);
-}
-
-void set_binary_mode(std::FILE* stream) {
-#ifdef _WIN32
-  _setmode(_fileno(stream), _O_BINARY);
-#else
-  static_cast<void>(stream);
-#endif
 }
 
 }  // namespace hkl

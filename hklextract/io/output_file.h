@@ -54,7 +54,4 @@ void close_output_file(OutputFile& file);
 // Flushes and closes every open output file, ignoring failures; used on the way out.
 void close_all_output_files() noexcept;
 
-// Binary mode for a standard stream, so that Windows neither adds nor drops a CR.
-void set_binary_mode(std::FILE* stream);
-
 }  // namespace hkl

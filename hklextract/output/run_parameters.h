@@ -5,8 +5,6 @@
 
 namespace hkl {
 
-inline constexpr int kRunParameterChannel = 13;
-
 // parameter_input.asc, naming the reflection file as typed and the crystal-system letter. On
 // Windows the name is written in the ANSI code page; one the code page cannot spell is written
 // in UTF-8, with a warning line on the console.

@@ -37,11 +37,8 @@ std::vector<std::string> lines_of(TopasScanner& scanner) {
 std::vector<std::string> read_all_lines(std::string_view bytes) {
   const TempFile file(bytes);
   TopasScanner scanner;
-  scanner.name_as_typed = file.path();
-  scanner.open_pass();
-  std::vector<std::string> lines = lines_of(scanner);
-  scanner.close_pass();
-  return lines;
+  scanner.open(file.path());
+  return lines_of(scanner);
 }
 
 using Lines = std::vector<std::string>;
@@ -139,12 +136,12 @@ TEST(TopasScanner, LinesCarryTheOffsetOfTheirFirstByte) {
     }
     const TempFile file(bytes);
     TopasScanner scanner;
-    scanner.name_as_typed = file.path();
+    scanner.open(file.path());
     for (int pass = 1; pass <= 2; ++pass) {
-      scanner.open_pass();
+      scanner.start_pass();
       std::vector<std::int64_t> offsets;
       LineRecord line;
-      while (scanner.next_line(line)) offsets.push_back(scanner.line_offset);
+      while (scanner.next_line(line)) offsets.push_back(scanner.line_offset());
       EXPECT_EQ(offsets, line_starts) << "second line " << length << ", pass " << pass;
     }
   }
@@ -153,8 +150,7 @@ TEST(TopasScanner, LinesCarryTheOffsetOfTheirFirstByte) {
 TEST(TopasScanner, LinesCarryTheirNumberAndTheFullPathOfTheFile) {
   const TempFile file("one\r\ntwo\r\nthree");
   TopasScanner scanner;
-  scanner.name_as_typed = "  " + file.path() + " ";
-  scanner.open_pass();
+  scanner.open("  " + file.path() + " ");
   LineRecord line;
   ASSERT_TRUE(scanner.next_line(line));
   ASSERT_TRUE(scanner.next_line(line));
@@ -164,42 +160,42 @@ TEST(TopasScanner, LinesCarryTheirNumberAndTheFullPathOfTheFile) {
   ASSERT_TRUE(scanner.next_line(line));
   EXPECT_EQ(line.number, 3);
   EXPECT_FALSE(scanner.next_line(line));
-  scanner.close_pass();
 }
 
 TEST(TopasScanner, EveryPassStartsAtTheFirstLine) {
   const TempFile file("first\nsecond\nthird\n");
   TopasScanner scanner;
-  scanner.name_as_typed = file.path();
+  scanner.open(file.path());
   LineRecord line;
-  scanner.open_pass();
   ASSERT_TRUE(scanner.next_line(line));
   ASSERT_TRUE(scanner.next_line(line));
-  scanner.close_pass();
-  scanner.open_pass();
+  scanner.start_pass();
   ASSERT_TRUE(scanner.next_line(line));
   EXPECT_EQ(line.view(), "first");
   EXPECT_EQ(line.number, 1);
-  scanner.open_pass();  // opening again without closing also starts from the first line
+  EXPECT_EQ(lines_of(scanner), (Lines{"second", "third"}));
+  scanner.start_pass();  // after the end of the file too
   EXPECT_EQ(lines_of(scanner), (Lines{"first", "second", "third"}));
 }
 
 TEST(TopasScanner, ReadBufferStaysOnAPageBoundaryOverEveryPass) {
   const TempFile file("first\nsecond\n");
   TopasScanner scanner;
-  scanner.name_as_typed = file.path();
+  scanner.open(file.path());
   for (int pass = 1; pass <= 3; ++pass) {
-    scanner.open_pass();
-    ASSERT_NE(scanner.buffer, nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scanner.buffer) % kReadAlignment, 0u) << pass;
+    scanner.start_pass();
+    ASSERT_NE(scanner.buffer_start(), nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scanner.buffer_start()) % kReadAlignment, 0u)
+        << pass;
     EXPECT_EQ(lines_of(scanner), (Lines{"first", "second"})) << pass;
   }
+  const TopasScanner reader = scanner.reader_at(7);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(reader.buffer_start()) % kReadAlignment, 0u);
 }
 
 TEST(TopasScannerDeathTest, FileThatCannotBeOpenedEndsTheRunOnChannel10) {
   TopasScanner scanner;
-  scanner.name_as_typed = "/nonexistent-folder/run1.out";
-  EXPECT_EXIT(scanner.open_pass(), testing::ExitedWithCode(29),
+  EXPECT_EXIT(scanner.open("/nonexistent-folder/run1.out"), testing::ExitedWithCode(29),
               scan_test::exactly("iodiag: severe (29): file not found, unit 10, file "
                                  "/nonexistent-folder/run1.out\r\n"));
 }
@@ -208,10 +204,9 @@ TEST(TopasScannerDeathTest, ReadFailureOtherThanTheEndOfTheFileEndsTheRunWithCod
   // Reading this process's memory from address 0 fails with an I/O error.
   if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "needs /proc/self/mem";
   TopasScanner scanner;
-  scanner.name_as_typed = "/proc/self/mem";
   EXPECT_EXIT(
       {
-        scanner.open_pass();
+        scanner.open("/proc/self/mem");
         LineRecord line;
         scanner.next_line(line);
       },
