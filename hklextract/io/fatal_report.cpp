@@ -54,8 +54,8 @@ void fatal_io_report(IoError code, int channel, std::string_view file_label,
   write_error_line(fatal_report_line(code, channel, file_label));
   for (std::string_view line : context_lines) write_error_line(line);
   std::fflush(stderr);
-  close_all_output_files();
   if (fatal_exit_handler != nullptr) fatal_exit_handler(static_cast<int>(code));
+  // The exit writes out and closes every open file.
   std::exit(static_cast<int>(code));
 }
 

@@ -14,8 +14,8 @@ namespace hkl {
 // "iodiag: severe (24): end-of-file during read, unit -5, file Internal List-Directed Read".
 std::string fatal_report_line(IoError code, int channel, std::string_view file_label);
 
-// Writes the report line and then each context line, every one with CR LF, to standard error;
-// flushes and closes every open output file; exits with the code.
+// Writes the report line and then each context line, every one with CR LF, to standard error,
+// and exits with the code; the exit writes out and closes every open output file.
 [[noreturn]] void fatal_io_report(IoError code, int channel, std::string_view file_label,
                                   std::initializer_list<std::string_view> context_lines = {});
 
