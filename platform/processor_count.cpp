@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <bit>
+#include <cstdint>
 #elif defined(__linux__)
 #include <sched.h>
 #endif

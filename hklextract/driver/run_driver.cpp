@@ -143,8 +143,8 @@ PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store) {
 }
 
 // Pass 3: the INT rows of the correlation matrix, row s giving the band of reflection s. A file
-// written while the passes read it gives no records, however the pass ended: its list and its
-// matrix may belong to different contents.
+// written while the passes read it gives no records, whether the matrix ended or the file did:
+// its list and its matrix may belong to different contents.
 PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
   scanner.start_pass();
   if (!find_line(scanner, store.line, has_matrix_keyword)) return PassEnd::kKeywordMissing;

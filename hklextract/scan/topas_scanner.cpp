@@ -34,6 +34,7 @@ struct TopasScanner::OpenFile {
   std::FILE* stream = nullptr;
   std::string label;  // full path, for reports
   platform::FileState at_opening;
+  bool state_known = false;  // a file whose state the system cannot tell counts as unchanged
 
   OpenFile() = default;
   OpenFile(const OpenFile&) = delete;
@@ -47,8 +48,7 @@ void TopasScanner::open(std::string_view name_as_typed) {
   auto file = std::make_shared<OpenFile>();
   file->stream = open_input_file_or_report(name_as_typed, kTopasFileChannel);
   file->label = full_path_label(name_as_typed);
-  // A file whose state cannot be told counts as unchanged.
-  platform::file_state(file->stream, file->at_opening);
+  file->state_known = platform::file_state(file->stream, file->at_opening);
   file_ = std::move(file);
   note_unit_being_read(kTopasFileChannel, file_->label);
   allocate_buffer();
@@ -170,7 +170,8 @@ std::int64_t TopasScanner::size_at_opening() const { return file_->at_opening.si
 
 bool TopasScanner::changed_since_opening() const {
   platform::FileState now;
-  return platform::file_state(file_->stream, now) && now != file_->at_opening;
+  return file_->state_known && platform::file_state(file_->stream, now) &&
+         now != file_->at_opening;
 }
 
 std::string_view TopasScanner::label() const { return file_->label; }
