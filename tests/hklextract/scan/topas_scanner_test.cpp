@@ -147,6 +147,66 @@ TEST(TopasScanner, LinesCarryTheOffsetOfTheirFirstByte) {
   }
 }
 
+// A pass may go on at any line it has handed on, with that line's number, and a reader of the
+// same opening may start at any offset, inside a line too: both cut the lines that follow as a
+// pass from the first line does, over lines moved, gathered and split across buffer refills.
+TEST(TopasScanner, ResumesAtALineAndReadsFromAnyOffsetOfTheSameOpening) {
+  const std::string long_line = numbered_line(kReadBufferSize + 1000, 'a');
+  const std::string bytes = "first\r\n" + numbered_line(kReadChunk - 3, 'b') + "\r\n" + long_line +
+                            "\nlast";
+  const TempFile file(bytes);
+  TopasScanner scanner;
+  scanner.open(file.path());
+  std::vector<std::int64_t> offsets;
+  Lines all;
+  LineRecord line;
+  while (scanner.next_line(line)) {
+    offsets.push_back(scanner.line_offset());
+    all.emplace_back(line.view());
+  }
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    SCOPED_TRACE("line " + std::to_string(k + 1));
+    scanner.resume_at(offsets[k], static_cast<std::int64_t>(k));
+    ASSERT_TRUE(scanner.next_line(line));
+    EXPECT_EQ(line.number, static_cast<std::int64_t>(k) + 1);
+    EXPECT_EQ(scanner.line_offset(), offsets[k]);
+    EXPECT_EQ(lines_of(scanner), Lines(all.begin() + static_cast<std::ptrdiff_t>(k) + 1, all.end()));
+  }
+  const std::int64_t inside_long_line = offsets[2] + 5000;
+  TopasScanner reader = scanner.reader_at(inside_long_line);
+  ASSERT_TRUE(reader.next_line(line));
+  EXPECT_EQ(line.view(), long_line.substr(5000));
+  EXPECT_EQ(reader.line_offset(), inside_long_line);
+  EXPECT_EQ(lines_of(reader), (Lines{"last"}));
+  EXPECT_FALSE(reader.gave_way());
+}
+
+// A scanner that gives way ends no run on a failed read: it reports the end of its lines.
+TEST(TopasScanner, GivesWayOnAFailedReadWhenAskedTo) {
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "needs /proc/self/mem";
+  TopasScanner scanner;
+  scanner.open("/proc/self/mem");
+  scanner.give_way_on_failure(true);
+  LineRecord line;
+  EXPECT_FALSE(scanner.next_line(line));
+  EXPECT_TRUE(scanner.gave_way());
+  TopasScanner reader = scanner.reader_at(0);
+  EXPECT_FALSE(reader.next_line(line));
+  EXPECT_TRUE(reader.gave_way());
+}
+
+// The file's size or modification time at the question against those at the opening.
+TEST(TopasScanner, TellsAFileWrittenSinceTheOpening) {
+  const TempFile file("gof 1\r\n");
+  TopasScanner scanner;
+  scanner.open(file.path());
+  EXPECT_FALSE(scanner.changed_since_opening());
+  EXPECT_EQ(scanner.size_at_opening(), 7);
+  std::ofstream(file.path(), std::ios::binary) << "gof 1.5\r\n";
+  EXPECT_TRUE(scanner.changed_since_opening());
+  EXPECT_EQ(scanner.size_at_opening(), 7);
+}
+
 TEST(TopasScanner, LinesCarryTheirNumberAndTheFullPathOfTheFile) {
   const TempFile file("one\r\ntwo\r\nthree");
   TopasScanner scanner;
