@@ -2,22 +2,27 @@
 # Makes the release packages with their workflows and checks what they ship: the Windows zip is
 # unpacked into a fresh folder and its bundled example run there under Wine, through cmd as its
 # README tells; the .deb is unpacked with dpkg-deb -x into a scratch root and the tarball into a
-# folder, and their tools run the same example. Every file of each run, and each tool's standard
-# output, standard error and exit status, must equal those of the Linux build's run.
+# folder, and their tools run the same example, then again in fresh Debian 11 and 12 trees as a
+# user without root rights. Every file of each run, and each tool's standard output, standard
+# error and exit status, must equal those of the Linux build's run. The .deb is checked by
+# lintian, the man pages by groff and mandoc, the release files by their SHA256SUMS.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 source .ci/prerequisites.sh
-# dpkg-shlibdeps finds the libraries the .deb depends on.
+# dpkg-shlibdeps finds the libraries that a .deb of shared-linked tools depends on; lintian
+# checks the .deb, groff and mandoc the man pages, man finds them; debootstrap makes the fresh
+# Debian trees.
 ensure_programs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 "$(wine_loader):wine64" \
-  dpkg-shlibdeps:dpkg-dev
+  dpkg-shlibdeps:dpkg-dev lintian:lintian mandoc:mandoc groff:groff-base man:man-db \
+  debootstrap:debootstrap
 wine_bin="$(wine_loader)"
 
 version="$(sed -n 's/^project(topas_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 [ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
 zip="build/windows/topas-tools-$version-win64.zip"
-deb="build/package/topas-tools_${version}_amd64.deb"
-tarball="build/package/topas-tools-$version-Linux.tar.gz"
+deb="build/package/topas-tools_${version}-1_amd64.deb"
+tarball="build/package/topas-tools-$version-x86_64-linux.tar.gz"
 
 cmake --workflow --preset windows-cross
 cmake --workflow --preset package
@@ -132,21 +137,71 @@ iconv -f UTF-8 -t CP1252 "$scratch/unicode-reference/examples/parameter_input.as
 mv "$scratch/parameter_input.cp1252" "$scratch/unicode-reference/examples/parameter_input.asc"
 diff -r "$scratch/unicode-reference" "$scratch/unicode-zip" || fail "the zip's run on Unicode names"
 
+echo "== man pages"
+man_pages=build/package/packaging/linux/man
+for page in "$man_pages"/*.1; do
+  # groff -ww warns of every fault it knows; mandoc's lint from warnings up.
+  warnings="$(groff -man -ww -z "$page" 2>&1)"
+  [ -z "$warnings" ] || fail "groff warns on $page: $warnings"
+  mandoc -T lint -W warning "$page" || fail "mandoc lint on $page"
+done
+
 echo "== $deb"
-fields="$(dpkg-deb -f "$deb" Package Version Architecture)"
+fields="$(dpkg-deb -f "$deb" Package Version Architecture Section Priority Depends)"
 [ "$fields" = "Package: topas-tools
-Version: $version
-Architecture: $(dpkg --print-architecture)" ] || fail "package fields: $fields"
+Version: $version-1
+Architecture: $(dpkg --print-architecture)
+Section: science
+Priority: optional" ] || fail "package fields: $fields"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
-depends="$(dpkg-deb -f "$deb" Depends)"
-[[ "$depends" == *libc6* && "$depends" == *libstdc++6* ]] || fail "Depends: $depends"
+long_line="$(dpkg-deb -f "$deb" Description | awk 'length > 80')"
+[ -z "$long_line" ] || fail "Description lines over 80 characters: $long_line"
+# lintian: no error and no warning. Left: the Maintainer has no address until the project has a
+# public one (malformed-contact), and so has the signature of each entry of the Debian
+# changelog, which Debian's format requires (bogus-mail-host-in-debian-changelog); both go
+# when TOPAS_TOOLS_MAINTAINER holds "Name <address>".
+lintian --fail-on error,warning \
+  --suppress-tags malformed-contact,bogus-mail-host-in-debian-changelog "$deb" \
+  || fail "lintian on $deb"
 dpkg-deb -x "$deb" "$scratch/deb-root"
 doc="usr/share/doc/topas-tools"
-expect_files "$scratch/deb-root" usr/bin/topas2brisal usr/bin/hklextract "$doc/README.md" \
-  "$doc/LICENSE" "$doc/examples/pawley.inp" "$doc/examples/pawley_named.out" \
-  "$doc/examples/answers.txt"
-cmp "$scratch/deb-root/$doc/LICENSE" LICENSE || fail "LICENSE in the .deb"
+expect_files "$scratch/deb-root" usr/bin/topas2brisal usr/bin/hklextract "$doc/README" \
+  "$doc/copyright" "$doc/changelog.gz" "$doc/changelog.Debian.gz" \
+  usr/share/man/man1/topas2brisal.1.gz usr/share/man/man1/hklextract.1.gz \
+  usr/share/lintian/overrides/topas-tools \
+  "$doc/examples/pawley.inp" "$doc/examples/pawley_named.out" "$doc/examples/answers.txt"
+# The copyright file in Debian's machine-readable format, its licence text that of LICENSE.
+[ "$(head -n 1 "$scratch/deb-root/$doc/copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] \
+  || fail "copyright is not machine-readable"
+cmp <(sed -n '/^License: Expat$/,$p' "$scratch/deb-root/$doc/copyright" | tail -n +2 \
+      | sed 's/^ \.$//; s/^ //') \
+    <(sed -n '/^Permission is hereby granted/,$p' LICENSE) || fail "licence text in copyright"
+# Documentation compressed as Debian compresses it (gzip -9n), each the file it is made from.
+zcmp() { cmp <(gzip -dc "$scratch/deb-root/$1") "$2" || fail "$1 is not $2 gzipped"; }
+zcmp "$doc/changelog.gz" CHANGELOG.md
+zcmp usr/share/man/man1/topas2brisal.1.gz "$man_pages/topas2brisal.1"
+zcmp usr/share/man/man1/hklextract.1.gz "$man_pages/hklextract.1"
+for gz in "$doc/changelog.gz" "$doc/changelog.Debian.gz" usr/share/man/man1/topas2brisal.1.gz \
+    usr/share/man/man1/hklextract.1.gz; do
+  file -b "$scratch/deb-root/$gz" | grep -q 'max compression' || fail "$gz: not gzip -9"
+done
+# The newest Debian changelog entry is this package's version.
+[ "$(gzip -dc "$scratch/deb-root/$doc/changelog.Debian.gz" | head -n 1)" = \
+  "topas-tools ($version-1) unstable; urgency=medium" ] || fail "changelog.Debian.gz heading"
+# man finds the pages where the package puts them.
+for tool in topas2brisal hklextract; do
+  MANPATH="$scratch/deb-root/usr/share/man" man -P cat "$tool" 2>/dev/null | grep -q "^NAME" \
+    || fail "man $tool"
+done
+# The tools need no library at all: file and ldd say statically linked.
+check_static() {
+  file -b "$1" | grep -Eq 'static-pie linked|statically linked' || fail "$1: $(file -b "$1")"
+  ! ldd "$1" 2>&1 | grep -q '=>' || fail "$1 needs libraries: $(ldd "$1" 2>&1)"
+}
+check_static "$scratch/deb-root/usr/bin/topas2brisal"
+check_static "$scratch/deb-root/usr/bin/hklextract"
 # The example is copied out of the documentation, as a user would, and run there.
 mkdir "$scratch/deb-run"
 cp -r "$scratch/deb-root/$doc/examples" "$scratch/deb-run/"
@@ -155,19 +210,41 @@ run_linux_example "$scratch/deb-run" \
 compare_with_reference "$scratch/deb-run"
 
 echo "== $tarball"
-top="topas-tools-$version-Linux"
+top="topas-tools-$version-x86_64-linux"
 mkdir "$scratch/tarball"
 tar -xzf "$tarball" -C "$scratch/tarball"
-expect_files "$scratch/tarball" "$top/bin/topas2brisal" "$top/bin/hklextract" \
-  "$top/share/doc/topas-tools/README.md" "$top/share/doc/topas-tools/LICENSE" \
-  "$top/share/doc/topas-tools/examples/pawley.inp" \
-  "$top/share/doc/topas-tools/examples/pawley_named.out" \
-  "$top/share/doc/topas-tools/examples/answers.txt"
+expect_files "$scratch/tarball" "$top/bin/topas2brisal" "$top/bin/hklextract" "$top/README" \
+  "$top/LICENSE" "$top/CHANGELOG.md" "$top/topas2brisal.1" "$top/hklextract.1" \
+  "$top/examples/pawley.inp" "$top/examples/pawley_named.out" "$top/examples/answers.txt"
+cmp "$scratch/tarball/$top/README" "$scratch/deb-root/$doc/README" || fail "README of the tarball"
+cmp "$scratch/tarball/$top/LICENSE" LICENSE || fail "LICENSE in the tarball"
+check_static "$scratch/tarball/$top/bin/topas2brisal"
+check_static "$scratch/tarball/$top/bin/hklextract"
 mkdir "$scratch/tarball-run"
-cp -r "$scratch/tarball/$top/share/doc/topas-tools/examples" "$scratch/tarball-run/"
+cp -r "$scratch/tarball/$top/examples" "$scratch/tarball-run/"
 run_linux_example "$scratch/tarball-run" \
   "$scratch/tarball/$top/bin/topas2brisal" "$scratch/tarball/$top/bin/hklextract"
 compare_with_reference "$scratch/tarball-run"
+
+echo "== cmake --install"
+# The Unix tree of the .deb, without the files that only a Debian package needs.
+cmake --install build/package --prefix "$scratch/install" >/dev/null
+expect_files "$scratch/install" bin/topas2brisal bin/hklextract share/doc/topas-tools/README \
+  share/doc/topas-tools/copyright share/doc/topas-tools/changelog.gz \
+  share/man/man1/topas2brisal.1.gz share/man/man1/hklextract.1.gz \
+  share/doc/topas-tools/examples/pawley.inp share/doc/topas-tools/examples/pawley_named.out \
+  share/doc/topas-tools/examples/answers.txt
+
+echo "== fresh Debian systems"
+bash .ci/check_in_debian_chroots.sh "$deb" "$tarball" "$scratch/reference" \
+  || fail "the packages in fresh Debian systems"
+
+echo "== release files and SHA256SUMS"
+cmake -D PACKAGES="$zip;$deb;$tarball" -D DIR=build/release-files -P packaging/release_checksums.cmake
+(cd build/release-files && sha256sum --strict -c SHA256SUMS) || fail "SHA256SUMS"
+[ "$(cut -d' ' -f3 build/release-files/SHA256SUMS)" = "$(basename "$zip")
+$(basename "$deb")
+$(basename "$tarball")" ] || fail "SHA256SUMS lists other files"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures package check(s) failed" >&2

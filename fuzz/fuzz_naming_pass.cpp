@@ -1,6 +1,6 @@
 // Any bytes as a TOPAS input file: the naming pass never crashes, writes one line with CR LF
 // for every input line, changes a line only by putting a name in place of its first "@", and
-// gives at most two warning lines.
+// gives at most two warning lines of the naming, besides one for each further reflection list.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,17 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream warnings(std::ios::binary);
   const auto outcome = topas2brisal::run_naming_pass(in, out, warnings, "in.inp");
   if (outcome != topas2brisal::PassOutcome::kCompleted &&
-      outcome != topas2brisal::PassOutcome::kNoKeyword) {
+      outcome != topas2brisal::PassOutcome::kNoKeyword &&
+      outcome != topas2brisal::PassOutcome::kNoListYet) {
     std::abort();
   }
-  // At most the two warnings, each a whole line.
+  // At most the two warnings of the naming, each a whole line.
   const std::string warned = warnings.str();
   if (!warned.empty() && !warned.ends_with("\r\n")) std::abort();
   const std::vector<std::string_view> warning_lines = split(warned, "\r\n");
-  if (warning_lines.size() > 2) std::abort();
+  std::size_t naming_warnings = 0;
   for (const std::string_view warning : warning_lines) {
     if (!warning.starts_with("Warning: ")) std::abort();
+    if (warning.find(" holds another load hkl_m_d_th2 I; ") == std::string_view::npos) {
+      ++naming_warnings;
+    }
   }
+  if (naming_warnings > 2) std::abort();
   const std::string written = out.str();
   if (!written.empty() && !written.ends_with("\r\n")) std::abort();
   std::vector<std::string_view> in_lines = split(input, "\n");

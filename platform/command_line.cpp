@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "tool_version.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
@@ -28,5 +30,25 @@ std::vector<std::string> command_line_arguments(int argc, char** argv) {
 }
 
 #endif
+
+CommandLineRequest command_line_request(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1) return CommandLineRequest::kWork;
+  const std::string_view word = arguments.front();
+  if (word == "--help" || word == "-h" || word == "/?") return CommandLineRequest::kHelp;
+  if (word == "--version") return CommandLineRequest::kVersion;
+  return CommandLineRequest::kWork;
+}
+
+std::string request_reply(CommandLineRequest request, std::string_view tool,
+                          std::span<const std::string_view> help_lines) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  std::string reply;
+  if (request == CommandLineRequest::kVersion) {
+    reply.append(tool).append(" ").append(kToolVersion).append(kLineEnd);
+  } else if (request == CommandLineRequest::kHelp) {
+    for (const std::string_view line : help_lines) reply.append(line).append(kLineEnd);
+  }
+  return reply;
+}
 
 }  // namespace platform

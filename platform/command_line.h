@@ -1,7 +1,9 @@
 #pragma once
 // The arguments a tool was started with.
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -11,5 +13,16 @@ namespace platform {
 // becomes a look-alike ("δ" turns into "d") and would name another file. Elsewhere argv as it
 // is. Empty when Windows cannot split the command line (out of memory).
 std::vector<std::string> command_line_arguments(int argc, char** argv);
+
+// What a command line asks of a tool besides its work: its help, with the words that console
+// tools of both systems take for it ("--help", "-h", the Windows "/?"), or its version
+// ("--version"). Only a word that is the one argument asks; anything else is kWork.
+enum class CommandLineRequest { kWork, kHelp, kVersion };
+CommandLineRequest command_line_request(const std::vector<std::string>& arguments);
+
+// What the tool named `tool` writes for a request: the help of `help_lines`, or the tool's name,
+// a blank and the project's version; each line ended with CR LF, as all lines of the tools.
+std::string request_reply(CommandLineRequest request, std::string_view tool,
+                          std::span<const std::string_view> help_lines);
 
 }  // namespace platform

@@ -15,7 +15,7 @@ constexpr int kFailureStatus = 1;
 
 }  // namespace
 
-void fatal_report(std::string_view text, std::string_view argument) {
+void fatal_report(std::string_view text, std::string_view argument, std::string_view hint) {
   std::string report;
   for (const char c : text) {
     if (c == '\n') {
@@ -27,6 +27,10 @@ void fatal_report(std::string_view text, std::string_view argument) {
   report += ' ';
   report += argument;
   report += kLineEnd;
+  if (!hint.empty()) {
+    report += hint;
+    report += kLineEnd;
+  }
   platform::write_text(stderr, report);
   std::fflush(stderr);
   std::exit(kFailureStatus);

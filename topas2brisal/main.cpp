@@ -1,6 +1,7 @@
 // topas2brisal in_file out_file: writes a copy of a TOPAS input file in which every refinable
-// reflection intensity is named INT1, INT2, ...
+// reflection intensity is named INT1, INT2, ... (topas2brisal --help or --version: says so).
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -12,7 +13,9 @@
 #include "fatal_report.h"
 #include "naming_pass.h"
 #include "platform/binary_mode.h"
+#include "tool_help.h"
 #include "platform/command_line.h"
+#include "platform/console_text.h"
 #include "platform/file_name.h"
 #include "platform/text_stream_buffer.h"
 
@@ -51,12 +54,24 @@ topas2brisal::PassOutcome naming_pass_or_read_failure(std::ifstream& in, std::of
   }
 }
 
+// The help or the version on standard output; the run then ends with status 0, no file touched.
+void answer_request(const std::string& text) {
+  if (!platform::write_text(stdout, text) || std::fflush(stdout) != 0) {
+    topas2brisal::fatal_report("can't write", "standard output");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using topas2brisal::fatal_report;
   use_binary_standard_streams();
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+  const platform::CommandLineRequest request = platform::command_line_request(arguments);
+  if (request != platform::CommandLineRequest::kWork) {
+    answer_request(platform::request_reply(request, "topas2brisal", topas2brisal::help_lines()));
+    return 0;
+  }
   if (arguments.size() != 2) fatal_report("usage: topas2brisal in_file out_file \n", " ");
   const std::string& in_name = arguments[0];
   const std::string& out_name = arguments[1];
@@ -75,11 +90,15 @@ int main(int argc, char** argv) {
   // Warnings name the input as given; a console window shows the name as typed.
   platform::TextStreamBuffer warning_buffer(stderr);
   std::ostream warnings(&warning_buffer);
-  switch (naming_pass_or_read_failure(in, out, warnings, in_name)) {
+  const topas2brisal::PassOutcome outcome = naming_pass_or_read_failure(in, out, warnings, in_name);
+  switch (outcome) {
     case topas2brisal::PassOutcome::kCompleted:
       break;
     case topas2brisal::PassOutcome::kNoKeyword:
-      fatal_report("No hkl_m_d_th2 topas keyword in", in_name);
+    case topas2brisal::PassOutcome::kNoListYet:
+      fatal_report("No hkl_m_d_th2 topas keyword in", in_name,
+                   outcome == topas2brisal::PassOutcome::kNoListYet ? topas2brisal::kFirstRunHint
+                                                                     : std::string_view{});
     case topas2brisal::PassOutcome::kReadFailed:
       fatal_report("can't read", in_name);
     case topas2brisal::PassOutcome::kWriteFailed:

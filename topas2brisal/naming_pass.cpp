@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text_lines.h"
+#include "topas_text/topas_comment.h"
 
 namespace topas2brisal {
 
@@ -16,6 +17,14 @@ enum class State { kSearching, kHeaderLine, kNaming, kTailCopy };
 // intensities that have no name, and the user is warned.
 constexpr char kListOpen = '{';
 constexpr char kListClose = '}';
+
+// The keyword of a phase whose reflection list TOPAS generates in its output file.
+constexpr std::string_view kGeneratedListPhase = "hkl_Is";
+
+// Keywords in a comment are passed over: inputs keep old ones there.
+bool holds_outside_comment(std::string_view line, std::string_view keyword) {
+  return topas_text::text_before_comment(line).find(keyword) != std::string_view::npos;
+}
 
 // A header line that is just the opening "{": nothing on it would have been named.
 bool opens_the_list_alone(std::string_view line) {
@@ -38,6 +47,13 @@ std::string early_stop_warning(std::int64_t line_number, std::string_view in_nam
          std::to_string(names_given) + ".";
 }
 
+// A second phase keeps its "@", and hklextract would extract the first phase alone.
+std::string another_list_warning(std::int64_t line_number, std::string_view in_name) {
+  return "Warning: line " + std::to_string(line_number) + " of " + std::string(in_name) +
+         " holds another load hkl_m_d_th2 I; only the first list is named, the intensities of "
+         "this one keep their \"@\".";
+}
+
 }  // namespace
 
 PassOutcome run_naming_pass(std::istream& in, std::ostream& out, std::ostream& warnings,
@@ -47,22 +63,33 @@ PassOutcome run_naming_pass(std::istream& in, std::ostream& out, std::ostream& w
   std::int64_t line_number = 0;
   std::int64_t next_number = 1;
   bool list_closed = false;  // a named line held the "}" that ends the list for TOPAS
+  bool generated_list_phase = false;  // a line before the keyword held hkl_Is
   std::string line;
-  std::string warning;
+  std::string warning;       // of the naming, about this line
+  std::string list_warning;  // about another reflection list on this line
   for (;;) {
     switch (read_line(in, line)) {
       case LineStatus::kLine:
         break;
       case LineStatus::kEndOfInput:
-        return state == State::kSearching ? PassOutcome::kNoKeyword : PassOutcome::kCompleted;
+        if (state != State::kSearching) return PassOutcome::kCompleted;
+        return generated_list_phase ? PassOutcome::kNoListYet : PassOutcome::kNoKeyword;
       case LineStatus::kReadFailed:
         return PassOutcome::kReadFailed;
     }
     ++line_number;
     warning.clear();
+    list_warning.clear();
+    if (state != State::kSearching && holds_outside_comment(line, kReflectionBlockKeyword)) {
+      list_warning = another_list_warning(line_number, in_name);
+    }
     switch (state) {
       case State::kSearching:
-        if (line.find(kReflectionBlockKeyword) != std::string::npos) state = State::kHeaderLine;
+        if (holds_outside_comment(line, kReflectionBlockKeyword)) {
+          state = State::kHeaderLine;
+        } else if (holds_outside_comment(line, kGeneratedListPhase)) {
+          generated_list_phase = true;
+        }
         break;
       case State::kHeaderLine:
         // The line after the keyword (in TOPAS files the "{") is copied as it is, "@" or not.
@@ -87,6 +114,7 @@ PassOutcome run_naming_pass(std::istream& in, std::ostream& out, std::ostream& w
     if (!write_line(out, line)) return PassOutcome::kWriteFailed;
     // Only a line that is in the copy is warned about; a failed write gets its report alone.
     if (!warning.empty()) write_line(warnings, warning);
+    if (!list_warning.empty()) write_line(warnings, list_warning);
   }
 }
 

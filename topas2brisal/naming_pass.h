@@ -8,7 +8,8 @@
 
 namespace topas2brisal {
 
-// The text that opens the reflection block; matched exactly, anywhere in a line.
+// The text that opens the reflection block; matched exactly, anywhere in a line before its
+// comment.
 inline constexpr std::string_view kReflectionBlockKeyword = "load hkl_m_d_th2 I";
 // The character that marks an unnamed refinable value in TOPAS input.
 inline constexpr char kUnnamedMark = '@';
@@ -18,15 +19,22 @@ inline constexpr std::string_view kIntensityPrefix = "INT";
 enum class PassOutcome {
   kCompleted,    // the whole input was copied
   kNoKeyword,    // the input ended before a line with the keyword; every line was copied
+  kNoListYet,    // as kNoKeyword, in an input with an hkl_Is phase: TOPAS generates its list
   kReadFailed,   // the input could not be read to its end
   kWriteFailed,  // a line did not reach the output; the pass stopped there
 };
+
+// What to do with an input of kNoListYet, told after the report of the missing keyword.
+inline constexpr std::string_view kFirstRunHint =
+    "Run TOPAS on it once: its output file lists the reflections after \"load hkl_m_d_th2 I\"; "
+    "give that file to topas2brisal.";
 
 // Copies `in` to `out` (opened in binary mode) line by line with CR LF line ends, replacing the
 // first "@" of each reflection line by its name. The reflection lines follow the keyword line
 // and the one line after it, up to the first line without "@". A header line other than a lone
 // "{", and a naming that stops before the list is closed with "}", each get a warning line on
-// `warnings`, naming the input as `in_name`, once their line is in the copy.
+// `warnings`, naming the input as `in_name`, once their line is in the copy; so does every later
+// line that holds the keyword again, after the naming's warning of the same line.
 PassOutcome run_naming_pass(std::istream& in, std::ostream& out, std::ostream& warnings,
                             std::string_view in_name);
 

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 
+#include "answer_bytes.h"
 #include "io/fatal_report.h"
-#include "io/output_file.h"
 #include "io/unit_being_read.h"
 #include "platform/ansi_code_page.h"
-#include "platform/binary_mode.h"
 #include "platform/console_text.h"
 #include "scan/line_record.h"
 
@@ -15,13 +14,9 @@ namespace {
 
 // A line from a pipe or a file, byte by byte.
 void read_line_bytes(std::string& line) {
-  // Binary, so that the line end is seen as typed on every system; set before the first read.
-  static const bool binary_input = (platform::set_binary_mode(stdin), true);
-  static_cast<void>(binary_input);
-
   line.clear();
-  int c = std::getc(stdin);
-  for (; c != EOF && c != '\n'; c = std::getc(stdin)) line.push_back(static_cast<char>(c));
+  int c = next_answer_byte();
+  for (; c != EOF && c != '\n'; c = next_answer_byte()) line.push_back(static_cast<char>(c));
   if (c == '\n') {
     line.resize(static_cast<std::size_t>(
         length_before_line_end(line.data(), static_cast<Position>(line.size()))));
@@ -49,7 +44,8 @@ void read_console_line(std::string& line) {
       break;
   }
   read_line_bytes(line);
-  // Answer files written by older Windows tools hold names in the ANSI code page.
+  // Answer files written by older Windows tools hold names in the ANSI code page (a line
+  // decoded from UTF-16 is UTF-8 and stays as it is).
   platform::make_utf8_or_from_ansi(line);
 }
 

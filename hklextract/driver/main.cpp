@@ -1,6 +1,23 @@
 // hklextract: extracts intensities, esds and correlations from a TOPAS output file for the
-// downstream program, in a console dialogue.
+// downstream program, in a console dialogue (hklextract --help or --version: says so).
 
+#include <string>
+#include <vector>
+
+#include "io/output_file.h"
+#include "platform/command_line.h"
 #include "run_driver.h"
+#include "tool_help.h"
 
-int main() { return hkl::run_extraction(); }
+int main(int argc, char** argv) {
+  // The help and the version are all a run does when asked for; any other arguments are
+  // ignored, as ever. A failed write ends the run with code 38.
+  const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+  const platform::CommandLineRequest request = platform::command_line_request(arguments);
+  if (request != platform::CommandLineRequest::kWork) {
+    hkl::write_bytes(hkl::console_output(),
+                     platform::request_reply(request, "hklextract", hkl::help_lines()));
+    return 0;
+  }
+  return hkl::run_extraction();
+}

@@ -7,6 +7,7 @@
 
 #include "console_input.h"
 #include "extraction_store.h"
+#include "quoted_name.h"
 #include "io/file_access.h"
 #include "io/output_file.h"
 #include "io/unit_being_read.h"
@@ -15,6 +16,7 @@
 #include "output/record_writer.h"
 #include "output/reflection_file.h"
 #include "output/run_parameters.h"
+#include "scan/displaced_gof.h"
 #include "scan/matrix_reader.h"
 #include "scan/reflection_parser.h"
 #include "scan/text_search.h"
@@ -89,12 +91,28 @@ void report_missing_keyword(std::string_view keyword, std::string_view topas_nam
   write_free_form({must_be_present, topas_name});
 }
 
-void report_missing_gof(std::string_view topas_name) {
+// The first gof that pass 1 passed over because other text stands before it, as TOPAS writes
+// it on its fit statistics line; line 0 when there is none.
+struct DisplacedGof {
+  std::int64_t line_number = 0;
+  std::string value;
+};
+
+// A bare or made-up gof line would end the next run with a syntax error or give advanced.asc
+// a wrong esd scale, so the report points at the value TOPAS wrote, when there is one.
+void report_missing_gof(std::string_view topas_name, const DisplacedGof& displaced) {
   report_missing_keyword(kGofKeyword, topas_name);
   write_free_form({"Insert at the top of ", topas_name, " file"});
   write_free_form({"on a line by itself the Topas keyword, gof,"});
   write_free_form({"with no spaces in front of this keyword, "});
   write_free_form({"and run this program again."});
+  if (displaced.line_number == 0) return;
+  write_free_form({"The goodness of fit is on line " + std::to_string(displaced.line_number) +
+                       " of ",
+                   topas_name, ", but not at the start of the line."});
+  write_free_form({"Put \"gof " + displaced.value + "\" on a line of its own at the top of that file,"});
+  write_free_form({"or begin a line of the TOPAS input with gof and run TOPAS again;"});
+  write_free_form({"then run this program again."});
 }
 
 void warn_no_record_written(std::string_view where_it_ended) {
@@ -118,11 +136,21 @@ void report_reflection_file_is_topas_file(std::string_view reflection_name) {
   write_free_form({"give it another name and run this program again."});
 }
 
-// Pass 1, from the opening: the goodness of fit from the first gof line.
-bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodness_of_fit) {
-  if (!find_line(scanner, line, is_gof_line)) return false;
-  goodness_of_fit = read_gof_value(line);
-  return true;
+// Pass 1, from the opening: the goodness of fit from the first gof line; without one, the
+// first gof after other text, for the report.
+bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodness_of_fit,
+                          DisplacedGof& displaced) {
+  while (scanner.next_line(line)) {
+    if (is_gof_line(line)) {
+      goodness_of_fit = read_gof_value(line);
+      return true;
+    }
+    if (displaced.line_number != 0) continue;
+    if (const std::string_view value = displaced_gof_value(line.view()); !value.empty()) {
+      displaced = {line.number, std::string(value)};
+    }
+  }
+  return false;
 }
 
 // Pass 2: one entry per line of the reflection list, which ends at the first line without
@@ -204,8 +232,9 @@ void ask_crystal_system(ExtractionStore& store) {
 // From pass 1 to the run-parameter files; the exit status.
 int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file) {
   double goodness_of_fit = 0.0;
-  if (!read_goodness_of_fit(scanner, store.line, goodness_of_fit)) {
-    report_missing_gof(store.topas_name);
+  DisplacedGof displaced;
+  if (!read_goodness_of_fit(scanner, store.line, goodness_of_fit, displaced)) {
+    report_missing_gof(store.topas_name, displaced);
     return kRunIncomplete;
   }
   const PassEnd end = extract_reflections(scanner, store, reflection_file);
@@ -216,6 +245,13 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
   return end == PassEnd::kComplete ? kRunComplete : kRunIncomplete;
 }
 
+// A file name as the user meant it: one pasted in quotes counts from then on as if only what
+// stands between them had been typed, in every report and in parameter_input.asc.
+void read_file_name(std::string& name) {
+  read_console_line(name);
+  name = std::string(name_between_quotes(name));
+}
+
 // The whole run from the first prompt; the exit status.
 int run_dialogue_and_extraction() {
   ExtractionStore store;
@@ -224,10 +260,10 @@ int run_dialogue_and_extraction() {
   write_blank_line();
   write_blank_line();
   write_prompt(kTopasPrompt);
-  read_console_line(store.topas_name);
+  read_file_name(store.topas_name);
   write_blank_line();
   write_prompt(kReflectionPrompt);
-  read_console_line(store.reflection_name);
+  read_file_name(store.reflection_name);
 
   // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
   TopasScanner scanner;

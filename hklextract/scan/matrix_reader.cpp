@@ -12,7 +12,7 @@ namespace hkl {
 MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
                            std::vector<std::int32_t>& row_buffer,
                            std::vector<CorrelationBand>& bands) {
-  if (!find_line(scanner, line, is_intensity_line)) return MatrixEnd::kEndOfFile;
+  if (!find_line(scanner, line, is_intensity_row)) return MatrixEnd::kEndOfFile;
   const auto reflection_count = static_cast<std::int64_t>(bands.size());
   // The first ":" of each INT row, found once: the first row number stands before it, and the
   // row's columns are counted from it.
@@ -43,7 +43,7 @@ MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
           band_of_row(row_buffer, first_row_number, s, reflection_count);
     }
     if (!scanner.next_line(line)) return MatrixEnd::kEndOfFile;
-    if (!is_intensity_line(line)) return MatrixEnd::kComplete;
+    if (!is_intensity_row(line)) return MatrixEnd::kComplete;
     colon = find_substring(line, ":");
   }
 }

@@ -12,8 +12,8 @@ namespace hkl {
 
 class TopasScanner;
 
-// How the matrix pass ended: at a line without "INT" after the INT rows, or at the end of the
-// file before the first INT row or inside them.
+// How the matrix pass ended: at a line that is no INT row after the INT rows, or at the end of
+// the file before the first INT row or inside them.
 enum class MatrixEnd { kComplete, kEndOfFile };
 
 // The matrix pass, from the line after the matrix keyword: finds the first INT row, reads the

@@ -13,6 +13,20 @@ constexpr std::string_view kValueMark = "`_";
 // Where TOPAS appends a limit note to the esd, as in _LIMIT_MIN_1e-015.
 constexpr std::string_view kEndMark = "_L";
 
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The last position of the esd field of a line whose value mark stands at `mark`: up to the
+// line's end, but before the first "_L" of the line, and before the first "_" and letter after
+// the mark, where TOPAS flags an esd (_SVD_ERR, _LIMIT_MIN_...).
+Position esd_field_end(const LineRecord& line, Position mark) {
+  const Position end_mark = find_substring(line, kEndMark);
+  Position end = end_mark != 0 ? end_mark - 1 : line.length;
+  for (Position p = mark + 2; p <= end; ++p) {
+    if (line.at(p) == '_' && is_letter(line.at(p + 1))) return p - 1;
+  }
+  return end;
+}
+
 }  // namespace
 
 void parse_reflection_line(const LineRecord& line, ReflectionEntry& entry) {
@@ -40,8 +54,7 @@ void parse_reflection_line(const LineRecord& line, ReflectionEntry& entry) {
   }
   read_real_field(line, value_start, mark - value_start, entry.intensity);
 
-  const Position end_mark = find_substring(line, kEndMark);
-  const Position esd_end = end_mark != 0 ? end_mark - 1 : line.length;
+  const Position esd_end = esd_field_end(line, mark);
   read_real_field(line, mark + 2, std::max<Position>(esd_end - mark - 1, 0), entry.esd);
 }
 

@@ -105,7 +105,8 @@ inline constexpr std::string_view kMatrixKeyword = "C_matrix_normalized";
 // True when the line begins with the gof keyword.
 bool is_gof_line(const LineRecord& line);
 
-// True when the line contains the reflection list keyword, or the matrix keyword.
+// True when the line contains the reflection list keyword, or the matrix keyword, before any
+// comment on it.
 bool has_reflection_list_keyword(const LineRecord& line);
 bool has_matrix_keyword(const LineRecord& line);
 
@@ -116,7 +117,12 @@ double read_gof_value(const LineRecord& line);
 // matrix rows of the intensities.
 inline constexpr std::string_view kIntensityNamePrefix = "INT";
 
-// True when the line contains the intensity name prefix.
+// True when the line contains the intensity name prefix: a line of the reflection list.
 bool is_intensity_line(const LineRecord& line);
+
+// True when the line, after any blanks and tabs at its start, begins with the prefix, one or
+// more digits and a blank or a tab: a matrix row labelled with an intensity name. Other
+// parameters may be named with the prefix inside (height_INT, ZEROPOINT).
+bool is_intensity_row(const LineRecord& line);
 
 }  // namespace hkl

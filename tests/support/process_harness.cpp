@@ -408,4 +408,14 @@ std::vector<std::string> lines_of(std::string_view bytes) {
   return lines;
 }
 
+void expect_console_lines(std::string_view text, std::size_t columns) {
+  std::string rejoined;
+  for (const std::string& line : lines_of(text)) {
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    EXPECT_LT(line.size(), columns) << line;
+    rejoined += line + "\r\n";
+  }
+  EXPECT_EQ(rejoined, text) << "text after the last CR LF";
+}
+
 }  // namespace test_support

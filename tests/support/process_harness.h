@@ -142,4 +142,8 @@ std::string repeated_lines(std::string_view line, int count);
 // are no line.
 std::vector<std::string> lines_of(std::string_view bytes);
 
+// Checks that `text` is whole lines, each ended by CR LF with no other CR or LF in it, and each
+// shorter than `columns`, so that a console of that width shows it without a wrapped line.
+void expect_console_lines(std::string_view text, std::size_t columns);
+
 }  // namespace test_support

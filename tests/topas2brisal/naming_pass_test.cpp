@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "warning_texts.h"
+
 namespace topas2brisal {
 namespace {
 
 using namespace std::string_literals;
+using topas2brisal_test::another_list_warning;
+using topas2brisal_test::header_warning;
+using topas2brisal_test::stop_warning;
 
 struct PassCase {
   const char* name;
@@ -37,19 +42,6 @@ std::string reflection_lines(int count, bool named) {
 }
 
 const std::string kLongText(1 << 20, 'x');
-
-std::string header_warning(int line) {
-  return "Warning: line " + std::to_string(line) +
-         " of in.inp after the hkl_m_d_th2 keyword is copied without naming; put \"{\" on a "
-         "line of its own there.\r\n";
-}
-
-std::string stop_warning(int line, int names) {
-  return "Warning: the naming stopped at line " + std::to_string(line) +
-         " of in.inp, which has no \"@\" and does not close the list with \"}\"; intensities "
-         "named: " +
-         std::to_string(names) + ".\r\n";
-}
 
 const PassCase kPassCases[] = {
     {"LfInput", "xdd a.xye\nload hkl_m_d_th2 I\n{\n 1 0 0 @ 10\n 1 1 0 @ 20\n}\nend\n",
@@ -81,9 +73,24 @@ const PassCase kPassCases[] = {
      "load hkl_m_d_th2\r\nI\r\n{\r\n@ 1\r\n", PassOutcome::kNoKeyword},
     {"KeywordIndentedWithTrailingBlank", "\t\t\tload hkl_m_d_th2 I \n{\n@ 1\n",
      "\t\t\tload hkl_m_d_th2 I \r\n{\r\nINT1 1\r\n", PassOutcome::kCompleted},
-    {"KeywordWithTextAroundIt", "' x load hkl_m_d_th2 Is {\n1 @ 5\n2 @ 6\n",
-     "' x load hkl_m_d_th2 Is {\r\n1 @ 5\r\n2 INT1 6\r\n", PassOutcome::kCompleted,
+    {"KeywordWithTextAroundIt", "x load hkl_m_d_th2 Is {\n1 @ 5\n2 @ 6\n",
+     "x load hkl_m_d_th2 Is {\r\n1 @ 5\r\n2 INT1 6\r\n", PassOutcome::kCompleted,
      header_warning(2)},
+    // Inputs keep old keywords in comments: the block opens at the keyword outside one.
+    {"KeywordInACommentIsPassedOver",
+     "' load hkl_m_d_th2 I\n'{\n'@ 1\nload hkl_m_d_th2 I ' the list\n{\n@ 2\n}\n",
+     "' load hkl_m_d_th2 I\r\n'{\r\n'@ 1\r\nload hkl_m_d_th2 I ' the list\r\n{\r\nINT1 2\r\n}\r\n",
+     PassOutcome::kCompleted},
+    {"ApostropheInDoubleQuotesStartsNoComment",
+     "phase_name \"d'Ans\" load hkl_m_d_th2 I\n{\n@ 1\n",
+     "phase_name \"d'Ans\" load hkl_m_d_th2 I\r\n{\r\nINT1 1\r\n", PassOutcome::kCompleted},
+    {"OnlyKeywordsInComments", "'load hkl_m_d_th2 I\n{\n@ 1\n",
+     "'load hkl_m_d_th2 I\r\n{\r\n@ 1\r\n", PassOutcome::kNoKeyword},
+    // An hkl_Is phase without a list: TOPAS generates the list in its output of a first run.
+    {"PhaseWithoutAList", "xdd a.xye\n\thkl_Is\n\t\tspace_group P1\n",
+     "xdd a.xye\r\n\thkl_Is\r\n\t\tspace_group P1\r\n", PassOutcome::kNoListYet},
+    {"PhaseKeywordInACommentOnly", "xdd a.xye\n\t'hkl_Is\n\tstr\n",
+     "xdd a.xye\r\n\t'hkl_Is\r\n\tstr\r\n", PassOutcome::kNoKeyword},
     {"HeaderLineKeepsItsMark", "load hkl_m_d_th2 I\n{ @\n@ 1\n",
      "load hkl_m_d_th2 I\r\n{ @\r\nINT1 1\r\n", PassOutcome::kCompleted, header_warning(2)},
     {"MarksBeforeTheKeywordStay", "bkg @ 1 2\nZero_Error(@, 0)\nload hkl_m_d_th2 I\n{\n@ 1\n",
@@ -109,7 +116,21 @@ const PassCase kPassCases[] = {
     {"MarksAfterNamingPhaseStay",
      "load hkl_m_d_th2 I\n{\n@ 1\n}\n@ 2\nload hkl_m_d_th2 I\n{\n@ 3\n",
      "load hkl_m_d_th2 I\r\n{\r\nINT1 1\r\n}\r\n@ 2\r\nload hkl_m_d_th2 I\r\n{\r\n@ 3\r\n",
-     PassOutcome::kCompleted},
+     PassOutcome::kCompleted, another_list_warning(6)},
+    // Every further list is told, in whatever phase of the pass it stands, after the warning
+    // of the naming that the same line draws; one in a comment is not.
+    {"FurtherListsInEveryPhase",
+     "load hkl_m_d_th2 I\nload hkl_m_d_th2 I\n@ 1\nload hkl_m_d_th2 I\n' load hkl_m_d_th2 I\n"
+     "load hkl_m_d_th2 I\n",
+     "load hkl_m_d_th2 I\r\nload hkl_m_d_th2 I\r\nINT1 1\r\nload hkl_m_d_th2 I\r\n"
+     "' load hkl_m_d_th2 I\r\nload hkl_m_d_th2 I\r\n",
+     PassOutcome::kCompleted,
+     header_warning(2) + another_list_warning(2) + stop_warning(4, 1) + another_list_warning(4) +
+         another_list_warning(6)},
+    // A further list on a line that is named: the name is given as ever.
+    {"FurtherListOnANamedLine", "load hkl_m_d_th2 I\n{\n@ 1 load hkl_m_d_th2 I\n}\n",
+     "load hkl_m_d_th2 I\r\n{\r\nINT1 1 load hkl_m_d_th2 I\r\n}\r\n", PassOutcome::kCompleted,
+     another_list_warning(3)},
     {"MarkIsTheWholeLine", "load hkl_m_d_th2 I\n{\n@\n@\n",
      "load hkl_m_d_th2 I\r\n{\r\nINT1\r\nINT2\r\n", PassOutcome::kCompleted},
     {"TwelveNamesWithoutGaps", "load hkl_m_d_th2 I\n{\n" + reflection_lines(12, false) + "}\n",
@@ -200,6 +221,8 @@ const WriteFailureCase kWriteFailureCases[] = {
     {"LastLineEndDoesNotFit", "load hkl_m_d_th2 I\n{\n@\n", 28,
      "load hkl_m_d_th2 I\r\n{\r\nINT1\r"},
     {"FailsBeforeTheMissingKeyword", "a\nb\n", 3, "a\r\n"},
+    {"FurtherListLineDoesNotFit", "load hkl_m_d_th2 I\n{\n@\n}\nload hkl_m_d_th2 I\n", 36,
+     "load hkl_m_d_th2 I\r\n{\r\nINT1\r\n}\r\nload"},
 };
 
 TEST(Topas2brisalNamingPassOutput, ReportsAFailedWriteAndStops) {

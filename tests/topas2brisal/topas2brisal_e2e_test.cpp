@@ -11,6 +11,7 @@
 
 #include "process_harness.h"
 #include "topas2brisal_run.h"
+#include "warning_texts.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ using test_support::ScratchDir;
 using topas2brisal_test::expect_cannot_open;
 using topas2brisal_test::expect_run;
 using topas2brisal_test::OpenFailureCase;
+using topas2brisal_test::header_warning;
 using topas2brisal_test::run_in;
+using topas2brisal_test::stop_warning;
 
 const std::string kUsageReport = crlf_lines({"usage: topas2brisal in_file out_file ", "  "});
 const std::string kInput = "r_wp 0\nload hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n}\n";
@@ -57,19 +60,6 @@ TEST(Topas2brisalRun, AcceptsAbsolutePaths) {
              {{"in.inp", kInput}, {"out.inp", kNamedInput}});
 }
 
-std::string header_warning(int line) {
-  return "Warning: line " + std::to_string(line) +
-         " of in.inp after the hkl_m_d_th2 keyword is copied without naming; put \"{\" on a "
-         "line of its own there.";
-}
-
-std::string stop_warning(int line, int names) {
-  return "Warning: the naming stopped at line " + std::to_string(line) +
-         " of in.inp, which has no \"@\" and does not close the list with \"}\"; intensities "
-         "named: " +
-         std::to_string(names) + ".";
-}
-
 // Layouts in which TOPAS would refine intensities that have no name: the copy is the same as
 // ever, standard error says where the naming and the list part ways, and the status stays 0.
 // "{" on the keyword line and a blank line in the list.
@@ -89,19 +79,19 @@ const LayoutCase kLayoutCases[] = {
      "load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n ' weak ones\n 1 1 1 2 @ 30\n}\n",
      crlf_lines({"load hkl_m_d_th2 I", "{", " 1 0 0 2 INT1 10", " ' weak ones", " 1 1 1 2 @ 30",
                  "}"}),
-     crlf_lines({stop_warning(4, 1)})},
+     stop_warning(4, 1)},
     {"BlankLineInTheList",
      "r_wp 0\r\nload hkl_m_d_th2 I\r\n{\r\n 1 0 0 2 @ 10\r\n 1 1 0 2 @ 20\r\n\r\n"
      " 1 1 1 2 @ 30\r\n}\r\n",
      crlf_lines({"r_wp 0", "load hkl_m_d_th2 I", "{", " 1 0 0 2 INT1 10", " 1 1 0 2 INT2 20", "",
                  " 1 1 1 2 @ 30", "}"}),
-     crlf_lines({stop_warning(6, 2)})},
+     stop_warning(6, 2)},
     {"BraceOnTheKeywordLine", "load hkl_m_d_th2 I {\n 1 0 0 2 @ 10\n 1 1 0 2 @ 20\n}\n",
      crlf_lines({"load hkl_m_d_th2 I {", " 1 0 0 2 @ 10", " 1 1 0 2 INT1 20", "}"}),
-     crlf_lines({header_warning(2)})},
+     header_warning(2)},
     {"ReflectionOnTheBraceLine", "r_wp 0\nload hkl_m_d_th2 I\n\t{ 1 0 0 2 @ 10\n 1 1 0 2 @ 20\n}\n",
      crlf_lines({"r_wp 0", "load hkl_m_d_th2 I", "\t{ 1 0 0 2 @ 10", " 1 1 0 2 INT1 20", "}"}),
-     crlf_lines({header_warning(3)})},
+     header_warning(3)},
     {"BraceOnTheLastReflectionLine",
      "load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n 1 1 0 2 @ 20 }\n\nxdd b.xye\n",
      crlf_lines({"load hkl_m_d_th2 I", "{", " 1 0 0 2 INT1 10", " 1 1 0 2 INT2 20 }", "",
@@ -112,10 +102,10 @@ const LayoutCase kLayoutCases[] = {
     {"BothWarnings", kBothPitfalls,
      crlf_lines({"load hkl_m_d_th2 I {", " 1 0 0 2 @ 10", " 1 1 0 2 INT1 20", "",
                  " 1 1 1 2 @ 30", "}"}),
-     crlf_lines({header_warning(2), stop_warning(4, 1)})},
+     header_warning(2) + stop_warning(4, 1)},
     {"NothingNamed", "load hkl_m_d_th2 I\n{\n' strong ones\n 1 0 0 2 @ 10\n}\n",
      crlf_lines({"load hkl_m_d_th2 I", "{", "' strong ones", " 1 0 0 2 @ 10", "}"}),
-     crlf_lines({stop_warning(3, 0)})},
+     stop_warning(3, 0)},
 };
 
 TEST(Topas2brisalRun, WarnsWhereTheNamingAndTheListPartWays) {

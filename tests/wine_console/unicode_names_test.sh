@@ -3,7 +3,8 @@
 # so that standard input, output and error are a console, which the tools read and write
 # through the wide console calls (pipes are what the end-to-end tests feed them). Names with ü,
 # δ and 結果 are typed key by key. The screen must show them as typed, and every file written
-# must equal what the Linux build writes for the same names given through a pipe.
+# must equal what the Linux build writes for the same names given through a pipe. Names pasted
+# in quotes, and the help and the version shown in the window, are checked the same way.
 #
 # Usage: unicode_names_test.sh WINDOWS_BUILD LINUX_BUILD (the build folders of the two tools);
 # Wine is started as the CI scripts start it (.ci/prerequisites.sh).
@@ -146,6 +147,36 @@ expect_status "look-alike" 1 "$(wait_for_exit "$run")"
 screen | grep -qxF "can't open δ.inp" || { fail "no report of δ.inp"; screen >&2; }
 end_console
 [ "$(ls -A "$run")" = "d.inp" ] || fail "files besides d.inp after the look-alike run"
+
+# Names pasted in quotes, as a file dropped on the console window types them: the run of the
+# names between the quotes, as the Linux build makes it from the same answers through a pipe.
+run="$scratch/pasted"
+mkdir "$run"
+cp "$kTopasOutput" "$run/Müller.out"
+hklextract_in_console "$run" '"Müller.out"' "  'out 1.hkl' " o
+expect_status "pasted names" 0 "$(wait_for_exit "$run")"
+end_console
+linux_hklextract "$scratch/pasted_linux" '"Müller.out"' "  'out 1.hkl' " o
+expect_same_files "$scratch/pasted_linux" "$run"
+[ -f "$run/out 1.hkl" ] || fail "no out 1.hkl from the pasted names"
+
+# The help and the version, written to the console window: the same lines as the Linux build's,
+# status 0, no file.
+console_request() {
+  local what="$1" tool="$2" argument="$3" expected
+  run="$scratch/$what"
+  mkdir "$run"
+  expected="$("$linux_build/$tool/$tool" "$argument" | tr -d '\r')"
+  start_in_console "$run" "$windows_build/$tool/$tool.exe" "$argument"
+  expect_status "$what" 0 "$(wait_for_exit "$run")"
+  diff <(printf '%s\n' "$expected") <(screen | head -n "$(printf '%s\n' "$expected" | wc -l)") >&2 \
+    || fail "$what: the console does not show the Linux build's lines"
+  end_console
+  [ -z "$(ls -A "$run")" ] || fail "files written by $what"
+}
+console_request hklextract_help hklextract "/?"
+console_request topas2brisal_help topas2brisal "--help"
+console_request hklextract_version hklextract "--version"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures console check(s) failed" >&2

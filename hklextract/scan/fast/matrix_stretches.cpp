@@ -22,7 +22,7 @@ constexpr unsigned kDefaultStretchCount = 3;
 // What ended a stretch reader.
 enum class StretchEnd {
   kStretchEnd,  // the next line starts at or after the stretch's end
-  kBlockEnd,    // a line without "INT" starts in the stretch
+  kBlockEnd,    // a line that is no INT row starts in the stretch
   kNotPlain,    // anything else: the block is read row by row
 };
 
@@ -55,7 +55,7 @@ void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
         return;
       }
     }
-    if (!is_intensity_line(line)) {
+    if (!is_intensity_row(line)) {
       result.end = StretchEnd::kBlockEnd;
       return;
     }
@@ -99,7 +99,7 @@ void run_later_stretch(SharedBlock& shared, const TopasScanner& scanner, std::in
 }
 
 // The rows of the stretches joined up, as one pass would have read them: the count of rows
-// from the first INT row to the line without "INT", or -1 when they do not join up so.
+// from the first INT row to the line that is no INT row, or -1 when they do not join up so.
 std::int64_t joined_rows(const std::vector<StretchResult>& results) {
   std::int64_t rows = 0;
   for (const StretchResult& result : results) {

@@ -7,13 +7,13 @@
 // parses from its own core's caches, so that copy and parse are shared out (README, Performance).
 //
 // Only the plain block is read so. Each stretch reader takes the rows whose lines start in its
-// stretch, and stops at the first line without "INT", at the first thing that is not plain (a
-// field that the full rules give no value for, a null field, a row label out of sequence, a
-// row beyond the last reflection, a read failure, the end of the file, running out of memory).
-// The rows count as read only when the stretches join up as one pass would have read them: the
-// rows labelled one after the other, from the first INT row to a line without "INT". Anything
-// else sends the block back to the pass's own reading, row by row, which gives every report and
-// warning; so the two ways of reading cannot differ.
+// stretch, and stops at the first line that is no INT row (is_intensity_row), at the first
+// thing that is not plain (a field that the full rules give no value for, a null field, a row
+// label out of sequence, a row beyond the last reflection, a read failure, the end of the file,
+// running out of memory). The rows count as read only when the stretches join up as one pass
+// would have read them: the rows labelled one after the other, from the first INT row to a line
+// that is no INT row. Anything else sends the block back to the pass's own reading, row by row,
+// which gives every report and warning; so the two ways of reading cannot differ.
 
 #include <cstdint>
 #include <vector>

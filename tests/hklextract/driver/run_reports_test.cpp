@@ -34,6 +34,18 @@ std::string gof_report(std::string_view name_as_typed) {
   });
 }
 
+// The report and where the standard output holds its gof: last on the fit statistics line.
+std::string gof_report_and_hint(std::string_view name_as_typed) {
+  return gof_report(name_as_typed) +
+         crlf_lines({
+             " The goodness of fit is on line 1 of " + std::string(name_as_typed),
+             " , but not at the start of the line.",
+             " Put \"gof 9.8765432\" on a line of its own at the top of that file,",
+             " or begin a line of the TOPAS input with gof and run TOPAS again;",
+             " then run this program again.",
+         });
+}
+
 std::string keyword_report(std::string_view keyword, std::string_view name_as_typed) {
   return crlf_lines({
       "  ",
@@ -82,14 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(
             // The fit statistics line ends in gof, but a gof line must begin with it.
             MissingKeywordCase{"gof", replaced(standard::lines(), standard::kGofLine, std::nullopt),
-                               "topas.out", gof_report("topas.out")},
+                               "topas.out", gof_report_and_hint("topas.out")},
             MissingKeywordCase{"gof_after_a_blank",
                                replaced(standard::lines(), standard::kGofLine, " gof  1.2424242"),
-                               "topas.out", gof_report("topas.out")},
+                               "topas.out", gof_report_and_hint("topas.out")},
             // The name is printed as typed: two blanks between it and the word file.
             MissingKeywordCase{"gof_with_the_name_typed_with_a_trailing_blank",
                                replaced(standard::lines(), standard::kGofLine, std::nullopt),
-                               "topas.out ", gof_report("topas.out ")},
+                               "topas.out ", gof_report_and_hint("topas.out ")},
+            MissingKeywordCase{"gof_nowhere",
+                               replaced(replaced(standard::lines(), standard::kGofLine,
+                                                 std::nullopt),
+                                        standard::kFitStatistics, std::nullopt),
+                               "topas.out", gof_report("topas.out")},
             MissingKeywordCase{"hkl_m_d_th2",
                                replaced(standard::lines(), standard::kListKeyword,
                                         "\t\tload hkl_m_d_TH2 I "),

@@ -18,13 +18,6 @@ using test_support::Entries;
 using test_support::RunResult;
 using test_support::tools_under_wine;
 
-// The console line after the crystal-system answer when the name is written in UTF-8.
-std::string utf8_name_warning(std::string_view name_as_typed) {
-  return " Warning: " + std::string(name_as_typed) +
-         " is written to parameter_input.asc in UTF-8; the downstream program may not open it."
-         " A name in the system's code page will do.\r\n";
-}
-
 struct NamesCase {
   const char* what;
   std::string topas_name;       // as typed

@@ -174,6 +174,133 @@ std::string GeneratedRefinement::records() const {
   return records;
 }
 
+namespace real_layout {
+namespace {
+
+// The value and esd of reflection j as TOPAS writes them, and what the record holds.
+struct ValueAndEsd {
+  std::string text;
+  double intensity;
+  double esd;
+};
+
+ValueAndEsd value_and_esd(int j) {
+  char text[64];
+  if (j == 7) return {"400000.00000`_200000.00000", 400000.0 * 99999.0 / 200000.0, 99999.0};
+  if (j % 10 == 3) return {"0.00000`_31908.83579_LIMIT_MIN_1e-015", 0.0, 31908.83579};
+  if (j % 10 == 5) return {"1e-15`_14", 1e-15, 14.0};
+  if (j % 10 == 9) return {"512.25000`_3.457e+04", 512.25, 34570.0};
+  std::snprintf(text, sizeof text, "%.5f`_%.5f", 12.5 * j, j + 0.25);
+  return {text, 12.5 * j, j + 0.25};
+}
+
+int h_of(int j) { return j % 7 - 3; }
+int k_of(int j) { return j % 5; }
+int l_of(int j) { return j % 11; }
+
+}  // namespace
+
+int matrix_value(int r, int c) {
+  if (r == c) return 100;
+  // Two neighbours that move together, so that -100 touches the field before it.
+  if ((r == 14 && c == 15) || (r == 15 && c == 14)) return -100;
+  return (r * 37 + c * 11) % 201 - 100;
+}
+
+std::string matrix_field(int r, int c) {
+  const int value = matrix_value(r, c);
+  // Small negatives print as -0.
+  if (value == 0 && (r + c) % 2 == 1) return "  -0";
+  char field[16];
+  std::snprintf(field, sizeof field, "%4d", value);
+  return field;
+}
+
+std::string reflection(int j) {
+  return reflection_line(h_of(j), k_of(j), l_of(j), 4, "INT" + std::to_string(j),
+                         value_and_esd(j).text);
+}
+
+std::string row_label(int r) {
+  static const char* const kBefore[8] = {"iprm19998384_", "iprm19998385_", "a24014896_",
+                                         "bkg33020032",   "axial",         "height",
+                                         "zero",          "lp_a"};
+  if (r < kFirstIntRow) return kBefore[r - 1];
+  if (r < kFirstIntRow + kReflections) return "INT" + std::to_string(r - kFirstIntRow + 1);
+  if (r < kFirstIntRow + kReflections + kSecondPhaseReflections) {
+    return "iprm2000" + std::to_string(r) + "_";
+  }
+  return r == kMatrixRows ? "pku" : "a24015120_";
+}
+
+std::string row(int r) {
+  std::string columns;
+  for (int c = 1; c <= kMatrixRows; ++c) columns += matrix_field(r, c);
+  return matrix_row(row_label(r), r, columns);
+}
+
+Lines lines() {
+  Lines lines = {
+      kFitStatistics,
+      "' Pawley fit of two made-up phases; the intensities of the first are named INT1, ...",
+      "",
+      kGofLine,
+      "iters 100000",
+      "do_errors",
+      "xdd data.xye",
+      "\tx_calculation_step 0.01",
+      "\tbkg @  152.4`_3.1 -31.7`_1.2 12.9`_0.8",
+      "\tZero_Error(zero, 0.01240`_0.00031)",
+      "\thkl_Is",
+      "\t\tphase_name \"Smith's phase\"",
+      "\t\tCubic(lp_a 9.73540`_0.00012)",
+      "\t\tPV_Peak_Type(ha, 0.01, hb, 0.02, hc, 0.03, lora, 0.5, lorb, 0.1, lorc, 0.2)",
+      kListKeyword,
+      "\t\t{",
+  };
+  for (int j = 1; j <= kReflections; ++j) lines.push_back(reflection(j));
+  lines.insert(lines.end(), {"\t\t}", "\thkl_Is", "\t\tphase_name \"second\"",
+                             "\t\tCubic(5.43102`_0.00003)", kListKeyword, "\t\t{"});
+  for (int j = 1; j <= kSecondPhaseReflections; ++j) {
+    lines.push_back(reflection_line(j, 0, 0, 6, "@", "77.12345`_3.21000"));
+  }
+  lines.insert(lines.end(), {"\t\t}", "", "' the output macros", "Out_X_Yobs(yobs.xy)",
+                             kMatrixKeyword, "{"});
+  std::string header(26, ' ');
+  char number[16];
+  for (int c = 1; c <= kMatrixRows; ++c) {
+    std::snprintf(number, sizeof number, "%4d", c);
+    header += number;
+  }
+  lines.push_back(header);
+  for (int r = 1; r <= kMatrixRows; ++r) lines.push_back(row(r));
+  lines.push_back("}");
+  return lines;
+}
+
+std::string records() {
+  std::string records;
+  char field[64];
+  for (int j = 1; j <= kReflections; ++j) {
+    const ValueAndEsd value = value_and_esd(j);
+    std::snprintf(field, sizeof field, "%5d%5d%5d%12.4f%12.5f%6d ", h_of(j), k_of(j), l_of(j),
+                  value.intensity, value.esd, j);
+    records += field;
+    for (int k = 1; k <= 14; ++k) {
+      const int r = kFirstIntRow + j - 1;
+      std::snprintf(field, sizeof field, "%5d", j + k <= kReflections ? matrix_value(r, r + k) : 0);
+      records += field;
+    }
+    records += "\r\n";
+  }
+  return records;
+}
+
+// 1.3178524 times 0.9 in single precision is 1.18606...
+std::string advanced() { return expected_advanced("  1.1861"); }
+
+}  // namespace real_layout
+
 std::string first_prompt() {
   return crlf_lines({"  ", "  "}) + " Give TOPAS filename (including extension): ";
 }
@@ -208,6 +335,12 @@ std::string changed_while_read() {
 
 // 1.2424242 times 0.9 in single precision is 1.11818175...
 std::string standard_advanced() { return expected_advanced("  1.1182"); }
+
+std::string utf8_name_warning(std::string_view name_as_typed) {
+  return " Warning: " + std::string(name_as_typed) +
+         " is written to parameter_input.asc in UTF-8; the downstream program may not open it."
+         " A name in the system's code page will do.\r\n";
+}
 
 std::string report_line(int code, std::string_view message, int channel, std::string_view label) {
   std::string line = "iodiag: severe (" + std::to_string(code) + "): " + std::string(message) +

@@ -117,6 +117,46 @@ inline void PrintTo(const GeneratedRefinement& r, std::ostream* os) {
       << " INT rows";
 }
 
+// A Pawley refinement of two phases in the layout of real TOPAS outputs: the fit statistics
+// line first (gof last), a gof line of its own, comments, the first phase's list INT1 to INT100
+// with limit flags, exponent esds, an esd through the cap and tabs, the second phase's list
+// unnamed ("@"), and one matrix for all parameters: 8 rows of other parameters with generated
+// and named labels, the 100 INT rows (the ":" one column further right from row 100 on, -100
+// touching the field before it, -0), the 3 rows of the second phase and 2 more. Only the first
+// phase is extracted.
+namespace real_layout {
+
+inline constexpr int kReflections = 100;   // of the first phase
+inline constexpr int kFirstIntRow = 9;
+inline constexpr int kSecondPhaseReflections = 3;
+inline constexpr int kMatrixRows = 8 + kReflections + kSecondPhaseReflections + 2;
+
+inline const std::string kFitStatistics =
+    "r_exp  4.0217733 r_exp_dash  5.3318027 r_wp  5.2998142 r_wp_dash  7.0265471 r_p  4.0102236 "
+    "r_p_dash  6.1790312 weighted_Durbin_Watson  1.5521807 gof  1.3178524";
+inline const std::string kGofLine = "gof  1.3178524";
+inline const std::string kListKeyword = "\t\tload hkl_m_d_th2 I ";
+inline const std::string kMatrixKeyword = "C_matrix_normalized";
+
+// Matrix value in row r, column c, and how it is written in its 4-character field.
+int matrix_value(int r, int c);
+std::string matrix_field(int r, int c);
+
+// Line of the first phase's list for reflection j (1 to kReflections), as TOPAS writes it, and
+// the matrix row r (1 to kMatrixRows) with its label.
+std::string reflection(int j);
+std::string row_label(int r);
+std::string row(int r);
+// The row of reflection j of the first phase.
+inline std::string int_row(int j) { return row(kFirstIntRow + j - 1); }
+
+Lines lines();
+std::string records();
+// advanced.asc of the refinement (gof 1.3178524).
+std::string advanced();
+
+}  // namespace real_layout
+
 // ---- What hklextract writes ----
 
 // The console up to and including the first prompt, and from there up to the second prompt.
@@ -138,6 +178,10 @@ using test_support::expected_advanced;
 using test_support::expected_parameter_input;
 // advanced.asc of the standard output (gof 1.2424242).
 std::string standard_advanced();
+
+// The console line after the crystal-system answer when the Windows build writes the reflection
+// file name to parameter_input.asc in UTF-8, the ANSI code page lacking one of its characters.
+std::string utf8_name_warning(std::string_view name_as_typed);
 
 // The fatal report line with its line end.
 std::string report_line(int code, std::string_view message, int channel, std::string_view label);

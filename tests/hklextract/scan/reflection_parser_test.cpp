@@ -32,6 +32,15 @@ TEST(ReflectionParser, ReadsIndicesIntensityAndEsdOfEveryLayout) {
       {"2 2 0 12 1.0 2.0 INT5\t7.5`_0.5 more words", {2, 2, 0, 7.5, 0.5}},
       // Only the order of the lines counts, not the number in the name.
       {"0 0 2 2 1.0 2.0 INT99 3`_1", {0, 0, 2, 3.0, 1.0}},
+      // The flags that TOPAS writes after an esd end its field: "_" and a letter after the mark.
+      {"\t\t\t   1   1   0   4    5.81051       15.23622 INT1 0.60215`_0.08277_SVD_ERR",
+       {1, 1, 0, 0.60215, 0.08277}},
+      {"1 0 0 6 1.0 2.0 INT1 5`_3.457e+04_SVD_ERR", {1, 0, 0, 5.0, 34570.0}},
+      {"1 0 0 6 1.0 2.0 INT1 5`_14_x", {1, 0, 0, 5.0, 14.0}},
+      {"1 0 0 6 1.0 2.0 INT1 5`_31908.8_SVD_ERR_LIMIT_MIN_1e-015", {1, 0, 0, 5.0, 31908.8}},
+      {"1 0 0 6 1.0 2.0 INT1 5`_1e-15_LIMIT_MAX_1e-015", {1, 0, 0, 5.0, 1e-15}},
+      // A flag before the value mark does not end the esd: only the first "_L" of the line does.
+      {"1 0 0 6 1.0 2.0 INT1_SVD 5`_3", {1, 0, 0, 5.0, 3.0}},
       // Large esds are read as they stand; the cap is applied afterwards.
       {"0 0 4 2 1.0 2.0 INT6 2000`_123456", {0, 0, 4, 2000.0, 123456.0}},
   };
@@ -61,6 +70,9 @@ TEST(ReflectionParserDeathTest, MalformedLineEndsTheRunAtTheFirstFieldThatFails)
       {"1 0 0 6 1.0 2.0 INT1 5`_x", IoError::kSyntax, "x"},
       {"1 0 0 6 1.0 2.0 INT1 5`_", IoError::kEndOfFile, ""},
       {"1 0 0 6 1.0 2.0 INT1_L 5`_3", IoError::kEndOfFile, ""},   // "_L" before the mark
+      {"1 0 0 6 1.0 2.0 INT1_L 5`_3_SVD_ERR", IoError::kEndOfFile, ""},
+      {"1 0 0 6 1.0 2.0 INT1 5`__SVD_ERR", IoError::kEndOfFile, ""},  // the flag alone
+      {"1 0 0 6 1.0 2.0 INT1 5`_14_5", IoError::kSyntax, "14_5"},     // "_" and a digit
       {"1 0 0 6 1.0 2.0 INT1", IoError::kEndOfFile, ""},          // a name with nothing after it
       {"1 0 0 6 1.0 2.0 INT1   ", IoError::kEndOfFile, ""},
   };

@@ -304,6 +304,28 @@ TEST(TopasScanner, ListAndMatrixKeywordsStandAnywhereInTheLine) {
   EXPECT_FALSE(has_matrix_keyword(make_line_record("C_matrix_normalised")));
 }
 
+// Inputs keep old keywords as comments; the output echoes them.
+TEST(TopasScanner, ListAndMatrixKeywordsInACommentAreNotFound) {
+  const struct {
+    std::string_view text;
+    bool list;
+    bool matrix;
+  } cases[] = {
+      {"'C_matrix_normalized", false, false},
+      {"\t' load hkl_m_d_th2 I", false, false},
+      {"do_errors ' C_matrix_normalized hkl_m_d_th2", false, false},
+      {"C_matrix_normalized ' the matrix", false, true},
+      {"\t\tload hkl_m_d_th2 I ' C_matrix_normalized", true, false},
+      // Inside double-quoted text a "'" is just a character.
+      {"phase_name \"it's\" C_matrix_normalized hkl_m_d_th2", true, true},
+      {"phase_name \"a\" ' \"b\" C_matrix_normalized hkl_m_d_th2", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(has_reflection_list_keyword(make_line_record(c.text)), c.list) << c.text;
+    EXPECT_EQ(has_matrix_keyword(make_line_record(c.text)), c.matrix) << c.text;
+  }
+}
+
 TEST(TopasScanner, GofValueIsTheFirstValueAfterTheKeywordAndItsGap) {
   const struct {
     std::string_view text;
@@ -350,6 +372,33 @@ TEST(TopasScanner, IntensityLineContainsTheNamePrefixInUpperCase) {
   EXPECT_TRUE(is_intensity_line(make_line_record("xPRINTy")));
   EXPECT_FALSE(is_intensity_line(make_line_record("int1 6: 100")));
   EXPECT_FALSE(is_intensity_line(make_line_record("IN")));
+}
+
+// Matrix rows are told by their label, so that other parameters named with "INT" are not.
+TEST(TopasScanner, IntensityRowIsLabelledINTDigitsAndABlankOrTab) {
+  const struct {
+    std::string_view text;
+    bool expected;
+  } cases[] = {
+      {"INT1                   6:  100", true},
+      {"INT117                122:   -0   1-100", true},
+      {"  \t INT12\t 9:  100", true},
+      {"INT1 12:  100", true},
+      {"height_INT             7:  100", false},
+      {"ZEROPOINT              8:  100", false},
+      {"bkgINTc                5:  100", false},
+      {"INT                    6:  100", false},   // no digits
+      {"INTx1                  6:  100", false},
+      {"INT1_                  6:  100", false},   // the label goes on after the digits
+      {"INT12", false},                            // nothing after the digits
+      {"int1                   6:  100", false},
+      {"xINT1                  6:  100", false},
+      {"'INT1                  6:  100", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_intensity_row(make_line_record(c.text)), c.expected) << "'" << c.text << "'";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#include "tool_help.h"
+
+#include <string_view>
+
+namespace hkl {
+namespace {
+
+constexpr std::string_view kHelpLines[] = {
+    "hklextract reads the output file of a TOPAS run on an input named by",
+    "topas2brisal and writes the reflection file and the two run-parameter files of",
+    "the downstream program.",
+    "",
+    "Usage: hklextract   (no arguments: it asks its questions on the console)",
+    "",
+    "It asks for:",
+    "  1. the TOPAS output file (the .out of the run on the named input),",
+    "  2. the reflection file to write (.hkl),",
+    "  3. a Laue class code letter from a menu (o, b, c, a, t, r, h, x or d).",
+    "A name may be typed with blanks around it, or pasted in quotes: \"...\" or",
+    "'...' count as the name between them.",
+    "The answers may also come from a pipe or a file, one line each, in UTF-8 (with",
+    "or without a byte order mark) or in UTF-16 with its mark:",
+    "  hklextract < answers.txt",
+    "",
+    "The TOPAS output must hold a line that begins with gof, the reflection list",
+    "after hkl_m_d_th2 with the INT names, and the normalised correlation matrix",
+    "(do_errors and C_matrix_normalized in the TOPAS input).",
+    "",
+    "It writes the reflection file (one record of 116 columns per reflection: h, k,",
+    "l, intensity, esd, sequence number and the correlations with the next 14) and,",
+    "in the current folder, parameter_input.asc and advanced.asc.",
+    "",
+    "Exit status:",
+    "  0  everything was extracted",
+    "  1  nothing was extracted: a keyword missing, no INT names, the TOPAS output",
+    "     ended early, or the reflection file named as the TOPAS output (the console",
+    "     says which)",
+    "  9, 24, 29, 38, 39, 43, 59, 64  a fatal error, in one line on standard error",
+    "     (iodiag: severe (code): ...); the status is its code",
+    "",
+    "hklextract --help (or -h, /?) shows this help, hklextract --version the",
+    "version.",
+    "",
+    "More in the README: README.txt beside the programs in the Windows zip, or",
+    "/usr/share/doc/topas-tools/README.md (share/doc/topas-tools in the .tar.gz).",
+};
+
+}  // namespace
+
+std::span<const std::string_view> help_lines() { return kHelpLines; }
+
+}  // namespace hkl

@@ -1,0 +1,38 @@
+#include "tool_help.h"
+
+#include <string_view>
+
+namespace topas2brisal {
+namespace {
+
+constexpr std::string_view kHelpLines[] = {
+    "topas2brisal names the refined reflection intensities of a TOPAS input file, so",
+    "that hklextract can find them in the output of the TOPAS run.",
+    "",
+    "Usage: topas2brisal in_file out_file",
+    "",
+    "It writes out_file (created, or emptied if it exists), a copy of the TOPAS",
+    "input in_file in which, after the line with \"load hkl_m_d_th2 I\" and the line",
+    "after it (the \"{\"), the first \"@\" of each reflection line becomes INT1, INT2,",
+    "... up to the first line without \"@\". Run TOPAS on that copy, then hklextract",
+    "on the TOPAS output. Nothing is read from the console; reports and warnings go",
+    "to standard error.",
+    "",
+    "Exit status:",
+    "  0  the copy is complete (a warning on standard error may say that intensities",
+    "     were left unnamed, and why)",
+    "  1  a report on standard error: not two arguments, a file that cannot be",
+    "     opened, read or written, or no line with \"load hkl_m_d_th2 I\"",
+    "",
+    "topas2brisal --help (or -h, /?) shows this help, topas2brisal --version the",
+    "version.",
+    "",
+    "More in the README: README.txt beside the programs in the Windows zip, or",
+    "/usr/share/doc/topas-tools/README.md (share/doc/topas-tools in the .tar.gz).",
+};
+
+}  // namespace
+
+std::span<const std::string_view> help_lines() { return kHelpLines; }
+
+}  // namespace topas2brisal

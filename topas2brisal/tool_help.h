@@ -1,0 +1,13 @@
+#pragma once
+// The help of topas2brisal, which --help, -h or /? shows.
+
+#include <span>
+#include <string_view>
+
+namespace topas2brisal {
+
+// The lines of the help, without their line ends: what the tool does, how to call it, what it
+// writes, its exit statuses and where the README is.
+std::span<const std::string_view> help_lines();
+
+}  // namespace topas2brisal
