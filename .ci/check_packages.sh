@@ -122,6 +122,11 @@ for exe in topas2brisal hklextract; do
     [ "$value" = "$version" ] || fail "$key of $exe.exe: $value"
   done
 done
+# The shipped tools take no settings: no environment variable of the test builds is in them.
+for exe in "$PWD/build/package/topas2brisal/topas2brisal" "$PWD/build/package/hklextract/hklextract" \
+  "$scratch/zip/$top/topas2brisal.exe" "$scratch/zip/$top/hklextract.exe"; do
+  if strings "$exe" | grep -q 'HKLEXTRACT_\|TOPAS_TOOLS_'; then fail "an environment setting in $exe"; fi
+done
 start_wine
 # The commands of the zip's README, given to cmd.
 run_step "$scratch/zip/$top" topas2brisal "$wine_bin" cmd /c '..\topas2brisal.exe pawley.inp pawley_named.inp'

@@ -20,9 +20,10 @@
 # Settings through the environment: BENCH_SIZES (default "500 2000 5000 10000 20000"),
 # BENCH_FIRST_ROW (6), BENCH_RUNS (rounds, 21), BENCH_WARMUP (3), BENCH_CALLGRIND_MAX_N (20000),
 # BENCH_RECORD=1 copies the summary and the plot into bench/results/ for the README,
-# BENCH_MICRO=1 also runs the Google Benchmark programs. HKLEXTRACT_COLUMN_PATH=sse2 or portable
-# measures a narrower column path than the processor's widest, HKLEXTRACT_MATRIX_WORKERS=K the
-# matrix read in K stretches on K threads at every size (1: on one thread, row by row).
+# BENCH_MICRO=1 also runs the Google Benchmark programs. BENCH_TEST_SEAMS=1 builds with the
+# test-only settings, so that HKLEXTRACT_TEST_COLUMN_PATH=portable measures the portable column
+# path and HKLEXTRACT_TEST_MATRIX_STRETCHES=K the matrix read in K stretches on K threads at
+# every size (1: on one thread, row by row).
 # Needs cmake, a C++20 compiler, hyperfine and jq; GNU time (/usr/bin/time) for the memory,
 # valgrind for the instruction counts and gnuplot for the plot, each skipped when missing.
 
@@ -67,7 +68,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] :
 
 echo "== build (release preset settings, benchmarks on) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOPAS_TOOLS_BUILD_BENCHMARKS=ON \
-  -DTOPAS_TOOLS_BUILD_TESTS=OFF >/dev/null
+  -DTOPAS_TOOLS_BUILD_TESTS=OFF -DTOPAS_TOOLS_TEST_SEAMS="${BENCH_TEST_SEAMS:-0}" >/dev/null
 cmake --build "$build" --parallel >/dev/null
 
 hklextract="$(find "$build/hklextract" -maxdepth 2 -type f -name hklextract -perm -u+x | head -n 1)"
@@ -170,7 +171,7 @@ machine="$(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpui
 measured="$(date -u +%Y-%m-%d)"
 # The summary also goes to a file, for pasting into notes.
 {
-  echo "hklextract: ${hklextract#"$root"/} (column path: ${HKLEXTRACT_COLUMN_PATH:-the widest the processor has}; matrix stretches: ${HKLEXTRACT_MATRIX_WORKERS:-up to 3 above 8 MB})"
+  echo "hklextract: ${hklextract#"$root"/} (column path: ${HKLEXTRACT_TEST_COLUMN_PATH:-as built}; matrix stretches: ${HKLEXTRACT_TEST_MATRIX_STRETCHES:-up to 3 above 8 MB})"
   echo "machine: $machine; measured $measured"
   echo "medians of $rounds rounds after $warmup warm-up runs, files in the page cache;"
   echo "ratio = median of the rounds' hklextract / cat FILE and hklextract / cat FILE FILE FILE"

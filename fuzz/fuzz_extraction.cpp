@@ -13,7 +13,6 @@
 
 #include "driver/run_driver.h"
 #include "fatal_exit_trap.h"
-#include "io/output_file.h"
 
 namespace {
 
@@ -41,6 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (std::freopen(kDialogueFile, "rb", stdin) == nullptr) std::abort();
   fuzz::ends_fatally([] { hkl::run_extraction(); });
-  hkl::close_all_output_files();
   return 0;
 }

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/fast/plain_columns.h"
+#include "scan/fast/column_paths.h"
 #include "scan/field_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  constexpr std::size_t kFieldWidth = 4;
+  constexpr std::size_t kFieldWidth = hkl::kColumnWidth;
   constexpr std::int32_t kUntouched = -777777;
   const std::size_t count = size / kFieldWidth;
   // The run in a block of exactly its size, so that AddressSanitizer sees a read past it.
@@ -32,9 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected[i] = value;
   }
 
-  for (const hkl::ColumnPath path : hkl::kColumnPaths) {
-    const hkl::PlainColumnReader reader = hkl::plain_column_reader(path);
-    if (reader == nullptr) continue;
+  using Reader = std::size_t (*)(const char*, std::size_t, std::int32_t*);
+  const Reader readers[] = {
+      hkl::read_columns_portable,
+#if HKL_COLUMNS_SSE2
+      hkl::read_columns_sse2,
+#endif
+  };
+  for (const Reader reader : readers) {
     std::vector<std::int32_t> out(count + 1, kUntouched);
     if (reader(fields.data(), count, out.data()) != plain_run || out != expected) std::abort();
   }

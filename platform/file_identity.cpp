@@ -1,13 +1,12 @@
 #include "file_identity.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <string>
 
 #include "file_name.h"
-#include "windows_handle.h"
 #else
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -46,10 +45,6 @@ void close_if_open(HANDLE handle) {
 
 }  // namespace
 
-bool same_file(std::FILE* first, std::FILE* second) {
-  return same_identity(windows_handle(first), windows_handle(second));
-}
-
 bool same_named_file(std::string_view first, std::string_view second) {
   const HANDLE a = open_for_identity(first);
   const HANDLE b = open_for_identity(second);
@@ -61,14 +56,6 @@ bool same_named_file(std::string_view first, std::string_view second) {
 }
 
 #else
-
-bool same_file(std::FILE* first, std::FILE* second) {
-  // A file is its device and its inode on that device.
-  struct stat a = {};
-  struct stat b = {};
-  return fstat(fileno(first), &a) == 0 && fstat(fileno(second), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
-}
 
 bool same_named_file(std::string_view first, std::string_view second) {
   if (first.empty() || second.empty()) return false;

@@ -1,15 +1,9 @@
 #pragma once
-// Whether two open streams, or two names, are one and the same file, whatever names or links
-// lead to it.
+// Whether two names are one and the same file, whatever spellings or links lead to it.
 
-#include <cstdio>
 #include <string_view>
 
 namespace platform {
-
-// True when both streams read or write the same file; false when they do not, or when the
-// system cannot tell.
-bool same_file(std::FILE* first, std::FILE* second);
 
 // True when both names name one existing file or folder, through any spelling or link; false
 // when either does not exist, when they are devices, or when the system cannot tell. On Windows

@@ -10,14 +10,9 @@
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <stdio.h>
-#endif
-
 #include "fatal_report.h"
 #include "naming_pass.h"
+#include "platform/binary_mode.h"
 #include "tool_help.h"
 #include "platform/command_line.h"
 #include "platform/console_text.h"
@@ -30,10 +25,8 @@ namespace {
 
 // The console gets exactly the bytes written, CR LF included, on Windows too.
 void use_binary_standard_streams() {
-#ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
+  platform::set_binary_mode(stdout);
+  platform::set_binary_mode(stderr);
 }
 
 // The path of a file named on the command line; a name that names no file cannot be opened.

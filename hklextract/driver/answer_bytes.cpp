@@ -5,7 +5,7 @@
 #include <string>
 
 #include "byte_order_mark.h"
-#include "io/output_file.h"
+#include "platform/binary_mode.h"
 #include "utf16_decoder.h"
 
 namespace hkl {
@@ -30,7 +30,7 @@ AnswerInput& answer_input() {
 // Reads the start of the input one byte at a time while it may be a mark, never further.
 void start_reading(AnswerInput& input) {
   input.started = true;
-  set_binary_mode(stdin);
+  platform::set_binary_mode(stdin);
   for (;;) {
     const MarkTest test = test_byte_order_mark(input.pending);
     if (test.match == MarkMatch::kNoMark) return;

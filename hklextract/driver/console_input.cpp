@@ -7,6 +7,7 @@
 #include "io/unit_being_read.h"
 #include "platform/ansi_code_page.h"
 #include "platform/console_text.h"
+#include "scan/line_record.h"
 
 namespace hkl {
 namespace {
@@ -17,8 +18,8 @@ void read_line_bytes(std::string& line) {
   int c = next_answer_byte();
   for (; c != EOF && c != '\n'; c = next_answer_byte()) line.push_back(static_cast<char>(c));
   if (c == '\n') {
-    // One carriage return before the line feed belongs to the line end.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line.resize(static_cast<std::size_t>(
+        length_before_line_end(line.data(), static_cast<Position>(line.size()))));
     return;
   }
   if (std::ferror(stdin)) {

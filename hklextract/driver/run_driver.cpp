@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console_input.h"
+#include "error_heading.h"
 #include "extraction_store.h"
 #include "quoted_name.h"
 #include "same_file_guard.h"
@@ -20,7 +21,6 @@
 #include "output/reflection_file.h"
 #include "output/run_parameters.h"
 #include "scan/displaced_gof.h"
-#include "scan/fast/matrix_stretches.h"
 #include "scan/matrix_reader.h"
 #include "scan/reflection_parser.h"
 #include "scan/text_search.h"
@@ -43,6 +43,8 @@ constexpr std::string_view kListEndedEarly =
     "Warning: the TOPAS output file ended inside the reflection list,";
 constexpr std::string_view kMatrixEndedEarly =
     "Warning: the TOPAS output file ended inside the correlation matrix,";
+constexpr std::string_view kChangedWhileRead =
+    "Warning: the TOPAS output file changed while it was read,";
 constexpr std::string_view kNoRecordWritten = "so no reflection record was written.";
 constexpr std::string_view kNoIntensityNameWarning =
     "Warning: no line with an INT name follows hkl_m_d_th2 in ";
@@ -67,8 +69,9 @@ constexpr LayoutItem kCrystalSystemMenu[] = {
 
 // How a pass over the TOPAS output file ended. kNoIntensityName: the reflection list keyword
 // was found but no line with an INT name after it, as in the output of a refinement whose input
-// was never named.
-enum class PassEnd { kComplete, kKeywordMissing, kEndOfFile, kNoIntensityName };
+// was never named. kFileChanged: the file was written while the passes read it, so the list
+// and the matrix may come from different contents.
+enum class PassEnd { kComplete, kKeywordMissing, kEndOfFile, kNoIntensityName, kFileChanged };
 
 void write_blank_line() { write_free_form({" "}); }
 
@@ -82,8 +85,7 @@ void write_prompt(std::string_view prompt) {
 void report_missing_keyword(std::string_view keyword, std::string_view topas_name) {
   const std::string must_be_present =
       "Topas keywork, " + std::string(keyword) + ", must be present in ";
-  write_blank_line();
-  write_free_form({"---------ERROR----------"});
+  write_error_heading();
   write_free_form({must_be_present, topas_name});
 }
 
@@ -142,23 +144,13 @@ WrittenFileLabels labels_of_written_files(std::string_view reflection_name) {
   return labels;
 }
 
-// Reads lines until one passes the test and is left as the current line; false at the end of
-// the file.
-bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineRecord&)) {
-  while (scanner.next_line(line)) {
-    if (test(line)) return true;
-  }
-  return false;
-}
-
-// Pass 1, on the opening made before it: the goodness of fit from the first gof line; without
-// one, the first gof after other text, for the report.
+// Pass 1, from the opening: the goodness of fit from the first gof line; without one, the
+// first gof after other text, for the report.
 bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodness_of_fit,
                           DisplacedGof& displaced) {
   while (scanner.next_line(line)) {
     if (is_gof_line(line)) {
       goodness_of_fit = read_gof_value(line);
-      scanner.close_pass();
       return true;
     }
     if (displaced.line_number != 0) continue;
@@ -173,7 +165,7 @@ bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodn
 // "INT" after it; every reflection then gets a band of zeros for pass 3 to fill.
 PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store) {
   LineRecord& line = store.line;
-  scanner.open_pass();
+  scanner.start_pass();
   if (!find_line(scanner, line, has_reflection_list_keyword)) return PassEnd::kKeywordMissing;
   if (!find_line(scanner, line, is_intensity_line)) return PassEnd::kNoIntensityName;
   do {
@@ -182,42 +174,19 @@ PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store) {
     apply_esd_cap(entry);
     if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
   } while (is_intensity_line(line));
-  scanner.close_pass();
   store.bands.assign(store.reflections.size(), CorrelationBand{});
   return PassEnd::kComplete;
 }
 
-// Pass 3: the INT rows of the correlation matrix, row s giving the band of reflection s. The
-// file stays open to the end of the run.
+// Pass 3: the INT rows of the correlation matrix, row s giving the band of reflection s. A file
+// written while the passes read it gives no records, whether the matrix ended or the file did:
+// its list and its matrix may belong to different contents.
 PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
-  LineRecord& line = store.line;
-  scanner.open_pass();
-  if (!find_line(scanner, line, has_matrix_keyword)) return PassEnd::kKeywordMissing;
-  if (!find_line(scanner, line, is_intensity_row)) return PassEnd::kEndOfFile;
-  const auto reflection_count = static_cast<std::int64_t>(store.reflections.size());
-  // The first ":" of each INT row, found once: the first row number stands before it, and the
-  // row's columns are counted from it.
-  Position colon = find_substring(line, ":");
-  const std::int32_t first_row_number = read_row_number(line, colon);
-  // Every INT row is read up to the column of the last reflection; in 64 bits, so that a
-  // first row number near the 32-bit limit cannot wrap around.
-  const std::int64_t column_count = std::int64_t{first_row_number} + reflection_count - 1;
-  // A large block is read in stretches on several threads when it is plain; else, and for a
-  // small block, row by row from its first row.
-  const MatrixBlockStart block{name_for_opening(scanner.name_as_typed), scanner.file,
-                               scanner.line_offset, first_row_number, reflection_count};
-  if (read_matrix_in_stretches(block, line, store.bands)) return PassEnd::kComplete;
-  for (std::int64_t s = 1;; ++s) {
-    read_matrix_row(line, colon, column_count, store.row_buffer);
-    // A row beyond the last reflection is read like the others but has no band to fill.
-    if (s <= reflection_count) {
-      store.bands[static_cast<std::size_t>(s - 1)] =
-          band_of_row(store.row_buffer, first_row_number, s, reflection_count);
-    }
-    if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
-    if (!is_intensity_row(line)) return PassEnd::kComplete;
-    colon = find_substring(line, ":");
-  }
+  scanner.start_pass();
+  if (!find_line(scanner, store.line, has_matrix_keyword)) return PassEnd::kKeywordMissing;
+  const MatrixEnd end = read_matrix_pass(scanner, store.line, store.row_buffer, store.bands);
+  if (scanner.changed_since_opening()) return PassEnd::kFileChanged;
+  return end == MatrixEnd::kComplete ? PassEnd::kComplete : PassEnd::kEndOfFile;
 }
 
 // The records reach the file before the crystal-system dialogue, so that a full disk ends the
@@ -237,6 +206,7 @@ PassEnd report_pass_end(PassEnd end, std::string_view keyword, std::string_view 
   if (end == PassEnd::kKeywordMissing) report_missing_keyword(keyword, topas_name);
   if (end == PassEnd::kEndOfFile) warn_no_record_written(ended_early);
   if (end == PassEnd::kNoIntensityName) warn_no_intensity_name(topas_name);
+  if (end == PassEnd::kFileChanged) warn_no_record_written(kChangedWhileRead);
   return end;
 }
 
@@ -311,8 +281,7 @@ int run_dialogue_and_extraction() {
 
   // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
   TopasScanner scanner;
-  scanner.name_as_typed = store.topas_name;
-  scanner.open_pass();
+  scanner.open(store.topas_name);
   if (refuse_files_that_replace_each_other(store.topas_name, store.reflection_name)) {
     return kRunIncomplete;
   }
@@ -320,10 +289,9 @@ int run_dialogue_and_extraction() {
   OutputFile reflection_file;
   note_unit_being_written(kReflectionFileChannel, labels.reflection_file);
   open_output_file_or_report(reflection_file, store.reflection_name, kReflectionFileChannel);
-  note_unit_being_read(kTopasFileChannel, scanner.label);
+  note_unit_being_read(kTopasFileChannel, scanner.label());
 
   const int status = extract(scanner, store, reflection_file, labels);
-  scanner.close_pass();
   close_output_file(reflection_file);
   return status;
 }

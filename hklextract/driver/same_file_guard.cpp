@@ -1,5 +1,6 @@
 #include "same_file_guard.h"
 
+#include "error_heading.h"
 #include "io/file_access.h"
 #include "output/free_form.h"
 #include "output/run_parameters.h"
@@ -11,11 +12,6 @@ namespace {
 constexpr std::string_view kRunParameterNames[] = {kParameterInputName, kAdvancedName};
 
 constexpr std::string_view kGiveAnotherName = "give it another name and run this program again.";
-
-void write_error_heading() {
-  write_free_form({" "});
-  write_free_form({"---------ERROR----------"});
-}
 
 // Writing the records would replace the refinement's output.
 void report_reflection_file_is_topas_file(std::string_view reflection_name) {

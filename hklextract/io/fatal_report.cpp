@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "output_file.h"
+#include "platform/binary_mode.h"
 #include "platform/console_text.h"
 
 namespace hkl {
@@ -49,12 +50,12 @@ std::string fatal_report_line(IoError code, int channel, std::string_view file_l
 
 void fatal_io_report(IoError code, int channel, std::string_view file_label,
                      std::initializer_list<std::string_view> context_lines) {
-  set_binary_mode(stderr);
+  platform::set_binary_mode(stderr);
   write_error_line(fatal_report_line(code, channel, file_label));
   for (std::string_view line : context_lines) write_error_line(line);
   std::fflush(stderr);
-  close_all_output_files();
   if (fatal_exit_handler != nullptr) fatal_exit_handler(static_cast<int>(code));
+  // The exit writes out and closes every open file.
   std::exit(static_cast<int>(code));
 }
 

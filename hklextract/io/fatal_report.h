@@ -5,34 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "channels.h"
+#include "io_error.h"
+
 namespace hkl {
-
-// Error codes of the report; the exit status of the process is the code.
-enum class IoError : int {
-  kPermissionDenied = 9,
-  kEndOfFile = 24,
-  kFileNotFound = 29,
-  kWriteFailed = 38,
-  kReadFailed = 39,
-  kBadFileName = 43,
-  kSyntax = 59,
-  kConversion = 64,
-};
-
-// Channels and labels of the streams that are not files named by the user.
-inline constexpr int kFieldReadChannel = -5;
-inline constexpr std::string_view kFieldReadLabel = "Internal List-Directed Read";
-inline constexpr int kConsoleInputChannel = -4;
-inline constexpr std::string_view kConsoleInputLabel = "CONIN$";
-inline constexpr int kConsoleOutputChannel = -1;
-inline constexpr std::string_view kConsoleOutputLabel = "CONOUT$";
 
 // The report line without its line end, e.g.
 // "iodiag: severe (24): end-of-file during read, unit -5, file Internal List-Directed Read".
 std::string fatal_report_line(IoError code, int channel, std::string_view file_label);
 
-// Writes the report line and then each context line, every one with CR LF, to standard error;
-// flushes and closes every open output file; exits with the code.
+// Writes the report line and then each context line, every one with CR LF, to standard error,
+// and exits with the code; the exit writes out and closes every open output file.
 [[noreturn]] void fatal_io_report(IoError code, int channel, std::string_view file_label,
                                   std::initializer_list<std::string_view> context_lines = {});
 

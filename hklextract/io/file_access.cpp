@@ -31,21 +31,19 @@ bool has_too_long_component(std::string_view name) {
 
 // What a file must be for a run to open it.
 enum class FileKind {
-  kNoFolder,     // files written: a device or a pipe (the null device, another program) will do
+  kAny,          // files written: a device or a pipe (the null device, another program) will do
   kRegularFile,  // the TOPAS output file, which every pass reads again from its start
 };
 
-// True when the named file exists and is not of the kind asked for. Tested before opening: a
-// named pipe would hold the opening until some other program writes to it. A directory opens
-// for reading on some systems and fails only at the first read.
-bool is_refused_kind(const std::string& name, FileKind kind) {
+// True when the named file exists and is no regular file. Tested before the TOPAS output file is
+// opened: a named pipe would hold the opening until some other program writes to it.
+bool is_other_than_regular_file(const std::string& name) {
   std::filesystem::path path;
   if (!platform::path_from_name(name, path)) return false;  // the opening refuses the name
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error || !std::filesystem::exists(status)) return false;  // the opening tells why
-  if (kind == FileKind::kRegularFile) return !std::filesystem::is_regular_file(status);
-  return std::filesystem::is_directory(status);
+  return !std::filesystem::is_regular_file(status);
 }
 
 // Opens the file named as typed, or ends the run with the report for `channel`. A file of the
@@ -60,7 +58,7 @@ std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int 
   std::FILE* stream = nullptr;
   int open_error = 0;
   if (!path.empty()) {
-    if (is_refused_kind(path, kind)) {
+    if (kind == FileKind::kRegularFile && is_other_than_regular_file(path)) {
       fatal_io_report(IoError::kPermissionDenied, channel, full_path_label(name_as_typed));
     }
     errno = 0;
@@ -188,7 +186,7 @@ void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed
   file.label = full_path_label(name_as_typed);
   file.channel = channel;
   // Appending creates a missing file, keeps an existing one whole and checks the right to write.
-  attach_output_stream(file, open_or_report(name_as_typed, "ab", channel, FileKind::kNoFolder),
+  attach_output_stream(file, open_or_report(name_as_typed, "ab", channel, FileKind::kAny),
                        buffering);
 }
 

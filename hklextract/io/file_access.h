@@ -36,9 +36,9 @@ bool name_leads_to_entry(std::string_view name_as_typed, std::string_view entry_
 // and any other refusal).
 IoError open_failure_code(std::string_view open_path, int errno_value);
 
-// The two openers below refuse a directory before opening it (code 9) and a name that holds a
-// NUL byte (code 43, the name shown up to the NUL), and report a failure with the full path of
-// the name.
+// The two openers below refuse a name that holds a NUL byte (code 43, the name shown up to the
+// NUL) and a directory (code 9, as the system refuses to open one for writing), and report a
+// failure with the full path of the name.
 
 // Opens an existing regular file for reading in binary mode, or reports the failure with
 // `channel` and ends the run; a pipe or a device is refused with code 9, before it is read.

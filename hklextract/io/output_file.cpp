@@ -1,15 +1,11 @@
 #include "output_file.h"
 
 #include "fatal_report.h"
+#include "platform/binary_mode.h"
 #include "platform/console_text.h"
 #include "platform/file_kind.h"
 #include "platform/file_lock.h"
 #include "platform/file_truncation.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace hkl {
 namespace {
@@ -17,34 +13,14 @@ namespace {
 // Large enough that a whole reflection file (5000 records of 118 bytes) needs few writes.
 constexpr std::size_t kFileBufferSize = std::size_t{1} << 18;
 
-// The open destinations, newest first. A plain pointer so that it outlives every OutputFile,
-// whatever the order in which static objects go away.
-OutputFile* first_open = nullptr;
-
-void register_open(OutputFile& file) {
-  file.next_open = first_open;
-  first_open = &file;
-}
-
-void unregister_open(OutputFile& file) {
-  for (OutputFile** link = &first_open; *link != nullptr; link = &(*link)->next_open) {
-    if (*link == &file) {
-      *link = file.next_open;
-      break;
-    }
-  }
-  file.next_open = nullptr;
-}
-
 // Lets other runs write the file again; its buffer must have been written out.
 void give_up_lock(OutputFile& file) {
   if (file.locked) platform::unlock_file(file.stream);
   file.locked = false;
 }
 
-// Takes the file off the registry and closes it; true when everything buffered was written.
+// Closes the file (the console is only flushed); true when everything buffered was written.
 bool release(OutputFile& file) {
-  unregister_open(file);
   const bool flushed = std::fflush(file.stream) == 0;
   if (file.is_console) return flushed;
   give_up_lock(file);
@@ -82,13 +58,12 @@ OutputFile::~OutputFile() {
 OutputFile& console_output() {
   static OutputFile console;
   if (console.stream == nullptr) {
-    set_binary_mode(stdout);
+    platform::set_binary_mode(stdout);
     console.label = kConsoleOutputLabel;
     console.channel = kConsoleOutputChannel;
     console.is_console = true;
     console.old_contents_cut = true;  // the console has no old contents
     console.stream = stdout;
-    register_open(console);
   }
   return console;
 }
@@ -102,7 +77,6 @@ void attach_output_stream(OutputFile& file, std::FILE* stream, OutputBuffering b
   } else {
     std::setvbuf(stream, nullptr, _IONBF, 0);
   }
-  register_open(file);
 }
 
 void write_bytes(OutputFile& file, std::string_view bytes) {
@@ -124,18 +98,6 @@ void flush_output_file(OutputFile& file) {
 void close_output_file(OutputFile& file) {
   if (file.stream == nullptr) return;
   if (!release(file)) report_write_failure(file);
-}
-
-void close_all_output_files() noexcept {
-  while (first_open != nullptr) release(*first_open);
-}
-
-void set_binary_mode(std::FILE* stream) {
-#ifdef _WIN32
-  _setmode(_fileno(stream), _O_BINARY);
-#else
-  static_cast<void>(stream);
-#endif
 }
 
 }  // namespace hkl

@@ -14,8 +14,9 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // One destination of records. Files are created if missing and not emptied when opened; the
 // first record written cuts off whatever the file held, so a file that receives records holds
 // exactly the records of the run and one that receives none keeps its old contents. From that
-// cut until the file is flushed or closed, other runs that write the same file wait.
-// Registered while open, so that the fatal report can flush and close it; never moved.
+// cut until the file is flushed or closed, other runs that write the same file wait. Never
+// moved: the stream writes through its buffer. The fatal report needs no list of the open
+// files: the exit that ends it writes out and closes every open stream.
 struct OutputFile {
   std::FILE* stream = nullptr;
   std::string label;          // what reports show: the full path, or "CONOUT$" for the console
@@ -24,7 +25,6 @@ struct OutputFile {
   bool old_contents_cut = false;
   bool locked = false;        // other runs wait to write the file while this one writes it
   std::vector<char> buffer;   // the stream's buffer: records reach the file in large blocks
-  OutputFile* next_open = nullptr;  // the registry of open destinations
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -41,7 +41,7 @@ OutputFile& console_output();
 // memory for a buffer (a run-parameter file).
 enum class OutputBuffering { kLargeBlocks, kNone };
 
-// Takes over a stream just opened for appending: gives it its buffer and registers it.
+// Takes over a stream just opened for appending: gives it its buffer.
 void attach_output_stream(OutputFile& file, std::FILE* stream,
                           OutputBuffering buffering = OutputBuffering::kLargeBlocks);
 
@@ -56,11 +56,5 @@ void flush_output_file(OutputFile& file);
 // Writes out what is buffered and closes (the console is only flushed); a failure ends the run
 // with code 38.
 void close_output_file(OutputFile& file);
-
-// Flushes and closes every open output file, ignoring failures; used on the way out.
-void close_all_output_files() noexcept;
-
-// Binary mode for a standard stream, so that Windows neither adds nor drops a CR.
-void set_binary_mode(std::FILE* stream);
 
 }  // namespace hkl

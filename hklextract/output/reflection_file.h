@@ -9,8 +9,6 @@
 
 namespace hkl {
 
-inline constexpr int kReflectionFileChannel = 11;
-
 // Writes the record of reflection j (its sequence number) to the open reflection file.
 void write_reflection_record(OutputFile& file, std::int32_t j, const ReflectionEntry& entry,
                              const CorrelationBand& band);

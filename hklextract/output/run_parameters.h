@@ -5,8 +5,6 @@
 
 namespace hkl {
 
-inline constexpr int kRunParameterChannel = 13;
-
 // The names of the two files, in the working directory.
 inline constexpr std::string_view kParameterInputName = "parameter_input.asc";
 inline constexpr std::string_view kAdvancedName = "advanced.asc";

@@ -10,11 +10,10 @@ namespace hkl {
 // How many following reflections each reflection keeps its correlations with.
 inline constexpr int kBandWidth = 14;
 
-// Correlations in percent with the reflections that follow; 0 where none follows. A matrix
-// column is four characters wide, so its value lies in -999..9999: 16 bits hold it, which
-// halves the memory of the bands kept for every reflection until the reflection file is written.
+// Correlations in percent with the reflections that follow; 0 where none follows. Each is a
+// full 32-bit value: a four-character column such as " 7e4" holds 70000.
 struct CorrelationBand {
-  std::array<std::int16_t, kBandWidth> entries{};
+  std::array<std::int32_t, kBandWidth> entries{};
 };
 
 }  // namespace hkl

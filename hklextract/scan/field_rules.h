@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "io/fatal_report.h"
+#include "io/io_error.h"
 
 namespace hkl {
 

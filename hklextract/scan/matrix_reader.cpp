@@ -1,23 +1,75 @@
 #include "matrix_reader.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "fast/matrix_stretches.h"
 #include "field_reader.h"
-#include "fast/plain_columns.h"
 #include "text_search.h"
+#include "topas_scanner.h"
 
 namespace hkl {
 
+MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
+                           std::vector<std::int32_t>& row_buffer,
+                           std::vector<CorrelationBand>& bands) {
+  if (!find_line(scanner, line, is_intensity_row)) return MatrixEnd::kEndOfFile;
+  const auto reflection_count = static_cast<std::int64_t>(bands.size());
+  // The first ":" of each INT row, found once: the first row number stands before it, and the
+  // row's columns are counted from it.
+  Position colon = find_substring(line, ":");
+  const std::int32_t first_row_number = read_row_number(line, colon);
+  // Every INT row is read up to the column of the last reflection; in 64 bits, so that a
+  // first row number near the 32-bit limit cannot wrap around.
+  const MatrixBlock block{scanner.line_offset(), scanner.line_number(), first_row_number,
+                          reflection_count, std::int64_t{first_row_number} + reflection_count - 1};
+  // A large block is read in stretches on several threads when it is plain; else, and for a
+  // small block, row by row from its first row.
+  switch (read_matrix_in_stretches(scanner, line, block, bands)) {
+    case StretchedRead::kAllRows:
+      return MatrixEnd::kComplete;
+    case StretchedRead::kGaveWay:
+      scanner.resume_at(block.first_row_offset, block.first_row_line - 1);
+      if (!scanner.next_line(line)) return MatrixEnd::kEndOfFile;
+      colon = find_substring(line, ":");
+      break;
+    case StretchedRead::kNotTried:
+      break;
+  }
+  for (std::int64_t s = 1;; ++s) {
+    read_matrix_row(line, colon, block.column_count, row_buffer);
+    // A row beyond the last reflection is read like the others but has no band to fill.
+    if (s <= reflection_count) {
+      bands[static_cast<std::size_t>(s - 1)] =
+          band_of_row(row_buffer, first_row_number, s, reflection_count);
+    }
+    if (!scanner.next_line(line)) return MatrixEnd::kEndOfFile;
+    if (!is_intensity_row(line)) return MatrixEnd::kComplete;
+    colon = find_substring(line, ":");
+  }
+}
+
 std::int32_t read_row_number(const LineRecord& line, Position c0) {
-  // The number stands right-aligned before the ":" and is read from four positions before it
-  // on, so that a number of up to four digits is read whole. A ":" at position 4 or before, or
-  // none at all, would put that start before the line: the scan then starts at position 1.
+  // A ":" at position 4 or before, or none at all, would put the start before the line: the
+  // scan then starts at position 1.
   const Position start = skip_blanks(line, std::max<Position>(c0 - kColumnWidth, 1));
   const Position end = skip_integer_run(line, start);
   std::int32_t row_number = 0;
   read_integer_field(line, start, end - start, row_number);
   return row_number;
+}
+
+std::int64_t row_label(const LineRecord& line, Position colon) {
+  // More digits than this are no row of a matrix that fits the column capacity.
+  constexpr Position kLongestLabel = 9;
+  Position first = colon;
+  while (first > 1 && colon - first < kLongestLabel && line.at(first - 1) >= '0' &&
+         line.at(first - 1) <= '9') {
+    --first;
+  }
+  if (first == colon || first == 1 || line.at(first - 1) != ' ') return -1;
+  std::int64_t label = 0;
+  for (Position p = first; p < colon; ++p) label = label * 10 + (line.at(p) - '0');
+  return label;
 }
 
 std::int64_t whole_columns(const LineRecord& line, Position first_column,
@@ -26,41 +78,44 @@ std::int64_t whole_columns(const LineRecord& line, Position first_column,
   return std::clamp<std::int64_t>(room / kColumnWidth, 0, column_count);
 }
 
-void read_matrix_row(const LineRecord& line, Position colon, std::int64_t column_count,
-                     std::vector<std::int32_t>& row_buffer) {
-  if (column_count <= 0) return;
+bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column_count,
+                     std::vector<std::int32_t>& row_buffer, OtherColumns other) {
+  if (column_count <= 0) return true;
   // With no ":" on the row, column 1 sits at positions 2 to 5.
   const Position first_column = colon + 2;
-
-  // The columns that lie wholly on the line, straight from the line's text: runs of plain
-  // columns through the fast path, and each column that stops a run through the full rules.
   const std::int64_t whole = whole_columns(line, first_column, column_count);
-  if (whole > 0) {
-    if (static_cast<std::int64_t>(row_buffer.size()) < whole) {
-      row_buffer.resize(static_cast<std::size_t>(whole));
-    }
-    const char* const text = line.data + (first_column - 1);
-    std::int32_t* const out = row_buffer.data();
-    std::int64_t j = 0;
-    while (j < whole) {
-      j += static_cast<std::int64_t>(read_plain_columns(
-          text + kColumnWidth * j, static_cast<std::size_t>(whole - j), out + j));
-      if (j < whole) {
-        read_integer_field_slow(line, first_column + kColumnWidth * j, kColumnWidth, out[j]);
-        ++j;
-      }
-    }
+  // Past the column that the line's end cuts, a column holds only blanks: no value.
+  if (other == OtherColumns::kGiveWay && column_count > whole + 1) return false;
+  if (static_cast<std::int64_t>(row_buffer.size()) < whole) {
+    row_buffer.resize(static_cast<std::size_t>(whole));
   }
-
-  // The columns from the line's end on: the first of them may be cut by the line's end, and
-  // the next one holds only blanks, which ends the run before the buffer can grow any further.
-  for (std::int64_t j = whole; j < column_count; ++j) {
+  const char* const text = line.data + (first_column - 1);
+  for (std::int64_t j = 0; j < column_count; ++j) {
+    // The columns that lie wholly on the line, straight from the line's text, in runs.
+    if (j < whole) {
+      j += static_cast<std::int64_t>(read_plain_columns(
+          text + kColumnWidth * j, static_cast<std::size_t>(whole - j), row_buffer.data() + j));
+      if (j == column_count) break;
+    }
+    // A column that stops a run, and those from the line's end on: the first of them may be
+    // cut by the line's end, and the next holds only blanks, which ends the run before the
+    // buffer can grow any further.
     if (static_cast<std::int64_t>(row_buffer.size()) <= j) {
       row_buffer.resize(static_cast<std::size_t>(j + 1));
     }
-    read_integer_field(line, first_column + kColumnWidth * j, kColumnWidth,
-                       row_buffer[static_cast<std::size_t>(j)]);
+    const Position p = first_column + kColumnWidth * j;
+    std::int32_t& entry = row_buffer[static_cast<std::size_t>(j)];
+    if (other == OtherColumns::kFullRules) {
+      read_integer_field(line, p, kColumnWidth, entry);
+      continue;
+    }
+    // A null field, which keeps the previous row's entry, is given back too: that row may
+    // have been read by another stretch.
+    const FieldOutcome<std::int32_t> outcome = convert_integer_field(line.field(p, kColumnWidth));
+    if (outcome.status != FieldStatus::kValue) return false;
+    entry = outcome.value;
   }
+  return true;
 }
 
 CorrelationBand band_of_row(const std::vector<std::int32_t>& row_buffer,
@@ -74,9 +129,7 @@ CorrelationBand band_of_row(const std::vector<std::int32_t>& row_buffer,
     // A first row number of 0 or less puts the first columns of the band before column 1.
     const std::int64_t column = diagonal + k;
     if (column >= 1 && column <= buffered) {
-      const std::int32_t value = row_buffer[static_cast<std::size_t>(column - 1)];
-      assert(value >= -999 && value <= 9999);  // what four characters can hold
-      band.entries[static_cast<std::size_t>(k - 1)] = static_cast<std::int16_t>(value);
+      band.entries[static_cast<std::size_t>(k - 1)] = row_buffer[static_cast<std::size_t>(column - 1)];
     }
   }
   return band;

@@ -1,13 +1,15 @@
 #include "topas_scanner.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "field_reader.h"
 #include "io/fatal_report.h"
 #include "io/file_access.h"
 #include "io/unit_being_read.h"
+#include "platform/file_read.h"
+#include "platform/file_state.h"
 #include "text_search.h"
 #include "topas_text/topas_comment.h"
 
@@ -34,99 +36,159 @@ bool holds_outside_comment(const LineRecord& line, std::string_view keyword) {
 
 }  // namespace
 
-void TopasScanner::open_pass() {
-  close_pass();
-  file = open_input_file_or_report(name_as_typed, kTopasFileChannel);
-  if (label.empty()) label = full_path_label(name_as_typed);
-  note_unit_being_read(kTopasFileChannel, label);
-  if (buffer == nullptr) {
-    // Left uninitialised: every byte is read into before it is looked at.
-    std::size_t room = kReadBufferSize + kReadAlignment;
-    storage.reset(new char[room]);
-    void* start = storage.get();
-    buffer = static_cast<char*>(std::align(kReadAlignment, kReadBufferSize, start, room));
+// The one opening of the file, closed when the last scanner of it goes.
+struct TopasScanner::OpenFile {
+  std::FILE* stream = nullptr;
+  std::string label;  // full path, for reports
+  platform::FileState at_opening;
+  bool state_known = false;  // a file whose state the system cannot tell counts as unchanged
+
+  OpenFile() = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (stream != nullptr) std::fclose(stream);
   }
-  begin = 0;
-  end = 0;
-  at_end_of_file = false;
-  line_number = 0;
-  bytes_read = 0;
+};
+
+void TopasScanner::open(std::string_view name_as_typed) {
+  auto file = std::make_shared<OpenFile>();
+  file->stream = open_input_file_or_report(name_as_typed, kTopasFileChannel);
+  file->label = full_path_label(name_as_typed);
+  file->state_known = platform::file_state(file->stream, file->at_opening);
+  file_ = std::move(file);
+  note_unit_being_read(kTopasFileChannel, file_->label);
+  allocate_buffer();
+  start_pass();
 }
 
-std::size_t TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& line) {
-  if (end == kReadBufferSize) {
-    const std::size_t unfinished = end - start;
+void TopasScanner::allocate_buffer() {
+  // Left uninitialised: every byte is read into before it is looked at.
+  std::size_t room = kReadBufferSize + kReadAlignment;
+  storage_.reset(new char[room]);
+  void* start = storage_.get();
+  buffer_ = static_cast<char*>(std::align(kReadAlignment, kReadBufferSize, start, room));
+}
+
+void TopasScanner::start_pass() { resume_at(0, 0); }
+
+void TopasScanner::resume_at(std::int64_t offset, std::int64_t line_number) {
+  // The first read starts at the page that holds the line's first byte.
+  const std::int64_t page_start = offset - offset % std::int64_t{kReadAlignment};
+  begin_ = 0;
+  end_ = 0;
+  next_read_ = page_start;
+  at_end_of_file_ = false;
+  gave_way_ = false;
+  line_number_ = line_number;
+  line_offset_ = offset;
+  if (offset == page_start) return;
+  LineRecord unused;
+  std::size_t start = 0;
+  bool gathered = false;
+  std::size_t chunk = 0;
+  if (read_chunk(start, gathered, unused, chunk)) {
+    begin_ = std::min(static_cast<std::size_t>(offset - page_start), end_);
+  }
+}
+
+TopasScanner TopasScanner::reader_at(std::int64_t offset) const {
+  TopasScanner reader;
+  reader.file_ = file_;
+  reader.gives_way_ = true;
+  reader.allocate_buffer();
+  reader.resume_at(offset, 0);
+  return reader;
+}
+
+bool TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& line,
+                              std::size_t& chunk) {
+  if (end_ == kReadBufferSize) {
+    const std::size_t unfinished = end_ - start;
     // Where the line must begin to end on a page boundary.
     const std::size_t moved_start = (kReadAlignment - unfinished % kReadAlignment) % kReadAlignment;
     if (!gathered && moved_start + unfinished + kReadChunk <= kReadBufferSize) {
-      std::memmove(buffer + moved_start, buffer + start, unfinished);
+      std::memmove(buffer_ + moved_start, buffer_ + start, unfinished);
       start = moved_start;
-      end = moved_start + unfinished;
+      end_ = moved_start + unfinished;
     } else {
-      append_to_line(line, buffer + start, unfinished);
+      append_to_line(line, buffer_ + start, unfinished);
       gathered = true;
       start = 0;
-      end = 0;
+      end_ = 0;
     }
   }
   // A whole number of pages, up to the buffer's end.
-  const std::size_t chunk = end;
+  chunk = end_;
   const std::size_t wanted = std::min(kReadChunk, kReadBufferSize - chunk);
-  const std::size_t count = std::fread(buffer + chunk, 1, wanted, file);
-  end += count;
-  bytes_read += static_cast<std::int64_t>(count);
-  if (count < wanted) {
-    if (std::ferror(file)) fatal_io_report(IoError::kReadFailed, kTopasFileChannel, label);
-    at_end_of_file = true;
+  const std::int64_t count = platform::read_at(file_->stream, next_read_, buffer_ + chunk, wanted);
+  if (count < 0) {
+    if (!gives_way_) fatal_io_report(IoError::kReadFailed, kTopasFileChannel, file_->label);
+    gave_way_ = true;
+    at_end_of_file_ = true;
+    return false;
   }
-  return chunk;
-}
-
-bool TopasScanner::next_line(LineRecord& line) {
-  line.length = 0;
-  // buffer[0 .. end) ends with the last bytes read, wherever the buffer's lines were moved.
-  line_offset = bytes_read - static_cast<std::int64_t>(end - begin);
-  std::size_t start = begin;     // where the line's bytes still in the buffer begin
-  std::size_t searched = begin;  // where the search for its line feed goes on
-  bool gathered = false;         // whether its first bytes are in the line's own text
-  std::size_t stop = 0;          // one past its last byte in the buffer
-  for (;;) {
-    const auto* line_feed =
-        static_cast<const char*>(std::memchr(buffer + searched, '\n', end - searched));
-    if (line_feed != nullptr) {
-      stop = static_cast<std::size_t>(line_feed - buffer);
-      begin = stop + 1;
-      break;
-    }
-    if (at_end_of_file) {
-      // A last line without a line feed is still a line.
-      if (!gathered && start == end) return false;
-      stop = end;
-      begin = end;
-      break;
-    }
-    searched = read_chunk(start, gathered, line);
-  }
-  if (gathered) {
-    append_to_line(line, buffer + start, stop - start);
-  } else {
-    // The usual line, whole in the buffer: read where it lies, no copy.
-    line.data = buffer + start;
-    line.length = static_cast<Position>(stop - start);
-  }
-  // One carriage return before the line feed belongs to the line end, not to the line.
-  if (stop < begin && line.length > 0 && line.data[line.length - 1] == '\r') --line.length;
-  line.number = ++line_number;
-  line.source_label = label;
+  end_ += static_cast<std::size_t>(count);
+  next_read_ += count;
+  if (static_cast<std::size_t>(count) < wanted) at_end_of_file_ = true;
   return true;
 }
 
-void TopasScanner::close_pass() {
-  if (file) std::fclose(file);
-  file = nullptr;
+bool TopasScanner::next_line(LineRecord& line) {
+  if (gave_way_) return false;
+  line.length = 0;
+  // buffer_[0 .. end_) ends with the last bytes read, wherever the buffer's lines were moved.
+  line_offset_ = next_read_ - static_cast<std::int64_t>(end_ - begin_);
+  std::size_t start = begin_;     // where the line's bytes still in the buffer begin
+  std::size_t searched = begin_;  // where the search for its line feed goes on
+  bool gathered = false;          // whether its first bytes are in the line's own text
+  std::size_t stop = 0;           // one past its last byte in the buffer
+  for (;;) {
+    const auto* line_feed =
+        static_cast<const char*>(std::memchr(buffer_ + searched, '\n', end_ - searched));
+    if (line_feed != nullptr) {
+      stop = static_cast<std::size_t>(line_feed - buffer_);
+      begin_ = stop + 1;
+      break;
+    }
+    if (at_end_of_file_) {
+      // A last line without a line feed is still a line.
+      if (!gathered && start == end_) return false;
+      stop = end_;
+      begin_ = end_;
+      break;
+    }
+    if (!read_chunk(start, gathered, line, searched)) return false;
+  }
+  if (gathered) {
+    append_to_line(line, buffer_ + start, stop - start);
+  } else {
+    // The usual line, whole in the buffer: read where it lies, no copy.
+    line.data = buffer_ + start;
+    line.length = static_cast<Position>(stop - start);
+  }
+  if (stop < begin_) line.length = length_before_line_end(line.data, line.length);
+  line.number = ++line_number_;
+  line.source_label = file_->label;
+  return true;
 }
 
-TopasScanner::~TopasScanner() { close_pass(); }
+std::int64_t TopasScanner::size_at_opening() const { return file_->at_opening.size; }
+
+bool TopasScanner::changed_since_opening() const {
+  platform::FileState now;
+  return file_->state_known && platform::file_state(file_->stream, now) &&
+         now != file_->at_opening;
+}
+
+std::string_view TopasScanner::label() const { return file_->label; }
+
+bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineRecord&)) {
+  while (scanner.next_line(line)) {
+    if (test(line)) return true;
+  }
+  return false;
+}
 
 bool is_gof_line(const LineRecord& line) {
   return line.view().starts_with(kGofKeyword);

@@ -1,17 +1,14 @@
 #pragma once
 // Reading the TOPAS output file one pass at a time, and the keyword tests of the passes.
 
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "line_record.h"
 
 namespace hkl {
-
-inline constexpr int kTopasFileChannel = 10;
 
 // Bytes read from the file at a time, always to a page boundary of the read buffer.
 inline constexpr std::size_t kReadChunk = std::size_t{1} << 17;
@@ -19,50 +16,86 @@ inline constexpr std::size_t kReadChunk = std::size_t{1} << 17;
 // The read buffer: it fills chunk after chunk; when it is full, the line not yet finished moves
 // to its start, to end on a page boundary, and reading goes on after it. So a line lies whole
 // in the buffer and is handed on where it lies, unless it leaves no room for a chunk beside it;
-// such a line is gathered in the LineRecord instead. 384 KiB stay in the 512 KiB second-level
-// cache of the benchmark's processor, and the moves copy about half a line per buffer: 3 % of
-// the file for the 20 KB rows of N = 5000, 12 % for the 80 KB rows of N = 20000.
+// such a line is gathered in the LineRecord instead. Three chunks stay in a core's
+// second-level cache and keep the moves rare for rows of tens of KB.
 inline constexpr std::size_t kReadBufferSize = 3 * kReadChunk;
 
-// Where the buffer starts: on a page boundary, like the pages of the file the system copies
-// from. A heap block of this size starts 16 bytes into a page, and on the AMD EPYC of the
-// benchmark the kernel then copies a chunk into it three times slower than into an aligned one.
+// Where the buffer starts, and where in the file each read starts: on a page boundary, so that
+// the system copies page onto page (into a heap block that starts inside a page the copy is
+// much slower).
 inline constexpr std::size_t kReadAlignment = 4096;
 
-// Reads the TOPAS output file line by line through one buffer; every pass starts again at the
-// first line. Allocates nothing per line, and copies a line only in the rare case above: the
-// line handed on is, as a rule, a view of the bytes where they were read.
-struct TopasScanner {
-  std::string name_as_typed;  // blanks around it are ignored when opening
-  std::string label;          // full path, for reports: found at the first opening
-  std::FILE* file = nullptr;
-  std::unique_ptr<char[]> storage;  // the buffer, and room to align its start
-  char* buffer = nullptr;     // kReadBufferSize bytes inside storage, aligned
-  std::size_t begin = 0;      // offset in buffer of the first byte not yet handed on
-  std::size_t end = 0;        // one past the last byte read into buffer
-  bool at_end_of_file = false;
-  std::int64_t line_number = 0;
-  std::int64_t bytes_read = 0;   // from the file in this pass
-  std::int64_t line_offset = 0;  // in the file, of the first byte of the line last handed on
-
-  // Opens the file at its first line; a failure ends the run with the fatal report (channel 10).
-  void open_pass();
-  // Reads the next line into `line`; false at the end of the file. A read failure ends the run.
-  // The line's bytes stay valid until the next call.
+// Reads the TOPAS output file line by line through one buffer, from the one opening that the
+// whole run reads: every pass starts again at the first line of that same open file, and the
+// readers of the matrix stretches read it at their own offsets. Allocates nothing per line, and
+// copies a line only in the rare case above: the line handed on is, as a rule, a view of the
+// bytes where they were read.
+class TopasScanner {
+ public:
+  // Opens the file named as typed (blanks around the name ignored) for the whole run and notes
+  // its size and modification time; a failure ends the run with the fatal report (channel 10).
+  void open(std::string_view name_as_typed);
+  // Starts a pass at the first line.
+  void start_pass();
+  // Goes on at the line that starts at `offset` (a line_offset() of this file), numbered
+  // `line_number` in the file.
+  void resume_at(std::int64_t offset, std::int64_t line_number);
+  // Reads the next line into `line`; false at the end of the file. A read failure ends the run,
+  // or, for a scanner that gives way, gives false with gave_way() true. The line's bytes stay
+  // valid until the next call.
   bool next_line(LineRecord& line);
-  void close_pass();
+
+  // A scanner of the same open file, at the line that starts at `offset` (or inside it), that
+  // gives way on a read failure instead of ending the run: a reader of one matrix stretch,
+  // which may run on a thread of its own.
+  TopasScanner reader_at(std::int64_t offset) const;
+  // Whether a failed read ends the run (false, the default) or makes next_line give way.
+  void give_way_on_failure(bool give_way) { gives_way_ = give_way; }
+  bool gave_way() const { return gave_way_; }
+
+  // The offset in the file of the first byte of the line last handed on, and its number.
+  std::int64_t line_offset() const { return line_offset_; }
+  std::int64_t line_number() const { return line_number_; }
+  // The file's size at the opening.
+  std::int64_t size_at_opening() const;
+  // True when the file's size or modification time differ from those at the opening: it was
+  // written while the run read it.
+  bool changed_since_opening() const;
+  // The full path of the file, as reports show it.
+  std::string_view label() const;
+  // The start of the read buffer, for the tests of its alignment.
+  const char* buffer_start() const { return buffer_; }
 
   TopasScanner() = default;
-  TopasScanner(const TopasScanner&) = delete;
-  TopasScanner& operator=(const TopasScanner&) = delete;
-  ~TopasScanner();
+  TopasScanner(TopasScanner&&) = default;
+  TopasScanner& operator=(TopasScanner&&) = default;
+  ~TopasScanner() = default;
 
  private:
-  // Makes room for the next chunk after `end` when it would not fit, moving the unfinished
+  struct OpenFile;
+
+  // Makes room for the next chunk after `end_` when it would not fit, moving the unfinished
   // line that begins at `start` (or gathering it into `line`, setting `gathered`), then reads
-  // the chunk; gives the offset of the chunk's first byte. A read failure ends the run.
-  std::size_t read_chunk(std::size_t& start, bool& gathered, LineRecord& line);
+  // the chunk to `chunk` in the buffer; false when the read failed and the scanner gives way.
+  bool read_chunk(std::size_t& start, bool& gathered, LineRecord& line, std::size_t& chunk);
+  void allocate_buffer();
+
+  std::shared_ptr<const OpenFile> file_;  // shared with the readers of the stretches
+  std::unique_ptr<char[]> storage_;       // the buffer, and room to align its start
+  char* buffer_ = nullptr;                // kReadBufferSize bytes inside storage_, aligned
+  std::size_t begin_ = 0;                 // offset in buffer_ of the first byte not handed on
+  std::size_t end_ = 0;                   // one past the last byte read into buffer_
+  std::int64_t next_read_ = 0;            // the file offset of the next chunk
+  bool at_end_of_file_ = false;
+  bool gives_way_ = false;
+  bool gave_way_ = false;
+  std::int64_t line_number_ = 0;
+  std::int64_t line_offset_ = 0;
 };
+
+// Reads lines until one passes the test and is left as the current line; false at the end of
+// the file.
+bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineRecord&));
 
 // The keywords that passes 1, 2 and 3 look for.
 inline constexpr std::string_view kGofKeyword = "gof";

@@ -1,30 +1,22 @@
 #pragma once
-// The readers behind plain_column_reader, one per path, and which of them this build holds.
-// Only the fast room itself and the tests of the paths include this.
+// The two readers of plain columns, and which of them this build uses. Only the fast room
+// itself and the tests of the paths include this.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "plain_columns.h"
 
-// SSE2 belongs to every x86-64 processor. AVX2 is compiled in beside it where the compiler
-// builds single functions for it (GCC and Clang), and used only when the processor has it; not
-// for Windows, where GCC does not align the stack to the 32 bytes that spilled AVX registers
-// need.
+// SSE2 belongs to every x86-64 processor.
 #if defined(__SSE2__) || defined(_M_X64)
 #define HKL_COLUMNS_SSE2 1
 #else
 #define HKL_COLUMNS_SSE2 0
 #endif
-#if HKL_COLUMNS_SSE2 && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
-#define HKL_COLUMNS_AVX2 1
-#else
-#define HKL_COLUMNS_AVX2 0
-#endif
 
 namespace hkl {
 
-// The vector paths test every byte of a block at once, four bytes to a field, the field's first
+// The vector path tests every byte of a block at once, four bytes to a field, the field's first
 // character in the lowest byte of its 32-bit lane. A field is plain when each of its bytes is a
 // digit, a blank or "-", when the byte after a digit or a "-" is a digit, and when its last
 // byte is a digit: read_plain_integer4_word's rule (a run of blanks, perhaps ending in "-", then
@@ -32,26 +24,16 @@ namespace hkl {
 // 0, weighted 1000, 100, 10 and 1, negated when the field holds a "-".
 
 // The fields one at a time through read_plain_integer4_word, up to the first that is not
-// plain: every path reads so a run too short for its blocks, and a block that is not plain.
+// plain: both paths read so a run too short for their blocks, and a block that is not plain.
 std::size_t read_plain_fields_one_by_one(const char* text, std::size_t count, std::int32_t* out);
 
 // One block of kPlainBlockFields fields: true, with their values stored, when every one is
 // plain; false, with nothing stored, otherwise. Each path reads its runs block by block so.
-using PlainBlockReader = bool (*)(const char* fields, std::int32_t* out);
-
-// The block reader of a path, or nullptr when this build or this processor does not have it.
-PlainBlockReader plain_block_reader(ColumnPath path);
-
 bool read_block_portable(const char* fields, std::int32_t* out);
 std::size_t read_columns_portable(const char* text, std::size_t count, std::int32_t* out);
 #if HKL_COLUMNS_SSE2
 bool read_block_sse2(const char* fields, std::int32_t* out);
 std::size_t read_columns_sse2(const char* text, std::size_t count, std::int32_t* out);
-#endif
-#if HKL_COLUMNS_AVX2
-// Only on a processor with AVX2.
-bool read_block_avx2(const char* fields, std::int32_t* out);
-std::size_t read_columns_avx2(const char* text, std::size_t count, std::int32_t* out);
 #endif
 
 }  // namespace hkl

@@ -8,8 +8,7 @@
 namespace hkl {
 namespace {
 
-constexpr std::size_t kFieldWidth = 4;
-constexpr std::size_t kVectors = kPlainBlockFields * kFieldWidth / sizeof(__m128i);
+constexpr std::size_t kVectors = kPlainBlockFields * kColumnWidth / sizeof(__m128i);
 constexpr int kLastByteOfField = static_cast<int>(0xFF000000u);
 
 // 0xFF in every byte that may stand where it stands in a plain field.
@@ -64,15 +63,15 @@ bool read_block_sse2(const char* fields, std::int32_t* out) { return read_block(
 
 std::size_t read_columns_sse2(const char* text, std::size_t count, std::int32_t* out) {
   std::size_t j = 0;
-  while (j + kPlainBlockFields <= count && read_block(text + kFieldWidth * j, out + j)) {
+  while (j + kPlainBlockFields <= count && read_block(text + kColumnWidth * j, out + j)) {
     j += kPlainBlockFields;
   }
   // Fewer fields than a block after the last whole block: the block that ends with them, which
   // reads fields before them again, to the same values.
   const bool tail = j < count && j + kPlainBlockFields > count && j >= kPlainBlockFields;
   const std::size_t last = count - kPlainBlockFields;
-  if (tail && read_block(text + kFieldWidth * last, out + last)) return count;
-  return j + read_plain_fields_one_by_one(text + kFieldWidth * j, count - j, out + j);
+  if (tail && read_block(text + kColumnWidth * last, out + last)) return count;
+  return j + read_plain_fields_one_by_one(text + kColumnWidth * j, count - j, out + j);
 }
 
 }  // namespace hkl

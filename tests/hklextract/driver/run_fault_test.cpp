@@ -1,8 +1,9 @@
 // Faults of the file system met by a whole run of hklextract: names that are no file it can
-// open, a full disk under each file it writes, the TOPAS output file taken away between two
-// passes or failing to be read, the reflection file replaced by name while the run holds it
-// open, and files the user may not read or write. Each case shows the report, the exit status
-// and every file of the folder afterwards: what must survive is still there.
+// open, a full disk under each file it writes, the TOPAS output file removed, replaced, written
+// over or made a pipe while the run reads it, or failing to be read, the reflection file
+// replaced by name while the run holds it open, and files the user may not read or write. Each
+// case shows the report, the exit status and every file of the folder afterwards: what must
+// survive is still there.
 
 #include <sys/stat.h>
 
@@ -252,15 +253,15 @@ INSTANTIATE_TEST_SUITE_P(
                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')}}}}),
     ::testing::PrintToStringParamName());
 
-// ---- Files changed by name while the run holds them ----
+// ---- Files changed while the run holds them ----
 
-// change_on_open preloaded into the runs made while it lives, set to make one change to the
-// folder (its variable and setting).
+// change_on_read preloaded into the runs made while it lives, set to make one change to the
+// folder at one read of the TOPAS output file.
 class PreloadedChange {
  public:
-  PreloadedChange(const char* variable, const std::string& setting)
-      : preload_("LD_PRELOAD", CHANGE_ON_OPEN_SHIM),
-        change_(variable, setting),
+  explicit PreloadedChange(const std::string& setting)
+      : preload_("LD_PRELOAD", CHANGE_ON_READ_SHIM),
+        change_("TOPAS_TOOLS_TEST_CHANGE_ON_READ", setting),
         sanitizer_("ASAN_OPTIONS", asan_options_with_the_shim_first()) {}
 
  private:
@@ -278,43 +279,140 @@ class PreloadedChange {
 constexpr std::string_view kPreloadOnly =
     "the change is preloaded into Linux programs; a launcher runs another kind";
 
-// The TOPAS output file removed between two passes.
+// Another refinement of the same list whose INT rows hold other values and one column more, so
+// that the file differs in size too: records made from its matrix would show.
+Lines other_refinement(Lines lines) {
+  for (int i = 0; i < 4; ++i) {
+    lines = replaced(lines, standard::kIntRow[i],
+                     matrix_row("INT" + std::to_string(i + 1), 3 + i, "  11  22  33  44  55  66  77"));
+  }
+  return lines;
+}
 
-struct RemovalCase {
+// The same lines with 300 KB of comment lines before the matrix: pass 3 then takes several
+// reads to reach it (reads 3, 4 and 5), so that read 4 falls inside pass 3.
+Lines padded(const Lines& lines) {
+  Lines padding(3000, "' " + std::string(98, '-'));
+  return inserted(lines, standard::kMatrixKeyword, padding);
+}
+
+// What the run reads and where the change falls.
+struct ChangeCase {
   std::string_view what;
-  std::string_view removal;  // "n:topas.out": removed just before the n-th opening
+  bool padded;           // the files padded before the matrix
+  std::string setting;   // for change_on_read
 };
-void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.what; }
 
-class RemovedBetweenPasses : public ::testing::TestWithParam<RemovalCase> {};
+// The folder of a changed run: topas.out and other.out, padded or not.
+Entries prepare_change(const HklextractRun& run, const ChangeCase& c) {
+  const Lines lines = c.padded ? padded(standard::lines()) : standard::lines();
+  const Lines other = other_refinement(lines);
+  return prepare_folder(run, {{"topas.out", join(lines)}, {"other.out", join(other)}});
+}
 
-// The file is removed at the opening the case names. The reflection file, opened after the
-// first opening, is made and stays empty.
-TEST_P(RemovedBetweenPasses, EndsTheRunAsAMissingFile) {
+// The files that a full run of the standard refinement writes.
+Changes standard_outputs() {
+  return {{"out.hkl", standard::records()},
+          {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+          {"advanced.asc", standard_advanced()}};
+}
+
+Changes with(Changes changes, const Changes& more) {
+  for (const auto& [name, bytes] : more) changes[name] = bytes;
+  return changes;
+}
+
+// The TOPAS output file removed or replaced by name while the run reads it: the run reads the
+// file it opened, to the end, and never the one now under the name.
+class ChangedByName : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangedByName, LeavesTheRunReadingTheFileItOpened) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  const ChangeCase& c = GetParam();
+  HklextractRun run;
+  const Entries before = prepare_change(run, c);
+  const PreloadedChange change(c.setting);
+  const RunResult result = run.run("", kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  const bool removed = c.setting.find(":remove:") != std::string::npos;
+  const Changes topas_file =
+      removed ? Changes{{"topas.out", std::nullopt}}
+              : Changes{{"topas.out", before.at("other.out")},
+                        {"topas.out.moved", before.at("topas.out")}};
+  EXPECT_EQ(run.folder().entries(), changed(before, with(standard_outputs(), topas_file)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ChangedByName,
+    ::testing::Values(ChangeCase{"removed_before_pass_2", false, "2:remove:topas.out"},
+                      ChangeCase{"removed_before_pass_3", false, "3:remove:topas.out"},
+                      ChangeCase{"replaced_before_pass_2", false, "2:replace:topas.out:other.out"},
+                      ChangeCase{"replaced_before_pass_3", false, "3:replace:topas.out:other.out"},
+                      ChangeCase{"replaced_inside_pass_3", true, "4:replace:topas.out:other.out"}),
+    ::testing::PrintToStringParamName());
+
+// The TOPAS output file written over in place while the run reads it: the passes may have read
+// the list of one content and the matrix of another, so no record is written, and the run ends
+// as for a file that ended early.
+class RewrittenInPlace : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(RewrittenInPlace, WarnsAndWritesNoRecord) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  const ChangeCase& c = GetParam();
+  HklextractRun run;
+  const Entries before = prepare_change(run, c);
+  const PreloadedChange change(c.setting);
+  const RunResult result = run.run("", kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.folder().entries(),
+            changed(before, {{"topas.out", before.at("other.out")},
+                             {"out.hkl", ""},
+                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                             {"advanced.asc", standard_advanced()}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, RewrittenInPlace,
+    ::testing::Values(ChangeCase{"before_pass_2", false, "2:rewrite:topas.out:other.out"},
+                      ChangeCase{"before_pass_3", false, "3:rewrite:topas.out:other.out"},
+                      ChangeCase{"inside_pass_3", true, "4:rewrite:topas.out:other.out"}),
+    ::testing::PrintToStringParamName());
+
+// A named pipe put in the place of the TOPAS output file before pass 3: opened by its name it
+// would block the run until some program wrote to it; the run reads the file it opened.
+TEST(PipeInItsPlace, LeavesTheRunReadingTheFileItOpened) {
   if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
   HklextractRun run;
   const Entries before = prepare_folder(run, {});
-  const PreloadedChange removal("TOPAS_TOOLS_TEST_REMOVE_ON_OPEN", std::string(GetParam().removal));
+  const PreloadedChange change("3:pipe:topas.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  expect_fault_end(
-      run, result, before,
-      {29, kNotFound, 10, "topas.out", false, {{"topas.out", std::nullopt}, {"out.hkl", ""}}});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  // The pipe is taken away before the folder is read, which would wait on it.
+  ASSERT_TRUE(fs::is_fifo(run.folder().file("topas.out")));
+  fs::remove(run.folder().file("topas.out"));
+  EXPECT_EQ(run.folder().entries(),
+            changed(before, with(standard_outputs(), {{"topas.out", std::nullopt},
+                                                      {"topas.out.moved", before.at("topas.out")}})));
 }
 
-INSTANTIATE_TEST_SUITE_P(Passes, RemovedBetweenPasses,
-                         ::testing::Values(RemovalCase{"before_the_reflection_list", "2:topas.out"},
-                                           RemovalCase{"before_the_matrix", "3:topas.out"}),
-                         ::testing::PrintToStringParamName());
-
 // The reflection file is renamed and another file put in its place by name after the run has
-// opened it (at the opening of pass 2) and before its records are written. The records go to
-// the file the run holds open, cut through it; the file now under the name is left alone.
+// opened it (at the read of pass 2) and before its records are written. The records go to the
+// file the run holds open, cut through it; the file now under the name is left alone.
 TEST(ReplacedWhileOpen, TheReflectionFileHeldOpenGetsTheRecords) {
   if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
   HklextractRun run;
   const Entries before = prepare_folder(run, {{"out.hkl", "an older reflection file\r\n"}});
-  const PreloadedChange replacement("TOPAS_TOOLS_TEST_REPLACE_ON_OPEN", "2:topas.out:out.hkl");
+  const PreloadedChange replacement("2:replace:out.hkl");
   const RunResult result = run.run("", kStandardDialogue);
 
   EXPECT_EQ(result.exit_status, 0) << result.err;
@@ -327,55 +425,44 @@ TEST(ReplacedWhileOpen, TheReflectionFileHeldOpenGetsTheRecords) {
                              {"advanced.asc", standard_advanced()}}));
 }
 
-// The TOPAS output file is renamed and a short file put in its place by name after pass 3 has
-// opened it, just before the first stretch reader of its INT rows (forced here on a small file)
-// opens it again. The stretches find nothing where the rows were; pass 3 reads the rows row by
-// row from the file it holds open, and the records are whole.
-TEST(ReplacedWhileOpen, TheMatrixInStretchesGivesWayToThePassThatHoldsTheFile) {
-  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
-  HklextractRun run;
-  const Entries before = prepare_folder(run, {});
-  const test_support::ScopedVariable workers("HKLEXTRACT_MATRIX_WORKERS", "3");
-  const PreloadedChange replacement("TOPAS_TOOLS_TEST_REPLACE_ON_OPEN", "4:topas.out:topas.out");
-  const RunResult result = run.run("", kStandardDialogue);
-
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            changed(before, {{"topas.out", "put in its place\r\n"},
-                             {"topas.out.moved", join(standard::lines())},
-                             {"out.hkl", standard::records()},
-                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                             {"advanced.asc", standard_advanced()}}));
-}
-
-// The same, with a file in its place that differs only in the values of its INT rows, so that
-// its matrix block reads as plain at the same offsets: the stretches must still not read it.
-TEST(ReplacedWhileOpen, TheMatrixInStretchesReadsNoOtherFileOfTheSameShape) {
-  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
-  HklextractRun run;
-  Lines other = standard::lines();
-  for (int i = 0; i < 4; ++i) {
-    other = replaced(other, standard::kIntRow[i],
-                     matrix_row("INT" + std::to_string(i + 1), 3 + i, "  11  22  33  44  55  66"));
+// With the INT rows read in three stretches (forced here on a small file), the change falls on
+// the first read of a stretch reader (read 4): a file put in the place by name is not read, and
+// one written over in place gives no record.
+class ChangedUnderTheStretches : public ::testing::TestWithParam<ChangeCase> {
+ protected:
+  void SetUp() override {
+#if !HKL_TEST_SEAMS
+    GTEST_SKIP() << "the stretch count is set only in builds with TOPAS_TOOLS_TEST_SEAMS";
+#endif
+    if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
   }
-  const Entries before = prepare_folder(run, {{"other.out", join(other)}});
-  const test_support::ScopedVariable workers("HKLEXTRACT_MATRIX_WORKERS", "3");
-  const PreloadedChange replacement("TOPAS_TOOLS_TEST_REPLACE_ON_OPEN",
-                                    "4:topas.out:topas.out:other.out");
+  test_support::ScopedVariable stretches_{"HKLEXTRACT_TEST_MATRIX_STRETCHES", "3"};
+};
+
+TEST_P(ChangedUnderTheStretches, GiveTheRecordsOfTheFileOpenedOrNone) {
+  const ChangeCase& c = GetParam();
+  HklextractRun run;
+  const Entries before = prepare_change(run, c);
+  const PreloadedChange change(c.setting);
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  const bool rewritten = c.setting.find(":rewrite:") != std::string::npos;
+  EXPECT_EQ(result.exit_status, rewritten ? 1 : 0) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + (rewritten ? changed_while_read() : "") +
+                            crystal_system_menu());
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            changed(before, {{"topas.out", join(other)},
-                             {"topas.out.moved", join(standard::lines())},
-                             {"out.hkl", standard::records()},
-                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                             {"advanced.asc", standard_advanced()}}));
+  const Changes topas_file =
+      rewritten ? Changes{{"topas.out", before.at("other.out")}, {"out.hkl", ""}}
+                : Changes{{"topas.out", before.at("other.out")},
+                          {"topas.out.moved", before.at("topas.out")}};
+  EXPECT_EQ(run.folder().entries(), changed(before, with(standard_outputs(), topas_file)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ChangedUnderTheStretches,
+    ::testing::Values(ChangeCase{"replaced", false, "4:replace:topas.out:other.out"},
+                      ChangeCase{"rewritten", false, "4:rewrite:topas.out:other.out"}),
+    ::testing::PrintToStringParamName());
 
 // ---- A TOPAS output file that cannot be read ----
 

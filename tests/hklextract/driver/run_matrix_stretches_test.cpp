@@ -1,6 +1,7 @@
 // The INT rows of the matrix read in stretches on several threads (forced here on small files
-// through HKLEXTRACT_MATRIX_WORKERS): a plain block gives the records that a pass row by row
-// gives, and everything else is read row by row, with its report, warning or records as ever.
+// through the test-only setting HKLEXTRACT_TEST_MATRIX_STRETCHES): a plain block gives the
+// records that a pass row by row gives, and everything else is read row by row, with its
+// report, warning or records as ever.
 
 #include <cstdio>
 #include <string>
@@ -35,7 +36,12 @@ std::string records_with_entry(std::string records, int j, int k, int value) {
 
 class Stretches : public ::testing::TestWithParam<int> {
  protected:
-  Stretches() : workers_("HKLEXTRACT_MATRIX_WORKERS", std::to_string(GetParam())) {}
+  Stretches() : workers_("HKLEXTRACT_TEST_MATRIX_STRETCHES", std::to_string(GetParam())) {}
+  void SetUp() override {
+#if !HKL_TEST_SEAMS
+    GTEST_SKIP() << "the stretch count is set only in builds with TOPAS_TOOLS_TEST_SEAMS";
+#endif
+  }
 
   RunResult run_on(const Lines& lines, std::string_view line_end = "\r\n") {
     return run_.run(join(lines, line_end), kStandardDialogue);

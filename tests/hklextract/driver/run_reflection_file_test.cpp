@@ -90,6 +90,43 @@ INSTANTIATE_TEST_SUITE_P(
                     standard::records()}),
     ::testing::PrintToStringParamName());
 
+// A four-character column may hold a number in exponent form, read by the full rules to
+// values far beyond four digits: the record shows the value when it fits its five columns and
+// asterisks when it does not (9e9 lies outside the 32-bit range and reads as its lower end).
+struct WideColumnCase {
+  std::string_view field;  // column 4 of INT1: entry 1 of the first band
+  std::string_view shown;  // that entry in the first record
+};
+void PrintTo(const WideColumnCase& c, std::ostream* os) { *os << '"' << c.field << '"'; }
+
+class WideBandColumns : public ::testing::TestWithParam<WideColumnCase> {};
+
+TEST_P(WideBandColumns, ShowTheirValueOrAsterisks) {
+  const WideColumnCase& c = GetParam();
+  const Lines lines = replaced(standard::lines(), standard::kIntRow[0],
+                               matrix_row("INT1", 3, "  -3   1 100" + std::string(c.field) + "  -3   7"));
+  HklextractRun run;
+  const RunResult result = run.run(join(lines), kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file("out.hkl"),
+            crlf_lines({"    1    0    0" "   1234.5678" "    23.45670" "     1" " " +
+                            std::string(c.shown) + "   -3    7" + zero_entries(11),
+                        standard::kRecord[1], standard::kRecord[2], standard::kRecord[3]}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ExponentForms, WideBandColumns,
+                         ::testing::Values(WideColumnCase{" 7e4", "70000"},
+                                           WideColumnCase{"-4e4", "*****"},
+                                           WideColumnCase{" 9E4", "90000"},
+                                           WideColumnCase{"33E3", "33000"},
+                                           WideColumnCase{" 9e9", "*****"},
+                                           WideColumnCase{"-1e3", "-1000"},
+                                           WideColumnCase{" 1e5", "*****"}),
+                         [](const auto& info) { return "case_" + std::to_string(info.index); });
+
 // Generated refinements: bands near the end of the list, first row numbers above 1 and rows
 // whose ":" moves right from row 100 on.
 class GeneratedBands : public ::testing::TestWithParam<GeneratedRefinement> {};

@@ -328,6 +328,11 @@ std::string ended_inside_matrix() {
                      " so no reflection record was written."});
 }
 
+std::string changed_while_read() {
+  return crlf_lines({" Warning: the TOPAS output file changed while it was read,",
+                     " so no reflection record was written."});
+}
+
 // 1.2424242 times 0.9 in single precision is 1.11818175...
 std::string standard_advanced() { return expected_advanced("  1.1182"); }
 

@@ -170,6 +170,8 @@ std::string refusal_line();
 // The two lines of a run whose TOPAS output file ended early.
 std::string ended_inside_list();
 std::string ended_inside_matrix();
+// The two lines of a run whose TOPAS output file was written while the run read it.
+std::string changed_while_read();
 
 // parameter_input.asc and advanced.asc, shared with the output tests.
 using test_support::expected_advanced;

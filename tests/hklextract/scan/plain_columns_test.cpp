@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +28,23 @@ Expected expected_of(std::string_view field) {
   return {read_plain_integer(field, ignored), convert_integer_field(field).value};
 }
 
-// Every path that this build and this processor run: each is tested, whichever the run picks.
-std::vector<ColumnPath> paths_here() {
-  std::vector<ColumnPath> paths;
-  for (const ColumnPath path : kColumnPaths) {
-    if (plain_column_reader(path) != nullptr) paths.push_back(path);
-  }
-  return paths;
+// Both paths of an x86-64 build, the portable one elsewhere: each is tested, whichever the
+// build reads with.
+using PlainBlockReader = bool (*)(const char* fields, std::int32_t* out);
+using PlainColumnReader = std::size_t (*)(const char* text, std::size_t count, std::int32_t* out);
+struct Path {
+  std::string_view name;
+  PlainBlockReader block;
+  PlainColumnReader columns;
+};
+
+std::vector<Path> paths_here() {
+  return {
+      {"portable", read_block_portable, read_columns_portable},
+#if HKL_COLUMNS_SSE2
+      {"sse2", read_block_sse2, read_columns_sse2},
+#endif
+  };
 }
 
 // The plain fields of the exhaustive set, as neighbours for the field under test.
@@ -85,9 +94,9 @@ TEST(PlainColumns, EveryPathTakesABlockExactlyWhenTheFullRulesReadEveryFieldPlai
   std::vector<std::string> tested = scan_test::four_character_fields();
   for (std::string& field : scan_test::fields_with_any_byte()) tested.push_back(std::move(field));
 
-  for (const ColumnPath path : paths_here()) {
-    SCOPED_TRACE(column_path_name(path));
-    const PlainBlockReader reader = plain_block_reader(path);
+  for (const Path& path : paths_here()) {
+    SCOPED_TRACE(path.name);
+    const PlainBlockReader reader = path.block;
     ASSERT_NE(reader, nullptr);
     std::size_t next_neighbour = 0;
     for (const std::string& field : tested) {
@@ -122,9 +131,9 @@ TEST(PlainColumns, EveryPathReadsRunsOfEveryLengthToTheFirstFieldThatIsNotPlain)
   const std::string_view stoppers[] = {"    ", "  +3", " 1 2", "\r\n  ", "   -"};
   const std::size_t longest = 3 * kPlainBlockFields + 1;
 
-  for (const ColumnPath path : paths_here()) {
-    SCOPED_TRACE(column_path_name(path));
-    const PlainColumnReader reader = plain_column_reader(path);
+  for (const Path& path : paths_here()) {
+    SCOPED_TRACE(path.name);
+    const PlainColumnReader reader = path.columns;
     for (std::size_t count = 0; count <= longest; ++count) {
       for (std::size_t stop = 0; stop <= count; ++stop) {
         for (const std::string_view stopper : stoppers) {
@@ -144,37 +153,15 @@ TEST(PlainColumns, EveryPathReadsRunsOfEveryLengthToTheFirstFieldThatIsNotPlain)
   }
 }
 
-TEST(PlainColumns, ThePortableAndSse2PathsAreInEveryX86Build) {
-  EXPECT_NE(plain_column_reader(ColumnPath::kPortable), nullptr);
+TEST(PlainColumns, EveryX86BuildReadsThroughTheSse2Path) {
 #if defined(__x86_64__) || defined(_M_X64)
-  EXPECT_NE(plain_column_reader(ColumnPath::kSse2), nullptr);
+  EXPECT_EQ(HKL_COLUMNS_SSE2, 1);
 #endif
-  EXPECT_NE(plain_column_reader(chosen_column_path()), nullptr);
-}
-
-// The path is chosen once per process, so each choice is made in a fresh child.
-TEST(PlainColumnsDeathTest, TheEnvironmentChoosesANarrowerPathButNoWiderOne) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const ColumnPath widest = paths_here().back();
-  const struct {
-    const char* requested;
-    ColumnPath expected;
-  } cases[] = {
-      {"portable", ColumnPath::kPortable},
-      {"sse2", widest >= ColumnPath::kSse2 ? ColumnPath::kSse2 : widest},
-      {"avx2", widest},
-      {"avx512", widest},
-      {"", widest},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.requested);
-    EXPECT_EXIT(
-        {
-          setenv("HKLEXTRACT_COLUMN_PATH", c.requested, 1);
-          std::exit(static_cast<int>(chosen_column_path()));
-        },
-        testing::ExitedWithCode(static_cast<int>(c.expected)), "");
-  }
+  // The run reader of the build stops where its path stops.
+  const std::string fields = "   1  -2 333-4449999   x  12";
+  Values out(7, kUntouched);
+  EXPECT_EQ(read_plain_columns(fields.data(), 7, out.data()), 5u);
+  EXPECT_EQ(out, (Values{1, -2, 333, -444, 9999, kUntouched, kUntouched}));
 }
 
 }  // namespace

@@ -37,11 +37,8 @@ std::vector<std::string> lines_of(TopasScanner& scanner) {
 std::vector<std::string> read_all_lines(std::string_view bytes) {
   const TempFile file(bytes);
   TopasScanner scanner;
-  scanner.name_as_typed = file.path();
-  scanner.open_pass();
-  std::vector<std::string> lines = lines_of(scanner);
-  scanner.close_pass();
-  return lines;
+  scanner.open(file.path());
+  return lines_of(scanner);
 }
 
 using Lines = std::vector<std::string>;
@@ -139,22 +136,81 @@ TEST(TopasScanner, LinesCarryTheOffsetOfTheirFirstByte) {
     }
     const TempFile file(bytes);
     TopasScanner scanner;
-    scanner.name_as_typed = file.path();
+    scanner.open(file.path());
     for (int pass = 1; pass <= 2; ++pass) {
-      scanner.open_pass();
+      scanner.start_pass();
       std::vector<std::int64_t> offsets;
       LineRecord line;
-      while (scanner.next_line(line)) offsets.push_back(scanner.line_offset);
+      while (scanner.next_line(line)) offsets.push_back(scanner.line_offset());
       EXPECT_EQ(offsets, line_starts) << "second line " << length << ", pass " << pass;
     }
   }
 }
 
+// A pass may go on at any line it has handed on, with that line's number, and a reader of the
+// same opening may start at any offset, inside a line too: both cut the lines that follow as a
+// pass from the first line does, over lines moved, gathered and split across buffer refills.
+TEST(TopasScanner, ResumesAtALineAndReadsFromAnyOffsetOfTheSameOpening) {
+  const std::string long_line = numbered_line(kReadBufferSize + 1000, 'a');
+  const std::string bytes = "first\r\n" + numbered_line(kReadChunk - 3, 'b') + "\r\n" + long_line +
+                            "\nlast";
+  const TempFile file(bytes);
+  TopasScanner scanner;
+  scanner.open(file.path());
+  std::vector<std::int64_t> offsets;
+  Lines all;
+  LineRecord line;
+  while (scanner.next_line(line)) {
+    offsets.push_back(scanner.line_offset());
+    all.emplace_back(line.view());
+  }
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    SCOPED_TRACE("line " + std::to_string(k + 1));
+    scanner.resume_at(offsets[k], static_cast<std::int64_t>(k));
+    ASSERT_TRUE(scanner.next_line(line));
+    EXPECT_EQ(line.number, static_cast<std::int64_t>(k) + 1);
+    EXPECT_EQ(scanner.line_offset(), offsets[k]);
+    EXPECT_EQ(lines_of(scanner), Lines(all.begin() + static_cast<std::ptrdiff_t>(k) + 1, all.end()));
+  }
+  const std::int64_t inside_long_line = offsets[2] + 5000;
+  TopasScanner reader = scanner.reader_at(inside_long_line);
+  ASSERT_TRUE(reader.next_line(line));
+  EXPECT_EQ(line.view(), long_line.substr(5000));
+  EXPECT_EQ(reader.line_offset(), inside_long_line);
+  EXPECT_EQ(lines_of(reader), (Lines{"last"}));
+  EXPECT_FALSE(reader.gave_way());
+}
+
+// A scanner that gives way ends no run on a failed read: it reports the end of its lines.
+TEST(TopasScanner, GivesWayOnAFailedReadWhenAskedTo) {
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "needs /proc/self/mem";
+  TopasScanner scanner;
+  scanner.open("/proc/self/mem");
+  scanner.give_way_on_failure(true);
+  LineRecord line;
+  EXPECT_FALSE(scanner.next_line(line));
+  EXPECT_TRUE(scanner.gave_way());
+  TopasScanner reader = scanner.reader_at(0);
+  EXPECT_FALSE(reader.next_line(line));
+  EXPECT_TRUE(reader.gave_way());
+}
+
+// The file's size or modification time at the question against those at the opening.
+TEST(TopasScanner, TellsAFileWrittenSinceTheOpening) {
+  const TempFile file("gof 1\r\n");
+  TopasScanner scanner;
+  scanner.open(file.path());
+  EXPECT_FALSE(scanner.changed_since_opening());
+  EXPECT_EQ(scanner.size_at_opening(), 7);
+  std::ofstream(file.path(), std::ios::binary) << "gof 1.5\r\n";
+  EXPECT_TRUE(scanner.changed_since_opening());
+  EXPECT_EQ(scanner.size_at_opening(), 7);
+}
+
 TEST(TopasScanner, LinesCarryTheirNumberAndTheFullPathOfTheFile) {
   const TempFile file("one\r\ntwo\r\nthree");
   TopasScanner scanner;
-  scanner.name_as_typed = "  " + file.path() + " ";
-  scanner.open_pass();
+  scanner.open("  " + file.path() + " ");
   LineRecord line;
   ASSERT_TRUE(scanner.next_line(line));
   ASSERT_TRUE(scanner.next_line(line));
@@ -164,42 +220,42 @@ TEST(TopasScanner, LinesCarryTheirNumberAndTheFullPathOfTheFile) {
   ASSERT_TRUE(scanner.next_line(line));
   EXPECT_EQ(line.number, 3);
   EXPECT_FALSE(scanner.next_line(line));
-  scanner.close_pass();
 }
 
 TEST(TopasScanner, EveryPassStartsAtTheFirstLine) {
   const TempFile file("first\nsecond\nthird\n");
   TopasScanner scanner;
-  scanner.name_as_typed = file.path();
+  scanner.open(file.path());
   LineRecord line;
-  scanner.open_pass();
   ASSERT_TRUE(scanner.next_line(line));
   ASSERT_TRUE(scanner.next_line(line));
-  scanner.close_pass();
-  scanner.open_pass();
+  scanner.start_pass();
   ASSERT_TRUE(scanner.next_line(line));
   EXPECT_EQ(line.view(), "first");
   EXPECT_EQ(line.number, 1);
-  scanner.open_pass();  // opening again without closing also starts from the first line
+  EXPECT_EQ(lines_of(scanner), (Lines{"second", "third"}));
+  scanner.start_pass();  // after the end of the file too
   EXPECT_EQ(lines_of(scanner), (Lines{"first", "second", "third"}));
 }
 
 TEST(TopasScanner, ReadBufferStaysOnAPageBoundaryOverEveryPass) {
   const TempFile file("first\nsecond\n");
   TopasScanner scanner;
-  scanner.name_as_typed = file.path();
+  scanner.open(file.path());
   for (int pass = 1; pass <= 3; ++pass) {
-    scanner.open_pass();
-    ASSERT_NE(scanner.buffer, nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scanner.buffer) % kReadAlignment, 0u) << pass;
+    scanner.start_pass();
+    ASSERT_NE(scanner.buffer_start(), nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scanner.buffer_start()) % kReadAlignment, 0u)
+        << pass;
     EXPECT_EQ(lines_of(scanner), (Lines{"first", "second"})) << pass;
   }
+  const TopasScanner reader = scanner.reader_at(7);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(reader.buffer_start()) % kReadAlignment, 0u);
 }
 
 TEST(TopasScannerDeathTest, FileThatCannotBeOpenedEndsTheRunOnChannel10) {
   TopasScanner scanner;
-  scanner.name_as_typed = "/nonexistent-folder/run1.out";
-  EXPECT_EXIT(scanner.open_pass(), testing::ExitedWithCode(29),
+  EXPECT_EXIT(scanner.open("/nonexistent-folder/run1.out"), testing::ExitedWithCode(29),
               scan_test::exactly("iodiag: severe (29): file not found, unit 10, file "
                                  "/nonexistent-folder/run1.out\r\n"));
 }
@@ -208,10 +264,9 @@ TEST(TopasScannerDeathTest, ReadFailureOtherThanTheEndOfTheFileEndsTheRunWithCod
   // Reading this process's memory from address 0 fails with an I/O error.
   if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "needs /proc/self/mem";
   TopasScanner scanner;
-  scanner.name_as_typed = "/proc/self/mem";
   EXPECT_EXIT(
       {
-        scanner.open_pass();
+        scanner.open("/proc/self/mem");
         LineRecord line;
         scanner.next_line(line);
       },

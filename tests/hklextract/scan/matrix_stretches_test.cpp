@@ -1,0 +1,175 @@
+#include "scan/fast/matrix_stretches.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/processor_count.h"
+#include "process_harness.h"
+#include "scan/matrix_reader.h"
+#include "scan/text_search.h"
+#include "scan/topas_scanner.h"
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace hkl {
+namespace {
+
+using Bands = std::vector<CorrelationBand>;
+
+// A matrix of `reflections` INT rows from row `first_row` on, up to two rows of other parameters
+// before them (the rows the INT rows follow are never read), and a line without "INT" after
+// them; every value depends only on its row and column.
+struct Matrix {
+  int reflections = 1;
+  int first_row = 1;
+
+  static int value(int r, int c) { return r == c ? 100 : (r * 7 + c * 3) % 199 - 99; }
+
+  std::string row(std::string_view name, int r, std::string_view replaced_field = {}) const {
+    char label[32];
+    std::snprintf(label, sizeof label, "%-21.21s %2d:", std::string(name).c_str(), r);
+    std::string text = label;
+    const int columns = first_row + reflections - 1;
+    for (int c = 1; c <= columns; ++c) {
+      char field[16];
+      std::snprintf(field, sizeof field, "%4d", value(r, c));
+      text += c == 1 ? " " : "";
+      text += c == columns && !replaced_field.empty() ? std::string(replaced_field) : field;
+    }
+    return text;
+  }
+
+  // The file, with the field of the last column of INT row `odd_row` replaced when given.
+  std::string file(int odd_row = 0, std::string_view odd_field = {}) const {
+    std::string text = "gof 1.5\r\nC_matrix_normalized\r\n{\r\n";
+    for (int r = std::max(1, first_row - 2); r < first_row; ++r) text += row("lp_a", r) + "\r\n";
+    for (int s = 1; s <= reflections; ++s) {
+      const int r = first_row + s - 1;
+      text += row("INT" + std::to_string(s), r, s == odd_row ? odd_field : "") + "\r\n";
+    }
+    return text + "}\r\n";
+  }
+};
+
+// The TOPAS output file in a scratch folder, its scanner at the first INT row.
+class MatrixFile {
+ public:
+  explicit MatrixFile(const std::string& bytes) {
+    dir_.write("topas.out", bytes);
+    scanner.open(dir_.file("topas.out").string());
+    EXPECT_TRUE(find_line(scanner, line, has_matrix_keyword));
+    EXPECT_TRUE(find_line(scanner, line, is_intensity_line));
+  }
+  MatrixBlock block(std::int64_t reflection_count) {
+    const std::int32_t first_row_number = read_row_number(line, find_substring(line, ":"));
+    return {scanner.line_offset(), scanner.line_number(), first_row_number, reflection_count,
+            first_row_number + reflection_count - 1};
+  }
+
+  TopasScanner scanner;
+  LineRecord line;
+
+ private:
+  test_support::ScratchDir dir_;
+};
+
+// The bands that the pass gives reading row by row, the stretches' yardstick.
+Bands bands_row_by_row(const std::string& bytes, int reflections) {
+  MatrixFile file(bytes);
+  file.scanner.start_pass();
+  EXPECT_TRUE(find_line(file.scanner, file.line, has_matrix_keyword));
+  Bands bands(static_cast<std::size_t>(reflections));
+  std::vector<std::int32_t> row_buffer;
+  EXPECT_EQ(read_matrix_pass(file.scanner, file.line, row_buffer, bands), MatrixEnd::kComplete);
+  return bands;
+}
+
+using Entries = std::vector<decltype(CorrelationBand::entries)>;
+
+Entries entries_of(const Bands& bands) {
+  Entries entries;
+  for (const CorrelationBand& band : bands) entries.push_back(band.entries);
+  return entries;
+}
+
+// A plain block is read by the stretches themselves, whatever their count, to the bands of a
+// pass row by row: rows of 65 columns, rows of 101237 columns (400 KB, longer than the read
+// buffer; of the row number 101234 only 1234 is read, so 1237 of them are columns of the
+// matrix), and blocks cut into more stretches than they have rows.
+TEST(MatrixStretches, ReadAPlainBlockToTheBandsOfAPassRowByRow) {
+  const Matrix matrices[] = {{60, 6}, {5, 1}, {4, 101234}};
+  for (const Matrix& matrix : matrices) {
+    const std::string bytes = matrix.file();
+    const Bands expected = bands_row_by_row(bytes, matrix.reflections);
+    for (const unsigned count : {2u, 3u, 7u, 64u}) {
+      SCOPED_TRACE(std::to_string(matrix.reflections) + " rows from row " +
+                   std::to_string(matrix.first_row) + " in " + std::to_string(count) +
+                   " stretches");
+      MatrixFile file(bytes);
+      Bands bands(static_cast<std::size_t>(matrix.reflections));
+      EXPECT_EQ(read_matrix_in_stretches(file.scanner, file.line, file.block(matrix.reflections),
+                                         bands, count),
+                StretchedRead::kAllRows);
+      EXPECT_EQ(entries_of(bands), entries_of(expected));
+    }
+  }
+}
+
+// What the stretches do not read, they give back with every band zero, and the pass reads the
+// block row by row: a null field (the previous row's entry, in another stretch), a field the
+// full rules report, a row cut short.
+TEST(MatrixStretches, GiveBackABlockThatIsNotPlain) {
+  const Matrix matrix{60, 6};
+  const std::string_view fields[] = {"   ,", "  x ", "    "};
+  for (const std::string_view field : fields) {
+    SCOPED_TRACE("\"" + std::string(field) + "\"");
+    MatrixFile file(matrix.file(45, field));
+    Bands bands(static_cast<std::size_t>(matrix.reflections));
+    EXPECT_EQ(read_matrix_in_stretches(file.scanner, file.line, file.block(matrix.reflections),
+                                       bands, 3),
+              StretchedRead::kGaveWay);
+    EXPECT_EQ(entries_of(bands), entries_of(Bands(bands.size())));
+  }
+}
+
+TEST(MatrixStretches, OneStretchIsNoStretchAtAll) {
+  const Matrix matrix{60, 6};
+  MatrixFile file(matrix.file());
+  Bands bands(static_cast<std::size_t>(matrix.reflections));
+  EXPECT_EQ(read_matrix_in_stretches(file.scanner, file.line, file.block(matrix.reflections), bands,
+                                     1),
+            StretchedRead::kNotTried);
+  EXPECT_EQ(file.line.view().substr(0, 4), "INT1");
+}
+
+TEST(MatrixStretches, AreAtMostThreeAndNoMoreThanTheProcessorsOfTheProcess) {
+  constexpr std::int64_t kLargeBlock = std::int64_t{1} << 30;
+  EXPECT_EQ(matrix_stretch_count(1000), 1u);
+  EXPECT_LE(matrix_stretch_count(kLargeBlock), 3u);
+  EXPECT_LE(matrix_stretch_count(kLargeBlock), platform::usable_processor_count());
+#ifdef __linux__
+  // Allowed one processor only, in a child of its own.
+  EXPECT_EXIT(
+      {
+        cpu_set_t allowed;
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        int first = 0;
+        while (!CPU_ISSET(first, &allowed)) ++first;
+        CPU_ZERO(&allowed);
+        CPU_SET(first, &allowed);
+        sched_setaffinity(0, sizeof allowed, &allowed);
+        std::exit(static_cast<int>(matrix_stretch_count(kLargeBlock)));
+      },
+      testing::ExitedWithCode(1), "");
+#endif
+}
+
+}  // namespace
+}  // namespace hkl
