@@ -27,8 +27,9 @@ constexpr std::string_view kHelpLines[] = {
     "topas2brisal --help (or -h, /?) shows this help, topas2brisal --version the",
     "version.",
     "",
-    "More in the README: README.txt beside the programs in the Windows zip, or",
-    "/usr/share/doc/topas-tools/README.md (share/doc/topas-tools in the .tar.gz).",
+    "More in the README: README.txt beside the programs in the Windows zip,",
+    "/usr/share/doc/topas-tools/README from the .deb, README at the top of the",
+    "folder of the .tar.gz; on Linux also man topas2brisal.",
 };
 
 }  // namespace

@@ -33,16 +33,17 @@ constexpr std::string_view kHelpLines[] = {
     "Exit status:",
     "  0  everything was extracted",
     "  1  nothing was extracted: a keyword missing, no INT names, the TOPAS output",
-    "     ended early, or the reflection file named as the TOPAS output (the console",
-    "     says which)",
+    "     ended early or changed while it was read, or a file to write is one that",
+    "     the run reads or writes (the console says which)",
     "  9, 24, 29, 38, 39, 43, 59, 64  a fatal error, in one line on standard error",
     "     (iodiag: severe (code): ...); the status is its code",
     "",
     "hklextract --help (or -h, /?) shows this help, hklextract --version the",
     "version.",
     "",
-    "More in the README: README.txt beside the programs in the Windows zip, or",
-    "/usr/share/doc/topas-tools/README.md (share/doc/topas-tools in the .tar.gz).",
+    "More in the README: README.txt beside the programs in the Windows zip,",
+    "/usr/share/doc/topas-tools/README from the .deb, README at the top of the",
+    "folder of the .tar.gz; on Linux also man hklextract.",
 };
 
 }  // namespace
