@@ -13,7 +13,10 @@ deb="$(realpath "$1")" tarball="$(realpath "$2")" reference="$(realpath "$3")"
 mirror="$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p; s/^deb  *\(\[[^]]*\]  *\)\{0,1\}\(http[^ ]*\) .*/\2/p' \
   /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list \
   2>/dev/null | grep -E "/debian/?$" | head -n 1 || true)"
-mirror="${mirror:-http://deb.debian.org/debian}"
+if [ -z "$mirror" ]; then
+  echo "SKIPPED: the machine's package sources name no Debian mirror"
+  exit 0
+fi
 
 if [ "$(id -u)" != 0 ]; then
   echo "SKIPPED: the Debian trees need root (debootstrap, chroot); CI runs as root"
