@@ -35,8 +35,8 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # in $2, each step's standard output, standard error and exit status recorded in console/.
 run_script='set -u
 examples="$1" bin="$2" run="$HOME/$3"
-mkdir -p "$run/console"
-cp -r "$examples" "$run/examples"
+mkdir -p "$run/console" "$run/examples"
+cp "$examples"/* "$run/examples"
 cd "$run/examples"
 status=0; "$bin"topas2brisal pawley.inp pawley_named.inp >"$run/console/topas2brisal.stdout" \
   2>"$run/console/topas2brisal.stderr" || status=$?

@@ -274,6 +274,12 @@ bash .ci/check_in_debian_chroots.sh "$deb" "$tarball" "$scratch/reference" \
   || fail "the packages in fresh Debian systems"
 
 echo "== release files and SHA256SUMS"
+# Each workflow leaves SHA256SUMS beside its packages, and all three stand together with theirs
+# in build/release-files.
+for package in "$zip" "$deb" "$tarball"; do
+  (cd "$(dirname "$package")" && grep -q "  $(basename "$package")\$" SHA256SUMS \
+    && sha256sum --strict -c SHA256SUMS) || fail "SHA256SUMS beside $package"
+done
 cmake -D PACKAGES="$zip;$deb;$tarball" -D DIR=build/release-files -P packaging/release_checksums.cmake
 (cd build/release-files && sha256sum --strict -c SHA256SUMS) || fail "SHA256SUMS"
 [ "$(cut -d' ' -f3 build/release-files/SHA256SUMS)" = "$(basename "$zip")

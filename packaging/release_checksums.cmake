@@ -1,6 +1,6 @@
 # cmake -D PACKAGES="a;b;c" -D DIR=... -P release_checksums.cmake: the release files side by side
-# in DIR, the packages with SHA256SUMS beside them in the form "sha256sum -c" reads (the hash,
-# two blanks, the name), so that a user checks a download with sha256sum -c SHA256SUMS.
+# in DIR, with SHA256SUMS beside them.
+include(${CMAKE_CURRENT_LIST_DIR}/sha256sums.cmake)
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 set(sums "")
@@ -9,8 +9,7 @@ foreach(package IN LISTS PACKAGES)
     message(FATAL_ERROR "no package ${package}: make it with its workflow first")
   endif()
   file(COPY ${package} DESTINATION ${DIR})
-  get_filename_component(name ${package} NAME)
-  file(SHA256 ${package} hash)
-  string(APPEND sums "${hash}  ${name}\n")
+  sha256sums_line(line ${package})
+  string(APPEND sums "${line}")
 endforeach()
 file(WRITE ${DIR}/SHA256SUMS "${sums}")
