@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "extraction_store.h"
 #include "quoted_name.h"
 #include "same_file_guard.h"
+#include "io/changed_source.h"
 #include "io/fatal_report.h"
 #include "io/file_access.h"
 #include "io/output_file.h"
@@ -178,15 +180,19 @@ PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store) {
   return PassEnd::kComplete;
 }
 
-// Pass 3: the INT rows of the correlation matrix, row s giving the band of reflection s. A file
-// written while the passes read it gives no records, whether the matrix ended or the file did:
-// its list and its matrix may belong to different contents.
+// Pass 3: the INT rows of the correlation matrix, row s giving the band of reflection s.
 PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
   scanner.start_pass();
   if (!find_line(scanner, store.line, has_matrix_keyword)) return PassEnd::kKeywordMissing;
   const MatrixEnd end = read_matrix_pass(scanner, store.line, store.row_buffer, store.bands);
-  if (scanner.changed_since_opening()) return PassEnd::kFileChanged;
   return end == MatrixEnd::kComplete ? PassEnd::kComplete : PassEnd::kEndOfFile;
+}
+
+// How a pass ended, or kFileChanged when the file was written while the passes read it: the list
+// and the matrix may then belong to different contents, and a keyword or a line that seems
+// missing may only have moved, so no record is written, whatever the pass met.
+PassEnd unless_changed(const TopasScanner& scanner, PassEnd end) {
+  return scanner.changed_since_opening() ? PassEnd::kFileChanged : end;
 }
 
 // The records reach the file before the crystal-system dialogue, so that a full disk ends the
@@ -215,11 +221,13 @@ PassEnd report_pass_end(PassEnd end, std::string_view keyword, std::string_view 
 PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
                             OutputFile& reflection_file) {
   const std::string_view topas_name = store.topas_name;
-  const PassEnd list_end = report_pass_end(read_reflection_list(scanner, store),
-                                           kReflectionListKeyword, kListEndedEarly, topas_name);
+  const PassEnd list_end =
+      report_pass_end(unless_changed(scanner, read_reflection_list(scanner, store)),
+                      kReflectionListKeyword, kListEndedEarly, topas_name);
   if (list_end != PassEnd::kComplete) return list_end;
-  const PassEnd matrix_end = report_pass_end(read_correlation_matrix(scanner, store),
-                                             kMatrixKeyword, kMatrixEndedEarly, topas_name);
+  const PassEnd matrix_end =
+      report_pass_end(unless_changed(scanner, read_correlation_matrix(scanner, store)),
+                      kMatrixKeyword, kMatrixEndedEarly, topas_name);
   if (matrix_end != PassEnd::kComplete) return matrix_end;
   write_reflection_file(reflection_file, store);
   return PassEnd::kComplete;
@@ -240,6 +248,53 @@ void ask_crystal_system(ExtractionStore& store) {
   }
 }
 
+// The end of every run that gets past the passes: the crystal-system dialogue, then the two
+// run-parameter files.
+void write_run_parameter_files(ExtractionStore& store, const WrittenFileLabels& labels,
+                               double goodness_of_fit) {
+  ask_crystal_system(store);
+  note_unit_being_written(kRunParameterChannel, labels.parameter_input);
+  write_parameter_input(store.reflection_name, store.crystal_letter);
+  note_unit_being_written(kRunParameterChannel, labels.advanced);
+  write_advanced(goodness_of_fit);
+}
+
+// What passes 2 and 3 leave to the end of a run whose TOPAS output changed under a field that
+// then failed to convert (io/changed_source.h); set while they read.
+struct PassesInProgress {
+  const TopasScanner* scanner = nullptr;
+  ExtractionStore* store = nullptr;
+  const WrittenFileLabels* labels = nullptr;
+  double goodness_of_fit = 0.0;
+};
+PassesInProgress passes_in_progress;
+
+// The end of the run as for a file that changed while it was read, when it did.
+void end_run_if_topas_file_changed() {
+  const PassesInProgress& passes = passes_in_progress;
+  if (!passes.scanner->changed_since_opening()) return;
+  // From here on a failure is the dialogue's own, reported as ever.
+  set_changed_source_end(nullptr);
+  warn_no_record_written(kChangedWhileRead);
+  write_run_parameter_files(*passes.store, *passes.labels, passes.goodness_of_fit);
+  std::exit(kRunIncomplete);
+}
+
+// Sets that end for the life of the guard; so also when a fatal report unwinds (in the fuzz
+// targets), no run's state stays behind it.
+struct ChangedFileEndDuringPasses {
+  explicit ChangedFileEndDuringPasses(const PassesInProgress& passes) {
+    passes_in_progress = passes;
+    set_changed_source_end(end_run_if_topas_file_changed);
+  }
+  ~ChangedFileEndDuringPasses() {
+    set_changed_source_end(nullptr);
+    passes_in_progress = {};
+  }
+  ChangedFileEndDuringPasses(const ChangedFileEndDuringPasses&) = delete;
+  ChangedFileEndDuringPasses& operator=(const ChangedFileEndDuringPasses&) = delete;
+};
+
 // From pass 1 to the run-parameter files; the exit status.
 int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file,
             const WrittenFileLabels& labels) {
@@ -249,13 +304,13 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
     report_missing_gof(store.topas_name, displaced);
     return kRunIncomplete;
   }
-  const PassEnd end = extract_reflections(scanner, store, reflection_file);
+  PassEnd end;
+  {
+    const ChangedFileEndDuringPasses changed_file_end({&scanner, &store, &labels, goodness_of_fit});
+    end = extract_reflections(scanner, store, reflection_file);
+  }
   if (end == PassEnd::kKeywordMissing) return kRunIncomplete;
-  ask_crystal_system(store);
-  note_unit_being_written(kRunParameterChannel, labels.parameter_input);
-  write_parameter_input(store.reflection_name, store.crystal_letter);
-  note_unit_being_written(kRunParameterChannel, labels.advanced);
-  write_advanced(goodness_of_fit);
+  write_run_parameter_files(store, labels, goodness_of_fit);
   return end == PassEnd::kComplete ? kRunComplete : kRunIncomplete;
 }
 

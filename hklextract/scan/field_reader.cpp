@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "io/changed_source.h"
 #include "io/fatal_report.h"
 
 namespace hkl {
@@ -42,6 +43,7 @@ void store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Posit
 }  // namespace
 
 void report_field_failure(IoError error, const LineRecord& line, Position p, Position len) {
+  end_run_if_source_changed();
   // The field as the reader saw it, positions past the line's end as blanks, cut to its
   // first 40 characters before any control byte is spelled out.
   std::string field_text;

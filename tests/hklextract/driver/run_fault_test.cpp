@@ -385,6 +385,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"inside_pass_3", true, "4:rewrite:topas.out:other.out"}),
     ::testing::PrintToStringParamName());
 
+// Written over in place while pass 3 reads the matrix, with contents whose digits are letters:
+// the row read across the write begins in one content and ends in the other, and its fields do
+// not convert. The run ends as for any change, not with a report of a line that no file holds.
+TEST(RewrittenInPlace, AcrossARowThatThenCannotBeRead) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  // 200 rows of 800 columns: pass 3 reads the matrix in two reads (3 and 4), the second
+  // beginning inside a row.
+  const std::string topas = join(GeneratedRefinement{200, 1, 200}.lines());
+  std::string garbled = topas;
+  for (char& c : garbled) {
+    if (c >= '1' && c <= '9') c = 'x';
+  }
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {{"topas.out", topas}, {"other.out", garbled}});
+  const PreloadedChange change("4:rewrite:topas.out:other.out");
+  const RunResult result = run.run("", kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.folder().entries(),
+            changed(before, {{"topas.out", garbled},
+                             {"out.hkl", ""},
+                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                             {"advanced.asc", expected_advanced("  1.8000")}}));
+}
+
 // A named pipe put in the place of the TOPAS output file before pass 3: opened by its name it
 // would block the run until some program wrote to it; the run reads the file it opened.
 TEST(PipeInItsPlace, LeavesTheRunReadingTheFileItOpened) {
