@@ -81,17 +81,29 @@ std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int 
   return stream;
 }
 
+// The name as the file system takes it, or nothing for a blank name or one it cannot take.
+bool path_of_name(std::string_view name_as_typed, std::filesystem::path& path) {
+  // A name that holds a NUL names no file; its opening refuses it.
+  if (name_as_typed.find('\0') != std::string_view::npos) return false;
+  return platform::path_from_name(name_for_opening(name_as_typed), path) && !path.empty();
+}
+
 // The places that opening a name leads through: its full path, then, while that is a link to a
-// file that does not exist, the place the link points to (opening a link makes that file).
+// file that does not exist, the place the link points to (opening a link makes that file). The
+// paths keep their ".." for the system to resolve: after a linked folder, ".." leads to the
+// parent of the folder linked to, not back to the link's own folder, as removing it by the text
+// of the path would have it.
 std::vector<std::filesystem::path> places_opened_through(std::string_view name_as_typed) {
   std::vector<std::filesystem::path> places(1);
-  platform::path_from_name(full_path_label(name_as_typed), places.back());
   std::error_code error;
+  if (std::filesystem::path typed; path_of_name(name_as_typed, typed)) {
+    places.back() = std::filesystem::absolute(typed, error);
+  }
   while (places.size() <= kMostLinksFollowed &&
          std::filesystem::is_symlink(std::filesystem::symlink_status(places.back(), error))) {
     const std::filesystem::path target = std::filesystem::read_symlink(places.back(), error);
     if (error) break;
-    places.push_back((places.back().parent_path() / target).lexically_normal());
+    places.push_back(places.back().parent_path() / target);
   }
   return places;
 }
@@ -103,13 +115,6 @@ bool same_place(const std::filesystem::path& first, const std::filesystem::path&
       std::filesystem::equivalent(first.parent_path(), second.parent_path(), error);
   if (error) return first == second;  // a folder that does not exist: nothing is made there
   return same_folder && platform::same_name_in_folder(first.filename(), second.filename());
-}
-
-// The name as the file system takes it, or nothing for a blank name or one it cannot take.
-bool path_of_name(std::string_view name_as_typed, std::filesystem::path& path) {
-  // A name that holds a NUL names no file; its opening refuses it.
-  if (name_as_typed.find('\0') != std::string_view::npos) return false;
-  return platform::path_from_name(name_for_opening(name_as_typed), path) && !path.empty();
 }
 
 }  // namespace

@@ -151,6 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"by_its_full_path", {}, {}, "{folder}/parameter_input.asc", ""},
         RefusalCase{"through_a_linked_folder", {}, {{"here", ".", Link::kSymbolic}},
                     "here/parameter_input.asc", ""},
+        // After a linked folder ".." leads to the parent of the folder linked to: here back to
+        // this folder, which the text of the name alone does not show.
+        RefusalCase{"through_dot_dot_after_a_linked_folder",
+                    {{"sub/", ""}, {"sub/deeper/", ""}},
+                    {{"s", "sub/deeper", Link::kSymbolic}},
+                    "s/../../advanced.asc", "", Where::kLinuxOnly},
         RefusalCase{"through_a_symbolic_link", kOldRunParameters,
                     {{"soft.hkl", "advanced.asc", Link::kSymbolic}}, "soft.hkl", "",
                     Where::kLinuxOnly},
@@ -246,6 +252,31 @@ TEST(FilesThatReplaceEachOther, ARunParameterNameInAnotherFolderIsAReflectionFil
                      {"sub/advanced.asc", standard::records()},
                      {"parameter_input.asc", expected_parameter_input("sub/advanced.asc", 'o')},
                      {"advanced.asc", standard_advanced()}}));
+}
+
+// The same the other way: "sub/../advanced.asc" looks like this folder's advanced.asc, but with
+// sub a link to elsewhere/x it names elsewhere/advanced.asc, an ordinary reflection file.
+TEST(FilesThatReplaceEachOther, DotDotAfterALinkedFolderLeadsWhereTheLinkPoints) {
+  if (test_support::tools_under_wine()) {
+    GTEST_SKIP() << "Windows programs do not see a symbolic link as a link";
+  }
+  HklextractRun run;
+  run.folder().make_entries({{"elsewhere/", ""}, {"elsewhere/x/", ""}});
+  fs::create_symlink("elsewhere/x", run.folder().path() / "sub");
+  const RunResult result = run.run(join(standard::lines()), "topas.out\nsub/../advanced.asc\no\n");
+
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(folder_state(run.folder().path()),
+            (std::map<std::string, std::string>{
+                {"topas.out", join(standard::lines())},
+                {"elsewhere", "folder"},
+                {"elsewhere/x", "folder"},
+                {"elsewhere/advanced.asc", standard::records()},
+                {"sub", "link to elsewhere/x"},
+                {"parameter_input.asc", expected_parameter_input("sub/../advanced.asc", 'o')},
+                {"advanced.asc", standard_advanced()}}));
 }
 
 }  // namespace
