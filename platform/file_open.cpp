@@ -1,9 +1,15 @@
 #include "file_open.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "file_name.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -18,7 +24,21 @@ std::FILE* open_file(std::string_view name, const char* mode) {
   const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
   return _wfopen(wide_name.c_str(), wide_mode.c_str());
 #else
-  return std::fopen(std::string(name).c_str(), mode);
+  if (std::strcmp(mode, "rb") != 0) return std::fopen(std::string(name).c_str(), mode);
+  // Opened without waiting: the opening of a named pipe would wait until some program opened it
+  // to write, and one may be put in the file's place at any moment. Open, it is refused by its
+  // kind; a regular file reads as ever once the flag is cleared again.
+  const int fd = open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const int flags = fcntl(fd, F_GETFL);
+  std::FILE* stream = nullptr;
+  if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) stream = fdopen(fd, mode);
+  if (stream == nullptr) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return stream;
 #endif
 }
 

@@ -7,7 +7,8 @@
 namespace platform {
 
 // std::fopen by `name` with `mode`; on Windows by the Unicode name. Null with errno set when the
-// file cannot be opened; EINVAL when `name` is no valid UTF-8 on Windows.
+// file cannot be opened; EINVAL when `name` is no valid UTF-8 on Windows. For reading ("rb") the
+// opening never waits: a named pipe opens at once, for its kind to be refused.
 std::FILE* open_file(std::string_view name, const char* mode);
 
 }  // namespace platform
