@@ -1,7 +1,9 @@
 #include "fatal_report.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "output_file.h"
 #include "platform/binary_mode.h"
@@ -34,6 +36,24 @@ void write_error_line(std::string_view text) {
   platform::write_text(stderr, line);
 }
 
+// The report line written in pieces, for when memory has run out so far that the line itself
+// cannot be made; on a console window the pieces are its bytes, as they are of a pipe or a file.
+void write_report_line_in_pieces(IoError code, int channel, std::string_view file_label) {
+  const auto put = [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stderr); };
+  char number[16];
+  put("iodiag: severe (");
+  put({number, static_cast<std::size_t>(
+                   std::to_chars(number, number + sizeof number, static_cast<int>(code)).ptr - number)});
+  put("): ");
+  put(message_of(code));
+  put(", unit ");
+  put({number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, channel).ptr -
+                                        number)});
+  put(", file ");
+  put(file_label);
+  put(kLineEnd);
+}
+
 }  // namespace
 
 std::string fatal_report_line(IoError code, int channel, std::string_view file_label) {
@@ -51,8 +71,15 @@ std::string fatal_report_line(IoError code, int channel, std::string_view file_l
 void fatal_io_report(IoError code, int channel, std::string_view file_label,
                      std::initializer_list<std::string_view> context_lines) {
   platform::set_binary_mode(stderr);
-  write_error_line(fatal_report_line(code, channel, file_label));
-  for (std::string_view line : context_lines) write_error_line(line);
+  bool report_line_written = false;
+  try {
+    write_error_line(fatal_report_line(code, channel, file_label));
+    report_line_written = true;
+    for (std::string_view line : context_lines) write_error_line(line);
+  } catch (const std::bad_alloc&) {
+    // The report line still goes out; only the context lines, if any, are lost.
+    if (!report_line_written) write_report_line_in_pieces(code, channel, file_label);
+  }
   std::fflush(stderr);
   if (fatal_exit_handler != nullptr) fatal_exit_handler(static_cast<int>(code));
   // The exit writes out and closes every open file.

@@ -3,6 +3,7 @@
 // library, so the allocations are caught where every one of them ends up, in malloc (and
 // aligned_alloc, for the aligned ones), the C library's own included.
 // * TOPAS_TOOLS_TEST_FAIL_ALLOCATION="n" fails the n-th allocation (counted from 1), and no other;
+//   "n+" fails the n-th and every one after it, as memory that stays used up would;
 // * TOPAS_TOOLS_TEST_ALLOCATION_COUNT="path" writes, when the program ends, how many allocations
 //   it asked for, so that a test knows how many runs meet every allocation once.
 
@@ -21,12 +22,25 @@ namespace {
 std::atomic<long> allocations = 0;
 
 // Read at the first allocation: getenv needs no memory.
+struct Failing {
+  long first = 0;  // 0: none
+  bool and_after = false;
+};
+
 bool fails_now() {
-  static const long chosen = [] {
+  static const Failing failing = [] {
+    Failing chosen;
     const char* setting = std::getenv("TOPAS_TOOLS_TEST_FAIL_ALLOCATION");
-    return setting != nullptr ? std::strtol(setting, nullptr, 10) : 0L;
+    if (setting == nullptr) return chosen;
+    char* end = nullptr;
+    chosen.first = std::strtol(setting, &end, 10);
+    chosen.and_after = *end == '+';
+    return chosen;
   }();
-  if (++allocations != chosen) return false;
+  const long n = ++allocations;
+  if (failing.first == 0 || n < failing.first || (n > failing.first && !failing.and_after)) {
+    return false;
+  }
   errno = ENOMEM;
   return true;
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -130,10 +131,10 @@ const Stage kStages[] = {
 // The tool with the allocation shim preloaded, failing `allocation` (0: none) and writing the
 // number of allocations it made to `count_file`.
 RunResult run_failing(const HklextractRun& run, long allocation,
-                      const std::filesystem::path& count_file) {
+                      const std::filesystem::path& count_file, bool and_after = false) {
   const test_support::ScopedVariable preload("LD_PRELOAD", FAIL_ALLOCATION_SHIM);
   const test_support::ScopedVariable failing("TOPAS_TOOLS_TEST_FAIL_ALLOCATION",
-                                             std::to_string(allocation));
+                                             std::to_string(allocation) + (and_after ? "+" : ""));
   const test_support::ScopedVariable count("TOPAS_TOOLS_TEST_ALLOCATION_COUNT",
                                            count_file.string());
   return test_support::run_program(test_support::hklextract_path(), {}, kStandardDialogue,
@@ -217,6 +218,43 @@ TEST(FailedAllocation, IsReportedAtTheFileItConcernsAndLeavesNoFileCut) {
   }
   // Every stage of the run was met by some allocation.
   for (const Stage& s : kStages) EXPECT_TRUE(stages_met.contains(s.what)) << s.what;
+}
+
+// Memory that stays used up from some allocation on: the report itself then has no memory to be
+// made in, and still comes, as one line that names a unit and its file, never as a crash.
+TEST(FailedAllocation, FromAnyAllocationOnIsStillOneReportLine) {
+  if (test_support::launcher_in_use()) {
+    GTEST_SKIP() << "the allocation shim is preloaded into Linux programs; a launcher runs "
+                    "another kind";
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's own operator new and delete cannot be replaced by a preload";
+#endif
+  const test_support::ScratchDir counts;
+  const std::filesystem::path count_file = counts.file("allocations");
+  long allocations = 0;
+  {
+    HklextractRun run;
+    run.write("topas.out", join(standard::lines()));
+    ASSERT_EQ(run_failing(run, 0, count_file).exit_status, 0);
+    allocations = allocation_count(count_file);
+  }
+  // The first allocations are the C++ runtime's own, before the tool starts: among them its
+  // reserve for exceptions, without which no failure at all can be reported.
+  bool tool_started = false;
+  for (long n = 1; n <= allocations; ++n) {
+    SCOPED_TRACE("allocations " + std::to_string(n) + " and on, of " + std::to_string(allocations));
+    HklextractRun run;
+    run.write("topas.out", join(standard::lines()));
+    const RunResult result = run_failing(run, n, count_file, true);
+    if (!tool_started && result.out.empty() && result.err.starts_with("terminate called")) continue;
+    tool_started = true;
+    if (result.exit_status == 0) continue;
+    EXPECT_TRUE(result.exit_status == 38 || result.exit_status == 39) << result.err;
+    static const std::regex kOneReportLine(
+        "iodiag: severe \\((38|39)\\): error during (read|write), unit -?[0-9]+, file [^\r\n]+\r\n");
+    EXPECT_TRUE(std::regex_match(result.err, kOneReportLine)) << result.err;
+  }
 }
 
 }  // namespace
