@@ -85,7 +85,7 @@ class ConcurrentRuns : public ::testing::Test {
       RunResult result_b;
       run_pair(folder_, a, b, result_a, result_b);
       for (const RunResult* result : {&result_a, &result_b}) {
-        ASSERT_EQ(result->exit_status, 0) << "pair " << pair << ": " << result->err;
+        ASSERT_EQ(result->exit_status, 0) << "pair " << pair << ": " << result->err << result->out;
         EXPECT_EQ(result->out, both_prompts() + crystal_system_menu());
       }
       const auto records = [](const RunPlan& plan) { return plan.records; };
