@@ -148,18 +148,27 @@ long allocation_count(const std::filesystem::path& count_file) {
   return count;
 }
 
+// Runs whose allocations fail as the test chooses, through the shim, which counts them too.
+class FailedAllocation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (test_support::launcher_in_use()) {
+      GTEST_SKIP() << "the allocation shim is preloaded into Linux programs; a launcher runs "
+                      "another kind";
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's own operator new and delete cannot be replaced by a "
+                    "preload";
+#endif
+  }
+
+  const test_support::ScratchDir counts_;
+  const std::filesystem::path count_file = counts_.file("allocations");
+};
+
 // Each run starts from a folder with a reflection file and both run-parameter files of an
 // earlier run, so that a file cut by the run shows.
-TEST(FailedAllocation, IsReportedAtTheFileItConcernsAndLeavesNoFileCut) {
-  if (test_support::launcher_in_use()) {
-    GTEST_SKIP() << "the allocation shim is preloaded into Linux programs; a launcher runs "
-                    "another kind";
-  }
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer's own operator new and delete cannot be replaced by a preload";
-#endif
-  const test_support::ScratchDir counts;
-  const std::filesystem::path count_file = counts.file("allocations");
+TEST_F(FailedAllocation, IsReportedAtTheFileItConcernsAndLeavesNoFileCut) {
   const Entries before = {{"topas.out", join(standard::lines())},
                           {"out.hkl", std::string(kOldRecords)},
                           {"parameter_input.asc", std::string(kOldParameterInput)},
@@ -222,16 +231,7 @@ TEST(FailedAllocation, IsReportedAtTheFileItConcernsAndLeavesNoFileCut) {
 
 // Memory that stays used up from some allocation on: the report itself then has no memory to be
 // made in, and still comes, as one line that names a unit and its file, never as a crash.
-TEST(FailedAllocation, FromAnyAllocationOnIsStillOneReportLine) {
-  if (test_support::launcher_in_use()) {
-    GTEST_SKIP() << "the allocation shim is preloaded into Linux programs; a launcher runs "
-                    "another kind";
-  }
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer's own operator new and delete cannot be replaced by a preload";
-#endif
-  const test_support::ScratchDir counts;
-  const std::filesystem::path count_file = counts.file("allocations");
+TEST_F(FailedAllocation, FromAnyAllocationOnIsStillOneReportLine) {
   long allocations = 0;
   {
     HklextractRun run;
