@@ -11,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -148,6 +147,15 @@ long allocation_count(const std::filesystem::path& count_file) {
   return count;
 }
 
+// The one line of a fatal report of memory that ran out: a failed read or write, at a unit and
+// its file, ended with CR LF, and nothing after it.
+bool is_one_report_line_of_memory(const std::string& err) {
+  const bool read = err.starts_with("iodiag: severe (39): error during read, unit ");
+  const bool write = err.starts_with("iodiag: severe (38): error during write, unit ");
+  return (read || write) && err.find(", file ") != std::string::npos &&
+         err.find("\r\n") == err.size() - 2;
+}
+
 // Runs whose allocations fail as the test chooses, through the shim, which counts them too.
 class FailedAllocation : public ::testing::Test {
  protected:
@@ -251,9 +259,7 @@ TEST_F(FailedAllocation, FromAnyAllocationOnIsStillOneReportLine) {
     tool_started = true;
     if (result.exit_status == 0) continue;
     EXPECT_TRUE(result.exit_status == 38 || result.exit_status == 39) << result.err;
-    static const std::regex kOneReportLine(
-        "iodiag: severe \\((38|39)\\): error during (read|write), unit -?[0-9]+, file [^\r\n]+\r\n");
-    EXPECT_TRUE(std::regex_match(result.err, kOneReportLine)) << result.err;
+    EXPECT_TRUE(is_one_report_line_of_memory(result.err)) << result.err;
   }
 }
 
