@@ -26,7 +26,10 @@ start_wine() {
   # Wine takes Unix file names and arguments in the locale's character set; in UTF-8 a name
   # outside ASCII reaches the Windows tools as its characters (the ANSI code page is then 1252).
   export LC_ALL=C.UTF-8
-  export WINEDEBUG=-all
+  # Wine's own messages stay out of the tools' standard error, which the tests compare, but for
+  # the loader's failure to map its shared page before a program's main: the test harness runs
+  # such a program again, and a run that meets it elsewhere shows why it ended.
+  export WINEDEBUG=-all,err+virtual
   export WINEPREFIX="${WINEPREFIX:-${HOME:-/tmp}/.wine-topas-tools}"
   # One Wine server for all the runs of the tests, kept until 120 s after the last one ends
   # (stop_wine ends it at once):

@@ -74,7 +74,8 @@ bool drop_root_file_access() {
 #endif
 }
 
-// Both ends close on exec, so no child keeps another child's pipe open.
+// Both ends close on exec from their making on, so that no child, started by this thread or
+// another, keeps another child's pipe open.
 struct Pipe {
   int read_end = -1;
   int write_end = -1;
@@ -82,9 +83,7 @@ struct Pipe {
 
 Pipe make_pipe() {
   int ends[2];
-  if (pipe(ends) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
-  fcntl(ends[0], F_SETFD, FD_CLOEXEC);
-  fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
   return {ends[0], ends[1]};
 }
 
@@ -259,10 +258,21 @@ void ScratchDir::make_entries(const Entries& entries) const {
   }
 }
 
-RunResult run_program(const fs::path& executable, const std::vector<std::string>& arguments,
-                      std::string_view input, const fs::path& working_dir, FileAccess access,
-                      Console console, std::chrono::seconds time_limit,
-                      std::optional<std::uint64_t> memory_limit) {
+namespace {
+
+// Wine's loader now and then cannot map the page it shares with its server, when address-space
+// randomisation puts something in its place; the process then ends with status 1 before the
+// program's main, saying so on standard error when WINEDEBUG lets err+virtual through. Such a
+// run tells nothing of the program, so it is run again.
+bool ended_in_wine_loader(const RunResult& result) {
+  return result.exit_status == 1 && result.out.empty() &&
+         result.err.find("virtual_alloc_first_teb") != std::string::npos;
+}
+
+RunResult run_once(const fs::path& executable, const std::vector<std::string>& arguments,
+                   std::string_view input, const fs::path& working_dir, FileAccess access,
+                   Console console, std::chrono::seconds time_limit,
+                   std::optional<std::uint64_t> memory_limit) {
   // A child that exits without reading all of its input must not end the test process.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> words = launcher_words();
@@ -302,6 +312,19 @@ RunResult run_program(const fs::path& executable, const std::vector<std::string>
   }
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+}  // namespace
+
+RunResult run_program(const fs::path& executable, const std::vector<std::string>& arguments,
+                      std::string_view input, const fs::path& working_dir, FileAccess access,
+                      Console console, std::chrono::seconds time_limit,
+                      std::optional<std::uint64_t> memory_limit) {
+  const RunResult result = run_once(executable, arguments, input, working_dir, access, console,
+                                    time_limit, memory_limit);
+  if (!tools_under_wine() || !ended_in_wine_loader(result)) return result;
+  return run_once(executable, arguments, input, working_dir, access, console, time_limit,
+                  memory_limit);
 }
 
 std::string ordinary_user_unavailable_reason() {
