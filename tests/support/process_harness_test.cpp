@@ -6,6 +6,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,10 @@ namespace {
 
 // Far more than a pipe holds, so a harness that writes before it reads would hang.
 const std::string kLargeInput(8 << 20, 'x');
+
+int lines_of_lf(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 TEST(ProcessHarness, FeedsStandardInputAndCapturesBothOutputsCompletely) {
   ScratchDir dir;
@@ -122,6 +127,42 @@ TEST(ProcessHarness, ReportedPathsAreOnDriveZUnderWine) {
   }
   const ScopedVariable launcher("TOPAS_TOOLS_TEST_LAUNCHER", "env");
   EXPECT_EQ(reported_path("/tmp/run/a.out"), "/tmp/run/a.out");
+}
+
+// A stand-in for Wine that counts its starts and, for the first `failing_starts` of them, ends
+// as Wine's loader does when it cannot map its shared page: status 1 before the program runs.
+struct LoaderCase {
+  const char* name;
+  int failing_starts;
+  const char* failure_line;
+  int expected_starts;
+  int expected_status;
+};
+
+TEST(ProcessHarness, StartsAProgramAgainOnceWhenWinesLoaderFailedBeforeIt) {
+  if (launcher_in_use()) GTEST_SKIP() << "TOPAS_TOOLS_TEST_LAUNCHER is set for this run";
+  const std::string loader_line =
+      "0024:err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: "
+      "c0000018";
+  const LoaderCase cases[] = {
+      {"a loader failure, then a run", 1, loader_line.c_str(), 2, 0},
+      {"two loader failures: the second is the result", 2, loader_line.c_str(), 2, 1},
+      {"a status 1 of the program's own is not run again", 1, "error", 1, 1},
+  };
+  for (const LoaderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("wine-stand-in",
+              "#!/bin/sh\necho x >> starts\nif [ $(wc -l < starts) -le " +
+                  std::to_string(c.failing_starts) + " ]; then echo '" + c.failure_line +
+                  "' >&2; exit 1; fi\nexec \"$@\"\n");
+    std::filesystem::permissions(dir.file("wine-stand-in"), std::filesystem::perms::owner_all);
+    const ScopedVariable launcher("TOPAS_TOOLS_TEST_LAUNCHER", dir.file("wine-stand-in").string());
+    const RunResult result = run_program("/bin/sh", {"-c", "echo ran"}, "", dir.path());
+    EXPECT_EQ(result.exit_status, c.expected_status) << result.err;
+    EXPECT_EQ(lines_of_lf(dir.read("starts")), c.expected_starts);
+    EXPECT_EQ(result.out, c.expected_status == 0 ? "ran\n" : "");
+  }
 }
 
 TEST(ProcessHarness, EnvironmentChoosesTheExecutables) {
