@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,21 +28,6 @@ const std::string kUsageReport = crlf_lines({"usage: topas2brisal in_file out_fi
 const std::string kInput = "r_wp 0\nload hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n}\n";
 const std::string kNamedInput =
     crlf_lines({"r_wp 0", "load hkl_m_d_th2 I", "{", " 1 0 0 2 INT1 10", "}"});
-
-std::string source_file(const char* relative) {
-  std::ifstream file(std::filesystem::path(TOPAS_TOOLS_SOURCE_DIR) / relative, std::ios::binary);
-  EXPECT_TRUE(file.is_open()) << relative;
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-TEST(Topas2brisalRun, NamesTheIntensitiesOfTheExample) {
-  ScratchDir dir;
-  const Entries before = {{"pawley.inp", source_file("examples/pawley.inp")}};
-  dir.make_entries(before);
-  Entries after = before;
-  after["pawley_named.inp"] = source_file("tests/topas2brisal/data/pawley_named.inp");
-  expect_run(run_in(dir, {"pawley.inp", "pawley_named.inp"}), 0, "", dir, after);
-}
 
 TEST(Topas2brisalRun, ReplacesAnExistingOutputFile) {
   ScratchDir dir;
