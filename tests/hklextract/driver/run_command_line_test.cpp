@@ -130,6 +130,41 @@ TEST(CommandLine, ArgumentsAnswerTheQuestionsInOrder) {
   }
 }
 
+// A TOPAS output dropped on the program: Explorer gives its full path, here with a blank and a
+// non-ASCII letter; the questions after it are asked on the console, and the reports name the
+// file by that path.
+TEST(CommandLine, ADroppedFileAnswersTheFirstQuestion) {
+  HklextractRun run;
+  const std::string topas_output = join(standard::lines());
+  run.folder().make_entries({{"δ data/", ""}, {"δ data/pawley run.out", topas_output}});
+  const std::string dropped = run.full_path("δ data/pawley run.out");
+  const RunResult result =
+      run_with(run, {dropped}, test_support::Console::kPiped, "out.hkl\no\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, first_prompt() + dropped + "\r\n" + second_prompt() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  const Entries expected = {
+      {"δ data/", ""},
+      {"δ data/pawley run.out", topas_output},
+      {"out.hkl", standard::records()},
+      {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+      {"advanced.asc", standard_advanced()},
+  };
+  EXPECT_EQ(run.folder().entries(), expected);
+
+  HklextractRun without_list;
+  const std::string input = join(replaced(standard::lines(), standard::kListKeyword, {}));
+  without_list.folder().make_entries({{"δ data/", ""}, {"δ data/pawley run.inp", input}});
+  const std::string dropped_input = without_list.full_path("δ data/pawley run.inp");
+  const RunResult refused = run_with(without_list, {dropped_input, "out.hkl"});
+  EXPECT_EQ(refused.exit_status, 1);
+  // The report names the file by its path, wrapped as long as it is.
+  const std::string echo = first_prompt() + dropped_input + "\r\n" + second_prompt() + "out.hkl\r\n";
+  EXPECT_EQ(refused.out.substr(0, echo.size()), echo);
+  EXPECT_TRUE(refused.out.ends_with(lacks_list_of_input())) << refused.out;
+  EXPECT_EQ(refused.err, "");
+}
+
 // With the questions all answered, the console is not read: an answer the dialogue still
 // waited for would show as the end of the input (code 24).
 TEST(CommandLine, ThreeArgumentsLeaveTheConsoleUnread) {
