@@ -101,9 +101,13 @@ cmp <(tr -d '\r' <"$scratch/zip/$top/examples/answers.txt") examples/answers.txt
 # must hold, names no build tool and no file that the zip does not hold.
 readme="$scratch/zip/$top/README.txt"
 for needed in gof do_errors C_matrix_normalized "Press Enter to close this window." \
-  "cmd /c \"..\\hklextract.exe < answers.txt\"" "LICENSE.txt"; do
+  "cmd /c \"..\\hklextract.exe < answers.txt\"" "LICENSE.txt" "More info" "Run anyway" \
+  "..\\hklextract.exe pawley_named.out pawley.hkl o" "_named before its extension"; do
   grep -qF -- "$needed" "$readme" || fail "README.txt does not mention $needed"
 done
+# ASCII only, so that "type README.txt" in cmd shows it right whatever the console's code page,
+# as Notepad does.
+LC_ALL=C grep -q '[^[:print:][:space:]]' "$readme" && fail "README.txt holds a character outside ASCII"
 for unwanted in MinGW Wine README.md CMake; do
   grep -qiw -- "$unwanted" "$readme" && fail "README.txt mentions $unwanted"
 done

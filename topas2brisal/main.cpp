@@ -1,5 +1,6 @@
-// topas2brisal in_file out_file: writes a copy of a TOPAS input file in which every refinable
+// topas2brisal in_file [out_file]: writes a copy of a TOPAS input file in which every refinable
 // reflection intensity is named INT1, INT2, ... (topas2brisal --help or --version: says so).
+// Without out_file, as when a file is dropped on the program, the copy goes beside the input.
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "fatal_report.h"
+#include "named_copy_name.h"
 #include "naming_pass.h"
 #include "platform/binary_mode.h"
 #include "tool_help.h"
@@ -20,6 +22,7 @@
 #include "platform/file_identity.h"
 #include "platform/file_name.h"
 #include "platform/text_stream_buffer.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -56,8 +59,8 @@ topas2brisal::PassOutcome naming_pass_or_read_failure(std::ifstream& in, std::of
   }
 }
 
-// The help or the version on standard output; the run then ends with status 0, no file touched.
-void answer_request(const std::string& text) {
+// Text for the user on standard output: the help, the version, or the name of the copy written.
+void write_standard_output(const std::string& text) {
   if (!platform::write_text(stdout, text) || std::fflush(stdout) != 0) {
     topas2brisal::fatal_report("can't write", "standard output");
   }
@@ -72,12 +75,18 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   const platform::CommandLineRequest request = platform::command_line_request(arguments);
   if (request != platform::CommandLineRequest::kWork) {
-    answer_request(platform::request_reply(request, "topas2brisal", topas2brisal::help_lines()));
+    // The run then ends with status 0, no file touched.
+    write_standard_output(platform::request_reply(request, "topas2brisal", topas2brisal::help_lines()));
     return 0;
   }
-  if (arguments.size() != 2) fatal_report("usage: topas2brisal in_file out_file \n", " ");
+  // One argument is a dropped file, unless it is a mistyped option ("--verison").
+  const bool input_alone = arguments.size() == 1 && !platform::looks_like_option(arguments[0]);
+  if (arguments.size() != 2 && !input_alone) {
+    fatal_report("usage: topas2brisal in_file out_file \n", " ");
+  }
   const std::string& in_name = arguments[0];
-  const std::string& out_name = arguments[1];
+  const std::string out_name =
+      input_alone ? topas2brisal::named_copy_name(in_name) : arguments[1];
 
   std::ifstream in;
   const std::filesystem::path in_path = path_or_report(in_name);
@@ -108,5 +117,9 @@ int main(int argc, char** argv) {
   in.close();
   out.close();
   if (out.fail()) fatal_report("can't write", out_name);
+  // A dropped file gives no name for the copy: the user learns it here.
+  if (input_alone) {
+    write_standard_output("wrote " + out_name + std::string(topas2brisal::kLineEnd));
+  }
   return 0;
 }

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "console_input.h"
+#include "dialogue_answers.h"
 #include "error_heading.h"
 #include "extraction_store.h"
+#include "missing_parts.h"
 #include "quoted_name.h"
 #include "same_file_guard.h"
 #include "io/changed_source.h"
@@ -99,20 +101,27 @@ struct DisplacedGof {
 };
 
 // A bare or made-up gof line would end the next run with a syntax error or give advanced.asc
-// a wrong esd scale, so the report points at the value TOPAS wrote, when there is one.
-void report_missing_gof(std::string_view topas_name, const DisplacedGof& displaced) {
+// a wrong esd scale, so the report points at the value TOPAS wrote, when there is one. The
+// words after the name get a line of their own, which a long name cannot push to a line's start.
+void report_displaced_gof(std::string_view topas_name, const DisplacedGof& displaced) {
+  write_free_form({"The goodness of fit is on line " + std::to_string(displaced.line_number) +
+                       " of ",
+                   topas_name, ","});
+  write_free_form({"but not at the start of the line."});
+  write_free_form({"Put \"gof " + displaced.value + "\" on a line of its own at the top of that file,"});
+  write_free_form({"or begin a line of the TOPAS input with gof and run TOPAS again;"});
+  write_free_form({"then run this program again."});
+}
+
+void report_missing_gof(std::string_view topas_name, const DisplacedGof& displaced,
+                        const KeywordsSeen& seen) {
   report_missing_keyword(kGofKeyword, topas_name);
   write_free_form({"Insert at the top of ", topas_name, " file"});
   write_free_form({"on a line by itself the Topas keyword, gof,"});
   write_free_form({"with no spaces in front of this keyword, "});
   write_free_form({"and run this program again."});
-  if (displaced.line_number == 0) return;
-  write_free_form({"The goodness of fit is on line " + std::to_string(displaced.line_number) +
-                       " of ",
-                   topas_name, ", but not at the start of the line."});
-  write_free_form({"Put \"gof " + displaced.value + "\" on a line of its own at the top of that file,"});
-  write_free_form({"or begin a line of the TOPAS input with gof and run TOPAS again;"});
-  write_free_form({"then run this program again."});
+  if (displaced.line_number != 0) report_displaced_gof(topas_name, displaced);
+  report_missing_parts(seen);
 }
 
 void warn_no_record_written(std::string_view where_it_ended) {
@@ -147,18 +156,32 @@ WrittenFileLabels labels_of_written_files(std::string_view reflection_name) {
 }
 
 // Pass 1, from the opening: the goodness of fit from the first gof line; without one, the
-// first gof after other text, for the report.
+// first gof after other text and the keywords of the whole file, for the report.
 bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodness_of_fit,
-                          DisplacedGof& displaced) {
+                          DisplacedGof& displaced, KeywordsSeen& seen) {
   while (scanner.next_line(line)) {
     if (is_gof_line(line)) {
       goodness_of_fit = read_gof_value(line);
       return true;
     }
+    note_keywords(line, seen);
     if (displaced.line_number != 0) continue;
     if (const std::string_view value = displaced_gof_value(line.view()); !value.empty()) {
       displaced = {line.number, std::string(value)};
     }
+  }
+  return false;
+}
+
+// The lines up to the reflection list keyword, noting a Pawley phase on the way for the report
+// of a file without the list.
+bool find_reflection_list(TopasScanner& scanner, LineRecord& line, KeywordsSeen& seen) {
+  while (scanner.next_line(line)) {
+    if (has_reflection_list_keyword(line)) {
+      seen.reflection_list = true;
+      return true;
+    }
+    seen.pawley_phase = seen.pawley_phase || has_pawley_phase_keyword(line);
   }
   return false;
 }
@@ -168,7 +191,7 @@ bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodn
 PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store) {
   LineRecord& line = store.line;
   scanner.start_pass();
-  if (!find_line(scanner, line, has_reflection_list_keyword)) return PassEnd::kKeywordMissing;
+  if (!find_reflection_list(scanner, line, store.keywords_seen)) return PassEnd::kKeywordMissing;
   if (!find_line(scanner, line, is_intensity_line)) return PassEnd::kNoIntensityName;
   do {
     ReflectionEntry& entry = store.reflections.emplace_back();
@@ -206,10 +229,15 @@ void write_reflection_file(OutputFile& reflection_file, const ExtractionStore& s
   flush_output_file(reflection_file);
 }
 
-// Reports how a pass ended short: a missing keyword, or an end of the file inside its block.
+// Reports how a pass ended short: a missing keyword and what else the file lacks, or an end of
+// the file inside its block.
 PassEnd report_pass_end(PassEnd end, std::string_view keyword, std::string_view ended_early,
-                        std::string_view topas_name) {
-  if (end == PassEnd::kKeywordMissing) report_missing_keyword(keyword, topas_name);
+                        const ExtractionStore& store) {
+  const std::string_view topas_name = store.topas_name;
+  if (end == PassEnd::kKeywordMissing) {
+    report_missing_keyword(keyword, topas_name);
+    report_missing_parts(store.keywords_seen);
+  }
   if (end == PassEnd::kEndOfFile) warn_no_record_written(ended_early);
   if (end == PassEnd::kNoIntensityName) warn_no_intensity_name(topas_name);
   if (end == PassEnd::kFileChanged) warn_no_record_written(kChangedWhileRead);
@@ -220,14 +248,13 @@ PassEnd report_pass_end(PassEnd end, std::string_view keyword, std::string_view 
 // early end of the file is reported and leads on to the crystal system with no record written.
 PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
                             OutputFile& reflection_file) {
-  const std::string_view topas_name = store.topas_name;
   const PassEnd list_end =
       report_pass_end(unless_changed(scanner, read_reflection_list(scanner, store)),
-                      kReflectionListKeyword, kListEndedEarly, topas_name);
+                      kReflectionListKeyword, kListEndedEarly, store);
   if (list_end != PassEnd::kComplete) return list_end;
   const PassEnd matrix_end =
       report_pass_end(unless_changed(scanner, read_correlation_matrix(scanner, store)),
-                      kMatrixKeyword, kMatrixEndedEarly, topas_name);
+                      kMatrixKeyword, kMatrixEndedEarly, store);
   if (matrix_end != PassEnd::kComplete) return matrix_end;
   write_reflection_file(reflection_file, store);
   return PassEnd::kComplete;
@@ -240,7 +267,7 @@ void ask_crystal_system(ExtractionStore& store) {
   note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
   write_formatted(console_output(), kCrystalSystemMenu);
   for (;;) {
-    read_console_line(store.crystal_answer);
+    read_answer(store.answers, store.crystal_answer);
     // An empty line gives a blank, which names no crystal system.
     store.crystal_letter = store.crystal_answer.empty() ? ' ' : store.crystal_answer.front();
     if (is_crystal_system_letter(store.crystal_letter)) return;
@@ -300,8 +327,9 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
             const WrittenFileLabels& labels) {
   double goodness_of_fit = 0.0;
   DisplacedGof displaced;
-  if (!read_goodness_of_fit(scanner, store.line, goodness_of_fit, displaced)) {
-    report_missing_gof(store.topas_name, displaced);
+  if (!read_goodness_of_fit(scanner, store.line, goodness_of_fit, displaced,
+                            store.keywords_seen)) {
+    report_missing_gof(store.topas_name, displaced, store.keywords_seen);
     return kRunIncomplete;
   }
   PassEnd end;
@@ -316,23 +344,24 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
 
 // A file name as the user meant it: one pasted in quotes counts from then on as if only what
 // stands between them had been typed, in every report and in parameter_input.asc.
-void read_file_name(std::string& name) {
-  read_console_line(name);
+void read_file_name(DialogueAnswers& answers, std::string& name) {
+  read_answer(answers, name);
   name = std::string(name_between_quotes(name));
 }
 
 // The whole run from the first prompt; the exit status.
-int run_dialogue_and_extraction() {
+int run_dialogue_and_extraction(std::span<const std::string> command_line_answers) {
   ExtractionStore store;
   prepare_store(store);
+  store.answers.from_command_line = command_line_answers;
 
   write_blank_line();
   write_blank_line();
   write_prompt(kTopasPrompt);
-  read_file_name(store.topas_name);
+  read_file_name(store.answers, store.topas_name);
   write_blank_line();
   write_prompt(kReflectionPrompt);
-  read_file_name(store.reflection_name);
+  read_file_name(store.answers, store.reflection_name);
 
   // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
   TopasScanner scanner;
@@ -353,13 +382,13 @@ int run_dialogue_and_extraction() {
 
 }  // namespace
 
-int run_extraction() {
+int run_extraction(std::span<const std::string> command_line_answers) {
   // Memory runs out on a line or an answer too long to be held (a huge file without line ends,
   // endless console input), or while a file is written. The report, at the unit in use, comes
   // once the stack has given back what the run held, so that there is room to write it; the
   // files are closed on the way, as the report would.
   try {
-    return run_dialogue_and_extraction();
+    return run_dialogue_and_extraction(command_line_answers);
   } catch (const std::bad_alloc&) {
     report_memory_exhausted();
   }

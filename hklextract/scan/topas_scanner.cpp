@@ -200,6 +200,10 @@ bool has_reflection_list_keyword(const LineRecord& line) {
 
 bool has_matrix_keyword(const LineRecord& line) { return holds_outside_comment(line, kMatrixKeyword); }
 
+bool has_pawley_phase_keyword(const LineRecord& line) {
+  return holds_outside_comment(line, kPawleyPhaseKeyword);
+}
+
 double read_gof_value(const LineRecord& line) {
   Position p = skip_blanks(line, skip_to_blank(line, 1));
   // Without a value after the keyword, the whole line is read, and the keyword is no number.

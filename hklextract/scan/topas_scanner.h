@@ -101,6 +101,8 @@ bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineR
 inline constexpr std::string_view kGofKeyword = "gof";
 inline constexpr std::string_view kReflectionListKeyword = "hkl_m_d_th2";
 inline constexpr std::string_view kMatrixKeyword = "C_matrix_normalized";
+// The keyword of a Pawley phase, which tells a TOPAS input that has no reflection list yet.
+inline constexpr std::string_view kPawleyPhaseKeyword = "hkl_Is";
 
 // True when the line begins with the gof keyword.
 bool is_gof_line(const LineRecord& line);
@@ -109,6 +111,8 @@ bool is_gof_line(const LineRecord& line);
 // comment on it.
 bool has_reflection_list_keyword(const LineRecord& line);
 bool has_matrix_keyword(const LineRecord& line);
+// Likewise for the Pawley phase keyword.
+bool has_pawley_phase_keyword(const LineRecord& line);
 
 // The goodness-of-fit value after the keyword and its gap; ends the run when there is none.
 double read_gof_value(const LineRecord& line);

@@ -1,9 +1,11 @@
 // The command line of the built topas2brisal: --help, -h or /? as the only argument shows the
-// help, --version the version, each on standard output with status 0 and no file touched. One
-// other argument is still the usage report, and two are still the names of the files.
+// help, --version the version, each on standard output with status 0 and no file touched, their
+// lines ended as the system ends them. One other argument that begins with "-" is the usage
+// report, and two are still the names of the files.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,7 +26,7 @@ using topas2brisal_test::expect_run;
 using topas2brisal_test::run_in;
 
 const std::string kInput = "load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n}\n";
-// The help as the tool must write it: its lines, each ended with CR LF.
+// The help with its lines ended by CR LF, to check the width of its lines.
 const std::string kHelp = [] {
   std::string help;
   for (const std::string_view line : topas2brisal::help_lines()) help += std::string(line) + "\r\n";
@@ -38,7 +40,7 @@ const std::string kNamedInput = crlf_lines({"load hkl_m_d_th2 I", "{", " 1 0 0 2
 TEST(Topas2brisalCommandLine, TheHelpFitsTheConsoleAndCoversTheTool) {
   const std::string& help = kHelp;
   test_support::expect_console_lines(help, 80);
-  for (const char* text : {"Usage: topas2brisal in_file out_file", "load hkl_m_d_th2 I", "INT1",
+  for (const char* text : {"Usage: topas2brisal in_file [out_file]", "_named", "load hkl_m_d_th2 I", "INT1",
                            "Exit status", "README", "--version"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
@@ -46,10 +48,10 @@ TEST(Topas2brisalCommandLine, TheHelpFitsTheConsoleAndCoversTheTool) {
 
 TEST(Topas2brisalCommandLine, HelpAndVersionAreAllARunDoes) {
   const std::vector<std::pair<std::string, std::string>> requests = {
-      {"--help", kHelp},
-      {"-h", kHelp},
-      {"/?", kHelp},
-      {"--version", "topas2brisal " + std::string(kToolVersion) + "\r\n"},
+      {"--help", test_support::system_lines(topas2brisal::help_lines())},
+      {"-h", test_support::system_lines(topas2brisal::help_lines())},
+      {"/?", test_support::system_lines(topas2brisal::help_lines())},
+      {"--version", "topas2brisal " + std::string(kToolVersion) + test_support::system_line_end()},
   };
   for (const auto& [argument, out] : requests) {
     SCOPED_TRACE(argument);
@@ -73,11 +75,11 @@ TEST(Topas2brisalCommandLine, HelpThatCannotBeWrittenIsReported) {
   EXPECT_EQ(dir.entries(), Entries{});
 }
 
-// Any other single word is the usage report, as before.
-TEST(Topas2brisalCommandLine, AnyOtherOneArgumentIsTheUsageReport) {
+// Any other single word that begins with "-" is the usage report: a mistyped option, not a file.
+TEST(Topas2brisalCommandLine, AnyOtherOneOptionIsTheUsageReport) {
   const std::string usage = crlf_lines({"usage: topas2brisal in_file out_file ", "  "});
   for (const char* argument :
-       {"--HELP", "-help", "-H", "/h", "-?", "help", "--versions", "-v", "in.inp"}) {
+       {"--HELP", "-help", "-H", "-?", "--versions", "--verison", "-v", "-"}) {
     SCOPED_TRACE(argument);
     ScratchDir dir;
     dir.make_entries({{"in.inp", kInput}});
@@ -93,6 +95,57 @@ TEST(Topas2brisalCommandLine, WithTwoArgumentsTheWordsAreFileNames) {
              {{"in.inp", kInput}});
   expect_run(run_in(dir, {"in.inp", "--version"}), 0, "", dir,
              {{"in.inp", kInput}, {"--version", kNamedInput}});
+}
+
+// One argument is a dropped file: the run is the one with the copy's name beside it as the
+// second argument, file for file and byte for byte, and a copy written whole is named on
+// standard output. Explorer gives the full path, here with a blank and a non-ASCII letter, in
+// a folder whose name has a dot.
+TEST(Topas2brisalCommandLine, ADroppedFileIsCopiedBesideItself) {
+  struct Case {
+    Entries before;
+    std::string dropped;  // in the folder
+    std::string copy;     // likewise
+  };
+  const std::string folder = "δ data.v2/";
+  const std::vector<Case> cases = {
+      {{{"refine.inp", kInput}}, "refine.inp", "refine_named.inp"},
+      {{{"a", kInput}}, "a", "a_named"},
+      {{{".hidden", kInput}}, ".hidden", ".hidden_named"},
+      {{{"X.INP", kInput}, {"X_named.INP", "old copy\n"}}, "X.INP", "X_named.INP"},
+      {{{folder, ""}, {folder + "pawley run.inp", kInput}}, folder + "pawley run.inp",
+       folder + "pawley run_named.inp"},
+      {{{folder, ""}, {folder + "refine", kInput}}, folder + "refine", folder + "refine_named"},
+      // Not a copy written whole: the reports of the two-argument run, and no name on stdout.
+      {{{"plain.inp", "r_wp 0\n"}}, "plain.inp", "plain_named.inp"},
+      {{}, "missing.inp", "missing_named.inp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dropped);
+    ScratchDir dir;
+    const std::string full_path = test_support::reported_path(dir.file(c.dropped));
+    const std::string copy_path = test_support::reported_path(dir.file(c.copy));
+    dir.make_entries(c.before);
+    const RunResult given = run_in(dir, {full_path, copy_path});
+    const Entries after_given = dir.entries();
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      std::filesystem::remove_all(entry.path());
+    }
+    dir.make_entries(c.before);
+    const RunResult dropped = run_in(dir, {full_path});
+    EXPECT_EQ(dropped.exit_status, given.exit_status);
+    EXPECT_EQ(dropped.out, given.exit_status == 0 ? "wrote " + copy_path + "\r\n" : "");
+    EXPECT_EQ(dropped.err, given.err);
+    EXPECT_EQ(dir.entries(), after_given);
+  }
+  // The runs compared do name the intensities.
+  ScratchDir dir;
+  dir.make_entries({{"in.inp", kInput}});
+  const RunResult result = run_in(dir, {"in.inp"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "wrote in_named.inp\r\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(dir.entries(), (Entries{{"in.inp", kInput}, {"in_named.inp", kNamedInput}}));
 }
 
 }  // namespace

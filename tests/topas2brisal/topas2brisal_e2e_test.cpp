@@ -101,9 +101,9 @@ TEST(Topas2brisalRun, WarnsWhereTheNamingAndTheListPartWays) {
   }
 }
 
-TEST(Topas2brisalReport, UsageUnlessThereAreExactlyTwoArguments) {
+TEST(Topas2brisalReport, UsageUnlessThereAreOneOrTwoArguments) {
   const std::vector<std::vector<std::string>> argument_lists = {
-      {}, {"in.inp"}, {"in.inp", "out.inp", "extra.inp"}};
+      {}, {"in.inp", "out.inp", "extra.inp"}};
   for (const auto& arguments : argument_lists) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     ScratchDir dir;

@@ -175,4 +175,33 @@ expect_ends_by_itself "$run" "redirected answers" 0
 end_console
 expect_same_files "$scratch/linux" "$run"
 
+echo "== a file dropped on a program in a console of its own: the window stays open"
+# Explorer starts the program with the dropped file's full path as its only argument.
+run="$scratch/own_dropped_input"
+mkdir -p "$run/δ data"
+cp "$source_dir/examples/pawley.inp" "$run/δ data/pawley run.inp"
+start_in_console "$run" "$topas2brisal_exe" "$(windows_path "$run")\\δ data\\pawley run.inp"
+expect_waits_then_ends "$run" "own console, dropped input" 0
+expect_screen "own console, dropped input" \
+  "wrote $(windows_path "$run")\\δ data\\pawley run_named.inp" "$kCloseRequest"
+end_console
+cmp "$scratch/linux_copy/pawley_named.inp" "$run/δ data/pawley run_named.inp" >&2 ||
+  fail "the copy beside the dropped input differs from the Linux build's"
+run="$scratch/own_dropped_output"
+mkdir -p "$run/δ data"
+cp "$kTopasOutput" "$run/δ data/pawley run.out"
+dropped="$(windows_path "$run")\\δ data\\pawley run.out"
+start_in_console "$run" "$hklextract_exe" "$dropped"
+wait_for_screen "Give HKL filename" && type_line "pawley.hkl"
+wait_for_screen "d - cubic" && type_line "o"
+expect_waits_then_ends "$run" "own console, dropped output" 0
+expect_screen "own console, dropped output" "" "" \
+  " Give TOPAS filename (including extension): $dropped" \
+  "${kExampleDialogue[@]:3}" "$kCloseRequest"
+end_console
+for file in pawley.hkl parameter_input.asc advanced.asc; do
+  cmp "$scratch/linux/$file" "$run/$file" >&2 ||
+    fail "$file of the dropped output differs from the Linux build's"
+done
+
 finish

@@ -109,7 +109,7 @@ TEST(PastedNames, ReportsShowTheNameBetweenTheQuotes) {
                                                " ---------ERROR----------",
                                                " Topas keywork, hkl_m_d_th2, must be present in "
                                                "topas.out",
-                                           }));
+                                           }) + lacks_list_of_input());
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(run.folder().entries(), (Entries{{"topas.out", topas_output}, {"out.hkl", ""}}));
   }

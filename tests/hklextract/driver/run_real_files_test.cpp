@@ -103,11 +103,11 @@ const std::string kGofReport = crlf_lines({
     " and run this program again.",
 });
 
-// The hint for topas.out: the name and the text after it do not fit one line of 80 columns.
+// The hint for topas.out: the words after the name on a line of their own.
 std::string gof_hint(int line, std::string_view value) {
   return crlf_lines({
-      " The goodness of fit is on line " + std::to_string(line) + " of topas.out",
-      " , but not at the start of the line.",
+      " The goodness of fit is on line " + std::to_string(line) + " of topas.out,",
+      " but not at the start of the line.",
       " Put \"gof " + std::string(value) + "\" on a line of its own at the top of that file,",
       " or begin a line of the TOPAS input with gof and run TOPAS again;",
       " then run this program again.",
@@ -186,8 +186,8 @@ TEST(MissingGofHint, FitsItsLinesForAShortName) {
                                  " on a line by itself the Topas keyword, gof,",
                                  " with no spaces in front of this keyword, ",
                                  " and run this program again.",
-                                 " The goodness of fit is on line 1 of a.out, but not at the start "
-                                 "of the line.",
+                                 " The goodness of fit is on line 1 of a.out,",
+                                 " but not at the start of the line.",
                                  " Put \"gof 1.3178524\" on a line of its own at the top of that "
                                  "file,",
                                  " or begin a line of the TOPAS input with gof and run TOPAS again;",
@@ -202,6 +202,7 @@ struct CommentedKeywordCase {
   std::string_view what;
   Lines topas_output;
   std::string_view keyword;
+  std::string lacks;  // what else the file lacks, after the report
 };
 void PrintTo(const CommentedKeywordCase& c, std::ostream* os) { *os << c.what; }
 
@@ -215,7 +216,8 @@ TEST_P(CommentedKeyword, IsMissing) {
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, both_prompts() + crlf_lines({"  ", " ---------ERROR----------",
                                                      " Topas keywork, " + std::string(c.keyword) +
-                                                         ", must be present in topas.out"}));
+                                                         ", must be present in topas.out"}) +
+                            c.lacks);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(run.file("out.hkl"), "");
 }
@@ -231,11 +233,11 @@ Lines with_list_keywords_commented() {
 INSTANTIATE_TEST_SUITE_P(
     Keywords, CommentedKeyword,
     ::testing::Values(CommentedKeywordCase{"hkl_m_d_th2", with_list_keywords_commented(),
-                                           "hkl_m_d_th2"},
+                                           "hkl_m_d_th2", lacks_list_of_input()},
                       CommentedKeywordCase{"C_matrix_normalized",
                                            replaced(real::lines(), real::kMatrixKeyword,
                                                     "'C_matrix_normalized"),
-                                           "C_matrix_normalized"}),
+                                           "C_matrix_normalized", lacks_matrix()}),
     ::testing::PrintToStringParamName());
 
 }  // namespace

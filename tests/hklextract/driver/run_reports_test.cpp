@@ -34,16 +34,62 @@ std::string gof_report(std::string_view name_as_typed) {
   });
 }
 
+// The hint after the report when a gof stands after other text on line `line`.
+std::string gof_hint(std::string_view name_as_typed, int line, std::string_view value) {
+  return crlf_lines({
+      " The goodness of fit is on line " + std::to_string(line) + " of " +
+          std::string(name_as_typed) + ",",
+      " but not at the start of the line.",
+      " Put \"gof " + std::string(value) + "\" on a line of its own at the top of that file,",
+      " or begin a line of the TOPAS input with gof and run TOPAS again;",
+      " then run this program again.",
+  });
+}
+
 // The report and where the standard output holds its gof: last on the fit statistics line.
 std::string gof_report_and_hint(std::string_view name_as_typed) {
-  return gof_report(name_as_typed) +
-         crlf_lines({
-             " The goodness of fit is on line 1 of " + std::string(name_as_typed),
-             " , but not at the start of the line.",
-             " Put \"gof 9.8765432\" on a line of its own at the top of that file,",
-             " or begin a line of the TOPAS input with gof and run TOPAS again;",
-             " then run this program again.",
-         });
+  return gof_report(name_as_typed) + gof_hint(name_as_typed, 1, "9.8765432");
+}
+
+// A Pawley input as a script writes it: an hkl_Is phase and no reflection list yet (TOPAS
+// makes it on the first run), zeros on the statistics line.
+const Lines kPawleyInput = {
+    "r_exp 0 r_exp_dash 0 r_wp 0 r_wp_dash 0 r_p 0 r_p_dash 0 weighted_Durbin_Watson 0 gof 0",
+    "iters 100000",
+    "do_errors",
+    "C_matrix_normalized",
+    "xdd data.xy",
+    "\tx_calculation_step 0.01",
+    "\tbkg @ 0 0 0",
+    "\thkl_Is",
+    "\t\tphase_name \"pawley\"",
+    "\t\tCubic(@ 5.43)",
+    "\t\tspace_group \"F d -3 m\"",
+};
+
+// The output of a Rietveld refinement: a structure, its correlation matrix, no reflection list
+// and no gof.
+const Lines kRietveldOutput = {
+    "r_exp  4.0217733 r_wp  5.2998142 r_p  4.0102236",
+    "iters 100000",
+    "do_errors",
+    "xdd data.xy",
+    "\tx_calculation_step 0.01",
+    "\tstr",
+    "\t\tphase_name \"rietveld\" ' not an hkl_Is phase",
+    "\t\ta  5.431020`_0.000012",
+    "\t\tsite Si1 x 0 y 0 z 0 occ Si 1 beq 0.5`_0.02",
+    "C_matrix_normalized",
+    "{",
+    std::string(26, ' ') + "   1   2",
+    matrix_row("lp_a", 1, " 100  12"),
+    matrix_row("beq_si", 2, "  12 100"),
+    "}",
+};
+
+Lines with_gof_line_first(Lines lines) {
+  lines.insert(lines.begin(), "gof  1.2");
+  return lines;
 }
 
 std::string keyword_report(std::string_view keyword, std::string_view name_as_typed) {
@@ -110,13 +156,71 @@ INSTANTIATE_TEST_SUITE_P(
             MissingKeywordCase{"hkl_m_d_th2",
                                replaced(standard::lines(), standard::kListKeyword,
                                         "\t\tload hkl_m_d_TH2 I "),
-                               "topas.out", keyword_report("hkl_m_d_th2", "topas.out")},
+                               "topas.out",
+                               keyword_report("hkl_m_d_th2", "topas.out") + lacks_list_of_input()},
             MissingKeywordCase{"C_matrix_normalized",
                                replaced(standard::lines(), standard::kMatrixKeyword,
                                         "c_matrix_normalized"),
-                               "topas.out", keyword_report("C_matrix_normalized", "topas.out")}),
+                               "topas.out",
+                               keyword_report("C_matrix_normalized", "topas.out") + lacks_matrix()},
+            // What else the file lacks, from the pass that missed the keyword.
+            MissingKeywordCase{"gof_in_a_pawley_input", kPawleyInput, "topas.out",
+                               gof_report("topas.out") + gof_hint("topas.out", 1, "0") +
+                                   lacks_list_of_input()},
+            MissingKeywordCase{"hkl_m_d_th2_in_a_pawley_input", with_gof_line_first(kPawleyInput),
+                               "topas.out",
+                               keyword_report("hkl_m_d_th2", "topas.out") + lacks_list_of_input()},
+            MissingKeywordCase{"gof_in_a_rietveld_output", kRietveldOutput, "topas.out",
+                               gof_report("topas.out") + lacks_list()},
+            MissingKeywordCase{"hkl_m_d_th2_in_a_rietveld_output",
+                               with_gof_line_first(kRietveldOutput), "topas.out",
+                               keyword_report("hkl_m_d_th2", "topas.out") + lacks_list()},
+            // Keywords in comments are not counted.
+            MissingKeywordCase{"gof_with_hkl_Is_in_a_comment",
+                               replaced(kPawleyInput, "\thkl_Is", "\t'hkl_Is"), "topas.out",
+                               gof_report("topas.out") + gof_hint("topas.out", 1, "0") +
+                                   lacks_list()},
+            MissingKeywordCase{"hkl_m_d_th2_with_hkl_Is_in_a_comment",
+                               with_gof_line_first(replaced(kPawleyInput, "\thkl_Is", "\t'hkl_Is")),
+                               "topas.out", keyword_report("hkl_m_d_th2", "topas.out") + lacks_list()},
+            MissingKeywordCase{"gof_with_the_list_keyword_in_a_comment",
+                               replaced(replaced(standard::lines(), standard::kGofLine, std::nullopt),
+                                        standard::kListKeyword, "\t\t'load hkl_m_d_th2 I "),
+                               "topas.out", gof_report_and_hint("topas.out") + lacks_list_of_input()},
+            MissingKeywordCase{"gof_with_the_list_but_no_matrix",
+                               replaced(replaced(standard::lines(), standard::kGofLine, std::nullopt),
+                                        standard::kMatrixKeyword, "' C_matrix_normalized"),
+                               "topas.out", gof_report_and_hint("topas.out") + lacks_matrix()}),
         ::testing::Bool()),
     [](const auto& info) { return case_name_with_file_state(info); });
+
+// A name too long for the rest of the hint's first line goes to a line of its own, the comma
+// after it; the words after the comma have their own line whatever the name's length.
+TEST(MissingGof, TheHintKeepsItsWordsAfterALongNameTogether) {
+  const std::string name = "pawley_high_resolution_synchrotron_run_07_final.out";
+  HklextractRun run;
+  run.write(name, join(replaced(standard::lines(), standard::kGofLine, std::nullopt)));
+  const RunResult result = run.run("", name + "\nout.hkl\n");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, both_prompts() +
+                            crlf_lines({
+                                "  ",
+                                " ---------ERROR----------",
+                                " Topas keywork, gof, must be present in ",
+                                " " + name,
+                                " Insert at the top of " + name + " file",
+                                " on a line by itself the Topas keyword, gof,",
+                                " with no spaces in front of this keyword, ",
+                                " and run this program again.",
+                                " The goodness of fit is on line 1 of ",
+                                " " + name + ",",
+                                " but not at the start of the line.",
+                                " Put \"gof 9.8765432\" on a line of its own at the top of that file,",
+                                " or begin a line of the TOPAS input with gof and run TOPAS again;",
+                                " then run this program again.",
+                            }));
+  EXPECT_EQ(result.err, "");
+}
 
 // ---- An early end of the TOPAS output file: the warning, no record, run parameters ----
 

@@ -316,6 +316,28 @@ std::string crystal_system_menu() {
          test_support::crystal_system_options();
 }
 
+std::string lacks_list_of_input() {
+  return crlf_lines({
+      " This file holds an hkl_Is phase but no reflection list: it is a TOPAS input.",
+      " Run TOPAS on it once, name the intensities of that output with topas2brisal,",
+      " run TOPAS on the named copy and give this program the output of that run.",
+  });
+}
+
+std::string lacks_list() {
+  return crlf_lines({
+      " This file holds no reflection list: this program reads the output of a TOPAS",
+      " Pawley refinement (an hkl_Is phase) whose intensities topas2brisal named.",
+  });
+}
+
+std::string lacks_matrix() {
+  return crlf_lines({
+      " This file holds no correlation matrix: add do_errors and C_matrix_normalized",
+      " to the TOPAS input and run TOPAS again.",
+  });
+}
+
 std::string refusal_line() { return crlf_lines({"  Unrecognised codeword - please retype"}); }
 
 std::string ended_inside_list() {

@@ -173,6 +173,12 @@ std::string ended_inside_matrix();
 // The two lines of a run whose TOPAS output file was written while the run read it.
 std::string changed_while_read();
 
+// The lines after a missing-keyword report that say what else the file lacks: a reflection list
+// in a file with an hkl_Is phase (a TOPAS input), in a file without one, or a correlation matrix.
+std::string lacks_list_of_input();
+std::string lacks_list();
+std::string lacks_matrix();
+
 // parameter_input.asc and advanced.asc, shared with the output tests.
 using test_support::expected_advanced;
 using test_support::expected_parameter_input;
