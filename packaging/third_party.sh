@@ -9,22 +9,33 @@
 # source-version", sorted.
 third_party_packages() {
   local build="$1" source="$2"; shift 2
-  local paths path owner packages=()
-  paths="$( { ninja -C "$build" -t deps | sed -n 's/^    \(\/.*\)$/\1/p'
-              sed -n 's/^LOAD \(\/.*\)$/\1/p' "$@"; } | sort -u)"
+  local source_real build_real path line owner
+  source_real="$(realpath -m "$source")" build_real="$(realpath -m "$build")"
+  local -a paths=()
   while IFS= read -r path; do
-    path="$(realpath -m "$path")"
-    case "$path" in "$(realpath -m "$source")"/*|"$(realpath -m "$build")"/*) continue ;; esac
+    case "$path" in "$source_real"/*|"$build_real"/*) ;; *) paths+=("$path") ;; esac
+  done < <({ ninja -C "$build" -t deps | sed -n 's/^    \(\/.*\)$/\1/p'
+             sed -n 's/^LOAD \(\/.*\)$/\1/p' "$@"; } | sort -u | xargs -r -d '\n' realpath -m \
+           | sort -u)
+  # One question to dpkg for all the files ("package[, package]: file" for each it knows).
+  local -A owners=()
+  while IFS= read -r line; do
+    owners["${line#*: }"]="${line%%: *}"
+  done < <(printf '%s\n' "${paths[@]}" | xargs -r -d '\n' dpkg-query -S 2>/dev/null || true)
+  local packages=()
+  for path in "${paths[@]}"; do
+    owner="${owners[$path]:-}"
     # dpkg knows each file under the name its package gives it: /lib or /usr/lib on a system
     # whose /lib is a link to /usr/lib.
-    owner="$(dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "${path#/usr}" 2>/dev/null \
+    [ -n "$owner" ] || owner="$(dpkg-query -S "${path#/usr}" 2>/dev/null \
       || dpkg-query -S "/usr$path" 2>/dev/null)" \
       || { echo "no Debian package holds $path, which the build used" >&2; return 1; }
-    packages+=("${owner%%:*}")
-  done <<<"$paths"
-  printf '%s\n' "${packages[@]}" | sed 's/, /\n/g' | sort -u | while IFS= read -r package; do
-    dpkg-query -W -f '${Package} ${Version} ${source:Package} ${source:Version}\n' "$package"
+    packages+=("${owner%%: /*}")
   done
+  printf '%s\n' "${packages[@]}" | sed 's/, /\n/g; s/:[a-z0-9]*$//' | sort -u \
+    | while IFS= read -r package; do
+        dpkg-query -W -f '${Package} ${Version} ${source:Package} ${source:Version}\n' "$package"
+      done
 }
 
 # library_of PACKAGE: sets library (what the package holds, as the notices name it), licence
