@@ -66,6 +66,29 @@ tar -xzf "$source_tarball" -C "$scratch"
 (cd "$scratch/topas-tools-$version" && cmake --workflow --preset example \
   && cmake --workflow --preset test) || fail "the README's commands in the source tarball"
 
+echo "== cmake --install of that build with CMAKE_INSTALL_DOCDIR set"
+# The release build of the example, configured again with a folder of its own for the
+# documentation; the install puts LICENSE (not the .deb's copyright file) there, and the man
+# pages name the example's folder in it.
+unpacked="$scratch/topas-tools-$version"
+cmake -S "$unpacked" --preset release -DCMAKE_INSTALL_PREFIX="$scratch/prefix" \
+  -DCMAKE_INSTALL_DOCDIR=share/doc/custom-docs >/dev/null
+cmake --build "$unpacked/build/release" >/dev/null
+cmake --install "$unpacked/build/release" >/dev/null
+diff <(cd "$scratch/prefix" && find . -type f | sort) <(printf '%s\n' ./bin/hklextract \
+  ./bin/topas2brisal ./share/doc/custom-docs/LICENSE ./share/doc/custom-docs/README \
+  ./share/doc/custom-docs/changelog.gz ./share/doc/custom-docs/examples/answers.txt \
+  ./share/doc/custom-docs/examples/pawley.inp ./share/doc/custom-docs/examples/pawley_named.out \
+  ./share/man/man1/hklextract.1.gz ./share/man/man1/topas2brisal.1.gz) \
+  || fail "the files of cmake --install with CMAKE_INSTALL_DOCDIR"
+cmp "$scratch/prefix/share/doc/custom-docs/LICENSE" LICENSE || fail "LICENSE of cmake --install"
+gzip -dc "$scratch/prefix/share/man/man1/hklextract.1.gz" \
+  | grep -qF "$(echo "$scratch/prefix/share/doc/custom-docs/examples" | sed 's/-/\\-/g')" \
+  || fail "the man page does not name the installed example's folder"
+# Removing the installed files again, as the README says.
+xargs -d '\n' rm -f <"$unpacked/build/release/install_manifest.txt"
+[ -z "$(find "$scratch/prefix" -type f)" ] || fail "files left after the README's removal"
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures release check(s) failed" >&2
   exit 1

@@ -2,9 +2,6 @@
 # in bin, README, LICENSE and the example in CMAKE_INSTALL_DOCDIR, share/doc/topas-tools unless
 # set), one flat folder on Windows (the .exe files beside README, LICENSE and examples), as a user
 # unpacks it from the zip.
-# The folders made by an install are open to every user to read (0755) whatever the umask.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
-  GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(WIN32)
   set(TOPAS_TOOLS_BIN_DIR .)
   set(TOPAS_TOOLS_DOC_DIR .)
