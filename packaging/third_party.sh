@@ -132,7 +132,8 @@ write_copyright() {
  from source package $source $source_version,
  https://sources.debian.org/src/$source/$source_version/
 "
-    licences+=("$licence")
+    # "and" binds before "or" in Debian's licence expressions: a choice stands in parentheses.
+    case "$licence" in *" or "*) licences+=("($licence)") ;; *) licences+=("$licence") ;; esac
     case "$licence" in *GCC-exception*) gcc_copyright="/usr/share/doc/$package/copyright" ;; esac
   done <<<"$packages"
   local all_licences
@@ -152,7 +153,7 @@ write_copyright() {
     local name
     while IFS= read -r name; do
       licence_paragraph "$name" "$gcc_copyright"
-    done < <(printf '%s\n' "${licences[@]}" | sed 's/ and /\n/g; s/ or /\n/g' | sort -u)
+    done < <(printf '%s\n' "${licences[@]}" | sed 's/[()]//g; s/ and /\n/g; s/ or /\n/g' | sort -u)
   } >"$out"
 }
 
