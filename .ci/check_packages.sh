@@ -5,8 +5,9 @@
 # a scratch root and the tarball into a folder, and their tools run the same example, then again
 # in fresh Debian 11 and 12 trees as a user without root rights. Every file of each run, and
 # each tool's standard output, standard error and exit status, must equal those of the Linux
-# build's run. The .deb is checked by lintian, the man pages by groff and mandoc, the release
-# files by their SHA256SUMS.
+# build's run. The .deb of each processor is checked by lintian, the man pages by groff and
+# mandoc, the packages by their SHA256SUMS. Run after .ci/check_release.sh, whose builds it
+# reuses.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -16,17 +17,19 @@ source .ci/prerequisites.sh
 # Debian trees.
 ensure_programs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 "$(wine_loader):wine64" \
   dpkg-shlibdeps:dpkg-dev lintian:lintian mandoc:mandoc groff:groff-base man:man-db \
-  debootstrap:debootstrap
+  debootstrap:debootstrap zip:zip
 wine_bin="$(wine_loader)"
 
 version="$(sed -n 's/^project(topas_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 [ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
 zip="build/windows/topas-tools-$version-win64.zip"
 deb="build/package/topas-tools_${version}-1_amd64.deb"
+arm64_deb="build/package-arm64/topas-tools_${version}-1_arm64.deb"
 tarball="build/package/topas-tools-$version-x86_64-linux.tar.gz"
 
 cmake --workflow --preset windows-cross
 cmake --workflow --preset package
+cmake --workflow --preset package-arm64
 
 scratch="$(mktemp -d)"
 trap 'stop_wine; rm -rf "$scratch"' EXIT
@@ -83,11 +86,11 @@ top="topas-tools-$version-win64"
 mkdir "$scratch/zip"
 cmake -E chdir "$scratch/zip" cmake -E tar xf "$PWD/$zip"
 expect_files "$scratch/zip" "$top/topas2brisal.exe" "$top/hklextract.exe" "$top/README.txt" \
-  "$top/LICENSE.txt" "$top/examples/pawley.inp" "$top/examples/pawley_named.out" \
+  "$top/LICENSE.txt" "$top/THIRD-PARTY.txt" "$top/examples/pawley.inp" "$top/examples/pawley_named.out" \
   "$top/examples/answers.txt"
 # Every text in the zip has CR LF line ends, the last line included, as Windows editors show
 # them; the license and the answers are the same texts as in the source.
-for text in README.txt LICENSE.txt examples/pawley.inp examples/pawley_named.out \
+for text in README.txt LICENSE.txt THIRD-PARTY.txt examples/pawley.inp examples/pawley_named.out \
   examples/answers.txt; do
   file="$scratch/zip/$top/$text"
   { [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" = '\r\n' ] \
@@ -97,6 +100,18 @@ done
 cmp <(tr -d '\r' <"$scratch/zip/$top/LICENSE.txt") LICENSE || fail "LICENSE.txt in the zip"
 cmp <(tr -d '\r' <"$scratch/zip/$top/examples/answers.txt") examples/answers.txt \
   || fail "answers.txt in the zip"
+# Each library in the .exe files, with its licence and the Debian source package of its code.
+# check_third_party FILE NAME...: FILE names each library and its source package.
+check_third_party() {
+  local file="$1" needed; shift
+  for needed in "$@"; do
+    grep -qF -- "$needed" "$file" || fail "$file does not name $needed"
+  done
+}
+check_third_party "$scratch/zip/$top/THIRD-PARTY.txt" "GCC runtime libraries" \
+  "GPL-3+ with GCC-exception-3.1 exception" "from source package gcc-mingw-w64" \
+  "MinGW-w64 runtime" "from source package mingw-w64" "GCC RUNTIME LIBRARY EXCEPTION" \
+  "A security fix in one of these libraries"
 # The README is the guide of a user who does not build software: it says what the TOPAS input
 # must hold, names no build tool and no file that the zip does not hold.
 readme="$scratch/zip/$top/README.txt"
@@ -185,12 +200,19 @@ for page in "$man_pages"/*.1; do
 done
 
 echo "== $deb"
-fields="$(dpkg-deb -f "$deb" Package Version Architecture Section Priority Depends)"
-[ "$fields" = "Package: topas-tools
+# check_fields DEB ARCHITECTURE: the fields of the .deb of that processor.
+check_fields() {
+  local fields
+  fields="$(dpkg-deb -f "$1" Package Version Architecture Multi-Arch Section Priority Depends)"
+  [ "$fields" = "Package: topas-tools
 Version: $version-1
-Architecture: $(dpkg --print-architecture)
+Architecture: $2
+Multi-Arch: foreign
 Section: science
-Priority: optional" ] || fail "package fields: $fields"
+Priority: optional" ] || fail "package fields of $1: $fields"
+}
+check_fields "$deb" "$(dpkg --print-architecture)"
+check_fields "$arm64_deb" arm64
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
 long_line="$(dpkg-deb -f "$deb" Description | awk 'length > 80')"
@@ -199,9 +221,11 @@ long_line="$(dpkg-deb -f "$deb" Description | awk 'length > 80')"
 # public one (malformed-contact), and so has the signature of each entry of the Debian
 # changelog, which Debian's format requires (bogus-mail-host-in-debian-changelog); both go
 # when TOPAS_TOOLS_MAINTAINER holds "Name <address>".
-lintian --fail-on error,warning \
-  --suppress-tags malformed-contact,bogus-mail-host-in-debian-changelog "$deb" \
-  || fail "lintian on $deb"
+for package in "$deb" "$arm64_deb"; do
+  lintian --fail-on error,warning \
+    --suppress-tags malformed-contact,bogus-mail-host-in-debian-changelog "$package" \
+    || fail "lintian on $package"
+done
 dpkg-deb -x "$deb" "$scratch/deb-root"
 doc="usr/share/doc/topas-tools"
 expect_files "$scratch/deb-root" usr/bin/topas2brisal usr/bin/hklextract "$doc/README" \
@@ -213,9 +237,19 @@ expect_files "$scratch/deb-root" usr/bin/topas2brisal usr/bin/hklextract "$doc/R
 [ "$(head -n 1 "$scratch/deb-root/$doc/copyright")" = \
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] \
   || fail "copyright is not machine-readable"
-cmp <(sed -n '/^License: Expat$/,$p' "$scratch/deb-root/$doc/copyright" | tail -n +2 \
-      | sed 's/^ \.$//; s/^ //') \
+cmp <(awk 'prev == "" && /^License: Expat$/ { on = 1 } on && /^$/ { exit } on && prev != "" { print }
+        { prev = $0 }' \
+        "$scratch/deb-root/$doc/copyright" | sed 's/^ \.$//; s/^ //') \
     <(sed -n '/^Permission is hereby granted/,$p' LICENSE) || fail "licence text in copyright"
+# The executables' paragraph names every library linked in, each licence in a paragraph of its
+# own, with the Debian source package of the build.
+copyright="$scratch/deb-root/$doc/copyright"
+grep -qx 'License: Expat and LGPL-2.1+ and GPL-3+ with GCC-exception-3.1 exception.*' "$copyright" \
+  || fail "copyright: the licences of usr/bin/*"
+check_third_party "$copyright" "GNU C Library" "from source package glibc" \
+  "GCC runtime libraries" "from source package gcc-" "License: LGPL-2.1+" \
+  "License: GPL-3+ with GCC-exception-3.1 exception" "GCC RUNTIME LIBRARY EXCEPTION" \
+  "/usr/share/common-licenses/LGPL-2.1" "/usr/share/common-licenses/GPL-3"
 # Documentation compressed as Debian compresses it (gzip -9n), each the file it is made from.
 zcmp() { cmp <(gzip -dc "$scratch/deb-root/$1") "$2" || fail "$1 is not $2 gzipped"; }
 zcmp "$doc/changelog.gz" CHANGELOG.md
@@ -237,6 +271,8 @@ done
 check_static() {
   file -b "$1" | grep -Eq 'static-pie linked|statically linked' || fail "$1: $(file -b "$1")"
   ! ldd "$1" 2>&1 | grep -q '=>' || fail "$1 needs libraries: $(ldd "$1" 2>&1)"
+  # Stripped as Debian strips: no symbols, no .comment section naming the compiler.
+  ! readelf -S "$1" | grep -q '\.comment\|\.symtab' || fail "$1 keeps .comment or .symtab"
 }
 check_static "$scratch/deb-root/usr/bin/topas2brisal"
 check_static "$scratch/deb-root/usr/bin/hklextract"
@@ -252,10 +288,14 @@ top="topas-tools-$version-x86_64-linux"
 mkdir "$scratch/tarball"
 tar -xzf "$tarball" -C "$scratch/tarball"
 expect_files "$scratch/tarball" "$top/bin/topas2brisal" "$top/bin/hklextract" "$top/README" \
-  "$top/LICENSE" "$top/CHANGELOG.md" "$top/topas2brisal.1" "$top/hklextract.1" \
+  "$top/LICENSE" "$top/THIRD-PARTY.txt" "$top/CHANGELOG.md" "$top/topas2brisal.1" "$top/hklextract.1" \
   "$top/examples/pawley.inp" "$top/examples/pawley_named.out" "$top/examples/answers.txt"
 cmp "$scratch/tarball/$top/README" "$scratch/deb-root/$doc/README" || fail "README of the tarball"
 cmp "$scratch/tarball/$top/LICENSE" LICENSE || fail "LICENSE in the tarball"
+check_third_party "$scratch/tarball/$top/THIRD-PARTY.txt" "GNU C Library" \
+  "from source package glibc" "GCC runtime libraries" "from source package gcc-" \
+  "GCC RUNTIME LIBRARY EXCEPTION" "GNU LESSER GENERAL PUBLIC LICENSE" \
+  "A security fix in one of these libraries"
 check_static "$scratch/tarball/$top/bin/topas2brisal"
 check_static "$scratch/tarball/$top/bin/hklextract"
 mkdir "$scratch/tarball-run"
@@ -265,10 +305,11 @@ run_linux_example "$scratch/tarball-run" \
 compare_with_reference "$scratch/tarball-run"
 
 echo "== cmake --install"
-# The Unix tree of the .deb, without the files that only a Debian package needs.
+# The Unix tree of the .deb, without the files that only a Debian package needs, and LICENSE
+# for the copyright file.
 cmake --install build/package --prefix "$scratch/install" >/dev/null
 expect_files "$scratch/install" bin/topas2brisal bin/hklextract share/doc/topas-tools/README \
-  share/doc/topas-tools/copyright share/doc/topas-tools/changelog.gz \
+  share/doc/topas-tools/LICENSE share/doc/topas-tools/changelog.gz \
   share/man/man1/topas2brisal.1.gz share/man/man1/hklextract.1.gz \
   share/doc/topas-tools/examples/pawley.inp share/doc/topas-tools/examples/pawley_named.out \
   share/doc/topas-tools/examples/answers.txt
@@ -277,18 +318,13 @@ echo "== fresh Debian systems"
 bash .ci/check_in_debian_chroots.sh "$deb" "$tarball" "$scratch/reference" \
   || fail "the packages in fresh Debian systems"
 
-echo "== release files and SHA256SUMS"
-# Each workflow leaves SHA256SUMS beside its packages, and all three stand together with theirs
-# in build/release-files.
-for package in "$zip" "$deb" "$tarball"; do
+echo "== SHA256SUMS beside the packages"
+# Each workflow leaves SHA256SUMS beside its packages (build/release-files, with all of them, is
+# checked by .ci/check_release.sh).
+for package in "$zip" "$deb" "$tarball" "$arm64_deb"; do
   (cd "$(dirname "$package")" && grep -q "  $(basename "$package")\$" SHA256SUMS \
     && sha256sum --strict -c SHA256SUMS) || fail "SHA256SUMS beside $package"
 done
-cmake -D PACKAGES="$zip;$deb;$tarball" -D DIR=build/release-files -P packaging/release_checksums.cmake
-(cd build/release-files && sha256sum --strict -c SHA256SUMS) || fail "SHA256SUMS"
-[ "$(cut -d' ' -f3 build/release-files/SHA256SUMS)" = "$(basename "$zip")
-$(basename "$deb")
-$(basename "$tarball")" ] || fail "SHA256SUMS lists other files"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures package check(s) failed" >&2

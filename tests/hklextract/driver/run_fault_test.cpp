@@ -161,7 +161,7 @@ class TopasOutputNotARegularFile : public ::testing::TestWithParam<KindCase> {};
 // writes would hold the run at its opening for ever.
 TEST_P(TopasOutputNotARegularFile, EndsTheRunWithCode9BeforeReadingIt) {
   const KindCase& c = GetParam();
-  if (c.windows_device_path && !test_support::launcher_in_use()) {
+  if (c.windows_device_path && !test_support::tools_under_wine()) {
     GTEST_SKIP() << c.name << " is a device on Windows only";
   }
   HklextractRun run;

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Makes the release files twice and compares them byte for byte: once here with umask 022, once
+# in a fresh clone of the same commit on tmpfs (/dev/shm, when the machine has it) with umask
+# 077. Where a file differs, diffoscope shows how. Then checks SHA256SUMS, and builds the source
+# tarball, unpacked in a fresh folder, with the README's two commands. The builds of the first
+# run stay in build/ for the package checks that follow.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+source .ci/prerequisites.sh
+ensure_programs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 \
+  aarch64-linux-gnu-g++:g++-aarch64-linux-gnu zip:zip diffoscope:diffoscope-minimal
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+  echo "the tree has changes that are not committed: the clone would build another tree" >&2
+  exit 1
+fi
+
+echo "== release files, umask 022, in $PWD"
+(umask 022 && bash packaging/release.sh)
+
+scratch_parent=/dev/shm
+[ -d "$scratch_parent" ] && [ -w "$scratch_parent" ] || scratch_parent="${TMPDIR:-/tmp}"
+second="$(mktemp -d "$scratch_parent/topas-tools-release.XXXXXX")"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$second" "$scratch"' EXIT
+git clone --quiet "$PWD" "$second/clone"
+echo "== release files, umask 077, in $second/clone"
+(cd "$second/clone" && umask 077 && bash packaging/release.sh)
+
+echo "== the two runs compared"
+first_files="$(cd build/release-files && ls)"
+[ "$first_files" = "$(cd "$second/clone/build/release-files" && ls)" ] \
+  || fail "the two runs made other files"
+for file in $first_files; do
+  if cmp -s "build/release-files/$file" "$second/clone/build/release-files/$file"; then
+    echo "same bytes: $file"
+  else
+    fail "$file differs between the two runs"
+    diffoscope --text - "build/release-files/$file" "$second/clone/build/release-files/$file" \
+      | head -n 200 || true
+  fi
+done
+
+echo "== SHA256SUMS"
+(cd build/release-files && sha256sum --strict -c SHA256SUMS) || fail "SHA256SUMS"
+version="$(sed -n 's/^project(topas_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+expected="topas-tools-$version-win64.zip
+topas-tools_$version-1_amd64.deb
+topas-tools-$version-x86_64-linux.tar.gz
+topas-tools_$version-1_arm64.deb
+topas-tools-$version-aarch64-linux.tar.gz
+topas-tools-$version.tar.gz"
+[ ! -d web ] || expected+=$'\n'"topas-tools-$version.html"
+[ "$(cut -d' ' -f3 build/release-files/SHA256SUMS)" = "$expected" ] \
+  || fail "SHA256SUMS lists other files: $(cut -d' ' -f3 build/release-files/SHA256SUMS)"
+
+echo "== the source tarball built with the README's commands"
+source_tarball="build/release-files/topas-tools-$version.tar.gz"
+[ "$(tar -tzf "$source_tarball" | cut -d/ -f1 | sort -u)" = "topas-tools-$version" ] \
+  || fail "the source tarball has other top folders than topas-tools-$version"
+tar -xzf "$source_tarball" -C "$scratch"
+(cd "$scratch/topas-tools-$version" && cmake --workflow --preset example \
+  && cmake --workflow --preset test) || fail "the README's commands in the source tarball"
+
+echo "== cmake --install of that build with CMAKE_INSTALL_DOCDIR set"
+# The release build of the example, configured again with a folder of its own for the
+# documentation; the install puts LICENSE (not the .deb's copyright file) there, and the man
+# pages name the example's folder in it.
+unpacked="$scratch/topas-tools-$version"
+cmake -S "$unpacked" --preset release -DCMAKE_INSTALL_PREFIX="$scratch/prefix" \
+  -DCMAKE_INSTALL_DOCDIR=share/doc/custom-docs >/dev/null
+cmake --build "$unpacked/build/release" >/dev/null
+cmake --install "$unpacked/build/release" >/dev/null
+diff <(cd "$scratch/prefix" && find . -type f | sort) <(printf '%s\n' ./bin/hklextract \
+  ./bin/topas2brisal ./share/doc/custom-docs/LICENSE ./share/doc/custom-docs/README \
+  ./share/doc/custom-docs/changelog.gz ./share/doc/custom-docs/examples/answers.txt \
+  ./share/doc/custom-docs/examples/pawley.inp ./share/doc/custom-docs/examples/pawley_named.out \
+  ./share/man/man1/hklextract.1.gz ./share/man/man1/topas2brisal.1.gz) \
+  || fail "the files of cmake --install with CMAKE_INSTALL_DOCDIR"
+cmp "$scratch/prefix/share/doc/custom-docs/LICENSE" LICENSE || fail "LICENSE of cmake --install"
+gzip -dc "$scratch/prefix/share/man/man1/hklextract.1.gz" \
+  | grep -qF "$(echo "$scratch/prefix/share/doc/custom-docs/examples" | sed 's/-/\\-/g')" \
+  || fail "the man page does not name the installed example's folder"
+# Removing the installed files again, as the README says.
+xargs -d '\n' rm -f <"$unpacked/build/release/install_manifest.txt"
+[ -z "$(find "$scratch/prefix" -type f)" ] || fail "files left after the README's removal"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures release check(s) failed" >&2
+  exit 1
+fi
+echo "all release checks passed"
