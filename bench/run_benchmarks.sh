@@ -18,13 +18,13 @@
 #     it is installed, up to BENCH_CALLGRIND_MAX_N);
 # and draws run time against file size for the three commands with gnuplot (performance.png).
 # With --against EXE (another build's hklextract) or --against-commit REV (the script builds
-# that commit's hklextract with the release preset's settings in a worktree of its own under
-# build/bench), it also runs the two side by side, on BENCH_PAIRED_SIZES (default "5000
-# 10000"), each limited with taskset to 1, 2 and 4 processors (BENCH_CORES, the first of those
-# the script may run on): BENCH_PAIRED_RUNS rounds (default 21), each running this build, the
-# other build and `cat FILE` once, the two builds in turn first; it reports the medians, the
-# median of the rounds' ratios this / other, and each build against one `cat`, and the plot
-# gains a panel of run time against processors.
+# that commit's hklextract with the release preset's settings in a folder of its own under
+# build/bench, unpacked by git archive), it also runs the two side by side, on
+# BENCH_PAIRED_SIZES (default "5000 10000"), each limited with taskset to 1, 2 and 4
+# processors (BENCH_CORES, the first of those the script may run on): BENCH_PAIRED_RUNS rounds
+# (default 21), each running this build, the other build and `cat FILE` once, the two builds
+# in turn first; it reports the medians, the median of the rounds' ratios this / other, and
+# each build against one `cat`, and the plot gains a panel of run time against processors.
 # The figures are reported, never judged: this is not a test.
 #
 # Settings through the environment: BENCH_SIZES (default "500 2000 5000 10000 20000"),
@@ -100,7 +100,8 @@ if [[ -n "$against_commit" ]]; then
   other_tree="$build/against-$against_commit"
   echo "== build of $against_commit (release preset settings) in $other_tree"
   if [[ ! -d "$other_tree" ]]; then
-    git -C "$root" worktree add --detach "$other_tree" "$against_commit" >/dev/null
+    mkdir -p "$other_tree"
+    git -C "$root" archive "$against_commit" | tar -x -C "$other_tree"
   fi
   cmake -S "$other_tree" -B "$other_tree/build" -DCMAKE_BUILD_TYPE=Release \
     -DTOPAS_TOOLS_BUILD_TESTS=OFF >/dev/null
