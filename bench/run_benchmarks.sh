@@ -319,15 +319,15 @@ set xlabel \"processors allowed\"
 set ylabel \"median wall time (ms)\"
 unset logscale
 set logscale y
-set xtics (1, 2, 4, 8)
-set xrange [0.8:*]
+set xtics ($(echo $core_counts | tr ' ' ','))
+set xrange [0.8:$(echo $core_counts | tr ' ' '\n' | sort -n | tail -n 1).5]
 plot"
     separator=""
     for n in $paired_sizes; do
       pick="(\$1 == $n ? \$2 : 1/0)"
-      paired_plot+="$separator \"$paired_data\" using $pick:3 with linespoints lw 2 pt 7 title \"this build, N = $n\", \
- \"$paired_data\" using $pick:4 with linespoints lw 2 pt 5 dt 2 title \"${against_commit:-other build}, N = $n\", \
- \"$paired_data\" using $pick:5 with linespoints lw 1 pt 9 dt 3 title \"cat FILE, N = $n\""
+      paired_plot+="$separator \"$paired_data\" using $pick:(\$3 * 1000) with linespoints lw 2 pt 7 title \"this build, N = $n\", \
+ \"$paired_data\" using $pick:(\$4 * 1000) with linespoints lw 2 pt 5 dt 2 title \"${against_commit:-other build}, N = $n\", \
+ \"$paired_data\" using $pick:(\$5 * 1000) with linespoints lw 1 pt 9 dt 3 title \"cat FILE, N = $n\""
       separator=","
     done
   fi
