@@ -282,7 +282,7 @@ machine="$(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpui
 measured="$(date -u +%Y-%m-%d)"
 # The summary also goes to a file, for pasting into notes.
 {
-  echo "hklextract: ${hklextract#"$root"/} (column path: ${HKLEXTRACT_TEST_COLUMN_PATH:-as built}; matrix stretches: ${HKLEXTRACT_TEST_MATRIX_STRETCHES:-a thread per processor, up to 4, above 8 MB})"
+  echo "hklextract: ${hklextract#"$root"/} (column path: ${HKLEXTRACT_TEST_COLUMN_PATH:-as built}; matrix stretches: ${HKLEXTRACT_TEST_MATRIX_STRETCHES:-one thread more than the processors, up to 4, above 8 MB})"
   echo "machine: $machine; measured $measured"
   echo "medians of $rounds rounds after $warmup warm-up runs, files in the page cache;"
   echo "ratio = median of the rounds' hklextract / cat FILE and hklextract / cat FILE FILE FILE"

@@ -15,8 +15,10 @@ namespace hkl {
 namespace {
 
 constexpr std::int64_t kSmallestStretchedBlock = std::int64_t{8} << 20;
-// Each thread costs a read buffer and a row of columns of memory; the benchmark's targets are
-// one to four processors.
+// Each thread costs a read buffer and a row of columns of memory. One thread more than the
+// processors, up to four threads, as measured (README, Performance): on two processors a third
+// thread shortened the run by a tenth to a fifth, on four a fifth thread gained nothing, and on
+// one processor threads gain nothing.
 constexpr unsigned kMostThreads = 4;
 // Each stretch after the first reads again the part of a chunk that the stretch before it read
 // past its end: at 16 MB that is under 1 % of the block.
@@ -147,8 +149,9 @@ StretchPlan matrix_stretch_plan(std::int64_t block_bytes) {
     return {stretches, std::min(stretches, kMostThreads)};
   }
 #endif
-  const unsigned threads = std::clamp(platform::usable_processor_count(), 1u, kMostThreads);
-  if (block_bytes <= kSmallestStretchedBlock || threads == 1) return {1, 1};
+  const unsigned processors = platform::usable_processor_count();
+  if (block_bytes <= kSmallestStretchedBlock || processors < 2) return {1, 1};
+  const unsigned threads = std::min(processors + 1, kMostThreads);
   // The same number for each thread, so that on idle processors they end together.
   const std::int64_t most_per_thread = kLargestStretch * threads;
   const auto per_thread = static_cast<unsigned>((block_bytes + most_per_thread - 1) / most_per_thread);

@@ -46,8 +46,8 @@ struct StretchPlan {
 
 // The plan for a block of `block_bytes` (from the first INT row to the file's end): one stretch,
 // read row by row, for a block of 8 MB or less, where threads gain nothing, and on a single
-// processor; else a thread for each processor this process may run on, up to four, and
-// stretches of at most 16 MB, the same number for each thread.
+// processor; else one thread more than the processors this process may run on, up to four,
+// and stretches of at most 16 MB, the same number for each thread.
 StretchPlan matrix_stretch_plan(std::int64_t block_bytes);
 
 enum class StretchedRead {

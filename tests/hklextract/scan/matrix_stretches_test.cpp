@@ -154,11 +154,12 @@ TEST(MatrixStretches, OneStretchIsNoStretchAtAll) {
   EXPECT_EQ(file.line.view().substr(0, 4), "INT1");
 }
 
-// Threads for the processors of the process, up to four, each with as many stretches of at
-// most 16 MB; none for a small block or a single processor.
-TEST(MatrixStretches, PlanAThreadForEachProcessorUpToFourAndStretchesOfAtMost16MB) {
+// One thread more than the processors of the process, up to four, each with as many stretches
+// of at most 16 MB; none for a small block or a single processor.
+TEST(MatrixStretches, PlanAThreadMoreThanTheProcessorsUpToFourAndStretchesOfAtMost16MB) {
   constexpr std::int64_t kMB = std::int64_t{1} << 20;
-  const unsigned threads = std::min(platform::usable_processor_count(), 4u);
+  const unsigned processors = platform::usable_processor_count();
+  const unsigned threads = processors < 2 ? 1 : std::min(processors + 1, 4u);
   const auto plan_of = [](std::int64_t bytes) {
     const StretchPlan plan = matrix_stretch_plan(bytes);
     return std::pair{plan.stretches, plan.threads};
@@ -172,9 +173,9 @@ TEST(MatrixStretches, PlanAThreadForEachProcessorUpToFourAndStretchesOfAtMost16M
     EXPECT_EQ(plan_of(1600 * kMB), std::pair((100 + threads - 1) / threads * threads, threads));
   }
 #ifdef __linux__
-  // Allowed one processor only, in a child of its own: the block row by row; allowed two: two
-  // threads.
-  for (const int allowed_count : {1, 2}) {
+  // Allowed one processor only, in a child of its own: the block row by row (one thread);
+  // allowed two: three threads; allowed three: four.
+  for (const int allowed_count : {1, 2, 3}) {
     if (static_cast<unsigned>(allowed_count) > platform::usable_processor_count()) continue;
     EXPECT_EXIT(
         {
@@ -191,7 +192,7 @@ TEST(MatrixStretches, PlanAThreadForEachProcessorUpToFourAndStretchesOfAtMost16M
           sched_setaffinity(0, sizeof kept, &kept);
           std::exit(static_cast<int>(matrix_stretch_plan(std::int64_t{1} << 30).threads));
         },
-        testing::ExitedWithCode(allowed_count), "");
+        testing::ExitedWithCode(allowed_count == 1 ? 1 : allowed_count + 1), "");
   }
 #endif
 }
