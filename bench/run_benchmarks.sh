@@ -321,6 +321,7 @@ unset logscale
 set logscale y
 set xtics ($(echo $core_counts | tr ' ' ','))
 set xrange [0.8:$(echo $core_counts | tr ' ' '\n' | sort -n | tail -n 1).5]
+set key top right
 plot"
     separator=""
     for n in $paired_sizes; do
