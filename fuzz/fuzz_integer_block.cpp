@@ -1,6 +1,7 @@
-// Any bytes as a run of four-character matrix fields: every column path reads the run to the
-// same field as the one-field fast path, exactly when the full rules read each field as a plain
-// integer, with every value the full rules give; and none writes past the run.
+// Any bytes as a run of four-character matrix fields: every column path that the processor runs
+// reads the run to the same field as the one-field fast path, exactly when the full rules read
+// each field as a plain integer, with every value the full rules give; and none writes past the
+// run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,12 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   using Reader = std::size_t (*)(const char*, std::size_t, std::int32_t*);
-  const Reader readers[] = {
-      hkl::read_columns_portable,
+  std::vector<Reader> readers{hkl::read_columns_portable};
 #if HKL_COLUMNS_SSE2
-      hkl::read_columns_sse2,
+  readers.push_back(hkl::read_columns_sse2);
 #endif
-  };
+#if HKL_COLUMNS_AVX2
+  if (hkl::processor_has_avx2()) readers.push_back(hkl::read_columns_avx2);
+#endif
   for (const Reader reader : readers) {
     std::vector<std::int32_t> out(count + 1, kUntouched);
     if (reader(fields.data(), count, out.data()) != plain_run || out != expected) std::abort();

@@ -1,9 +1,10 @@
 #pragma once
-// The two readers of plain columns, and which of them this build uses. Only the fast room
+// The readers of plain columns, and which of them a run uses. Only the fast room
 // itself and the tests of the paths include this.
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "plain_columns.h"
 
@@ -12,6 +13,15 @@
 #define HKL_COLUMNS_SSE2 1
 #else
 #define HKL_COLUMNS_SSE2 0
+#endif
+
+// AVX2, which most x86-64 processors of the last ten years have, through GCC's and Clang's
+// per-function target attribute and their processor check; taken only when the processor
+// running the program has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define HKL_COLUMNS_AVX2 1
+#else
+#define HKL_COLUMNS_AVX2 0
 #endif
 
 namespace hkl {
@@ -35,5 +45,15 @@ std::size_t read_columns_portable(const char* text, std::size_t count, std::int3
 bool read_block_sse2(const char* fields, std::int32_t* out);
 std::size_t read_columns_sse2(const char* text, std::size_t count, std::int32_t* out);
 #endif
+#if HKL_COLUMNS_AVX2
+// True when the processor running the program has AVX2, and the system saves its registers.
+bool processor_has_avx2();
+bool read_block_avx2(const char* fields, std::int32_t* out);
+std::size_t read_columns_avx2(const char* text, std::size_t count, std::int32_t* out);
+#endif
+
+// The run reader that read_plain_columns goes through, by the name of its path ("avx2",
+// "sse2" or "portable"): the widest that the build holds and the processor runs.
+std::string_view column_path_in_use();
 
 }  // namespace hkl

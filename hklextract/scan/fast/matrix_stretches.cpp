@@ -15,9 +15,14 @@ namespace hkl {
 namespace {
 
 constexpr std::int64_t kSmallestStretchedBlock = std::int64_t{8} << 20;
-// A fourth stretch gained next to nothing in the benchmark, and each costs a read buffer and a
-// row of columns of memory.
-constexpr unsigned kDefaultStretchCount = 3;
+// Each thread costs a read buffer and a row of columns of memory. One thread more than the
+// processors, up to four threads, as measured (README, Performance): on two processors a third
+// thread shortened the run by a tenth to a fifth, on four a fifth thread gained nothing, and on
+// one processor threads gain nothing.
+constexpr unsigned kMostThreads = 4;
+// Each stretch after the first reads again the part of a chunk that the stretch before it read
+// past its end: at 16 MB that is under 1 % of the block.
+constexpr std::int64_t kLargestStretch = std::int64_t{16} << 20;
 
 // What ended a stretch reader.
 enum class StretchEnd {
@@ -32,13 +37,21 @@ struct StretchResult {
   std::int64_t rows = 0;
 };
 
-// What all stretch readers share: the block, and one claim per band, so that no two readers
-// ever store the same band however the rows are labelled.
+// What all stretch readers share: the block, one claim per band, so that no two readers ever
+// store the same band however the rows are labelled, and the stretches with their results.
 struct SharedBlock {
   MatrixBlock block;
   std::int64_t first_label = 0;  // row_label of the first INT row
   CorrelationBand* bands = nullptr;
   std::unique_ptr<std::atomic<bool>[]> claimed;
+  std::int64_t block_bytes = 0;
+  std::vector<StretchResult> results;     // one per stretch
+  std::atomic<std::size_t> next_stretch{1};  // the first is the pass's own
+
+  std::int64_t stretch_start(std::size_t k) const {
+    return block.first_row_offset +
+           block_bytes * static_cast<std::int64_t>(k) / static_cast<std::int64_t>(results.size());
+  }
 };
 
 // The rows whose lines start before `to`, from the current line of `reader` when
@@ -84,17 +97,31 @@ void run_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
   if (result.end == StretchEnd::kNotPlain) result.rows = 0;
 }
 
-// A stretch after the first, on a thread of its own: its reader starts in the line that holds
-// the byte before the stretch, which belongs to the stretch before.
-void run_later_stretch(SharedBlock& shared, const TopasScanner& scanner, std::int64_t from,
-                       std::int64_t to, StretchResult& result) {
+// Stretch k after the first, through `reader`, made at the first stretch that it reads: it
+// starts in the line that holds the byte before the stretch, which belongs to the stretch before.
+void run_later_stretch(SharedBlock& shared, const TopasScanner& scanner,
+                       std::unique_ptr<TopasScanner>& reader, std::size_t k) {
+  StretchResult& result = shared.results[k];
   try {
-    TopasScanner reader = scanner.reader_at(from - 1);
+    const std::int64_t from = shared.stretch_start(k);
+    if (reader == nullptr) {
+      reader = std::make_unique<TopasScanner>(scanner.reader_at(from - 1));
+    } else {
+      reader->resume_at(from - 1, 0);
+    }
     LineRecord line;
-    if (!reader.next_line(line)) return;
-    run_stretch(shared, reader, line, false, to, result);
+    if (!reader->next_line(line)) return;
+    run_stretch(shared, *reader, line, false, shared.stretch_start(k + 1), result);
   } catch (...) {
     result.end = StretchEnd::kNotPlain;
+  }
+}
+
+// A thread's work: the next stretch that none has taken, until none is left.
+void run_later_stretches(SharedBlock& shared, const TopasScanner& scanner) {
+  std::unique_ptr<TopasScanner> reader;
+  for (std::size_t k = shared.next_stretch++; k < shared.results.size(); k = shared.next_stretch++) {
+    run_later_stretch(shared, scanner, reader, k);
   }
 }
 
@@ -114,15 +141,21 @@ std::int64_t joined_rows(const std::vector<StretchResult>& results) {
 
 }  // namespace
 
-unsigned matrix_stretch_count(std::int64_t block_bytes) {
+StretchPlan matrix_stretch_plan(std::int64_t block_bytes) {
 #if HKL_TEST_SEAMS
   constexpr unsigned kMostForcedStretches = 64;
   if (const unsigned forced = test_seams::matrix_stretches(); forced != 0) {
-    return std::min(forced, kMostForcedStretches);
+    const unsigned stretches = std::min(forced, kMostForcedStretches);
+    return {stretches, std::min(stretches, kMostThreads)};
   }
 #endif
-  if (block_bytes <= kSmallestStretchedBlock) return 1;
-  return std::clamp(platform::usable_processor_count(), 1u, kDefaultStretchCount);
+  const unsigned processors = platform::usable_processor_count();
+  if (block_bytes <= kSmallestStretchedBlock || processors < 2) return {1, 1};
+  const unsigned threads = std::min(processors + 1, kMostThreads);
+  // The same number for each thread, so that on idle processors they end together.
+  const std::int64_t most_per_thread = kLargestStretch * threads;
+  const auto per_thread = static_cast<unsigned>((block_bytes + most_per_thread - 1) / most_per_thread);
+  return {per_thread * threads, threads};
 }
 
 StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
@@ -130,15 +163,14 @@ StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_
                                        std::vector<CorrelationBand>& bands) {
   const std::int64_t block_bytes = scanner.size_at_opening() - block.first_row_offset;
   return read_matrix_in_stretches(scanner, first_row, block, bands,
-                                  matrix_stretch_count(block_bytes));
+                                  matrix_stretch_plan(block_bytes));
 }
 
 StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
                                        const MatrixBlock& block,
-                                       std::vector<CorrelationBand>& bands,
-                                       unsigned stretch_count) {
+                                       std::vector<CorrelationBand>& bands, StretchPlan plan) {
   const std::int64_t block_bytes = scanner.size_at_opening() - block.first_row_offset;
-  if (stretch_count < 2 || block_bytes <= 0 || block.first_row_number < 1 ||
+  if (plan.stretches < 2 || block_bytes <= 0 || block.first_row_number < 1 ||
       block.reflection_count < 1 || static_cast<std::int64_t>(bands.size()) < block.reflection_count) {
     return StretchedRead::kNotTried;
   }
@@ -151,24 +183,22 @@ StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_
   scanner.give_way_on_failure(true);
   try {
     SharedBlock shared{block, first_label, bands.data(),
-                       std::make_unique<std::atomic<bool>[]>(bands.size())};
-    std::vector<StretchResult> results(stretch_count);
-    const auto stretch_start = [&](unsigned k) {
-      return block.first_row_offset + block_bytes * k / stretch_count;
-    };
+                       std::make_unique<std::atomic<bool>[]>(bands.size()), block_bytes,
+                       std::vector<StretchResult>(plan.stretches)};
     std::vector<std::thread> threads;
     try {
-      threads.reserve(stretch_count - 1);
-      for (unsigned k = 1; k < stretch_count; ++k) {
-        threads.emplace_back(run_later_stretch, std::ref(shared), std::cref(scanner),
-                             stretch_start(k), stretch_start(k + 1), std::ref(results[k]));
+      const unsigned more_threads = std::clamp(plan.threads, 1u, plan.stretches) - 1;
+      threads.reserve(more_threads);
+      for (unsigned t = 0; t < more_threads; ++t) {
+        threads.emplace_back(run_later_stretches, std::ref(shared), std::cref(scanner));
       }
     } catch (const std::exception&) {
-      // A thread that could not start leaves its stretch not plain.
+      // The threads that started, this one among them, take the stretches between them.
     }
-    run_stretch(shared, scanner, first_row, true, stretch_start(1), results[0]);
+    run_stretch(shared, scanner, first_row, true, shared.stretch_start(1), shared.results[0]);
+    run_later_stretches(shared, scanner);
     for (std::thread& thread : threads) thread.join();
-    rows = joined_rows(results);
+    rows = joined_rows(shared.results);
   } catch (const std::bad_alloc&) {
     rows = -1;
   }

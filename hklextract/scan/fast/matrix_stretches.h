@@ -1,10 +1,13 @@
 #pragma once
-// The INT rows of the correlation matrix read in byte stretches of the file, one thread to a
-// stretch, every stretch through a scanner of the one open file at its own offset.
+// The INT rows of the correlation matrix read in byte stretches of the file on several threads,
+// each thread taking the next stretch that none has taken yet, every stretch through a scanner
+// of the one open file at its own offset.
 //
 // Why it exists: on one thread the system's copy of the file into the read buffer costs as much
 // as `cat` does, and the parse of the columns comes on top; each stretch reader copies into and
 // parses from its own core's caches, so that copy and parse are shared out (README, Performance).
+// The stretches outnumber the threads on large blocks: a thread on a core that another program
+// holds, or on a slower core, takes fewer of them, and the others do not wait for it.
 //
 // Only the plain block is read so. Each stretch reader takes the rows whose lines start in its
 // stretch, and stops at the first line that is no INT row (is_intensity_row), at the first
@@ -34,10 +37,18 @@ struct MatrixBlock {
   std::int64_t column_count = 0;
 };
 
-// How many stretches a block of `block_bytes` (from the first INT row to the file's end) is cut
-// into: 1, read row by row, for a block of 8 MB or less, where threads gain nothing; else up to
-// three, no more than the processors this process may run on.
-unsigned matrix_stretch_count(std::int64_t block_bytes);
+// How a block is read: in `stretches` stretches of about equal bytes, by `threads` threads (this
+// one among them).
+struct StretchPlan {
+  unsigned stretches = 1;
+  unsigned threads = 1;
+};
+
+// The plan for a block of `block_bytes` (from the first INT row to the file's end): one stretch,
+// read row by row, for a block of 8 MB or less, where threads gain nothing, and on a single
+// processor; else one thread more than the processors this process may run on, up to four,
+// and stretches of at most 16 MB, the same number for each thread.
+StretchPlan matrix_stretch_plan(std::int64_t block_bytes);
 
 enum class StretchedRead {
   kNotTried,  // one stretch: the block is read row by row, from the current line
@@ -45,15 +56,14 @@ enum class StretchedRead {
   kGaveWay,   // every band zero again, and the scanner somewhere in the block
 };
 
-// Reads the INT rows in `stretch_count` stretches: the first on this thread through the pass's
-// scanner, which holds the first INT row as `first_row`; the others on threads of their own.
+// Reads the INT rows as `plan` says: the first stretch on this thread through the pass's
+// scanner, which holds the first INT row as `first_row`; the others as the threads take them.
 // Every thread has ended when it returns.
 StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
                                        const MatrixBlock& block,
-                                       std::vector<CorrelationBand>& bands,
-                                       unsigned stretch_count);
+                                       std::vector<CorrelationBand>& bands, StretchPlan plan);
 
-// The same with the stretch count of the block's size.
+// The same with the plan of the block's size.
 StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
                                        const MatrixBlock& block,
                                        std::vector<CorrelationBand>& bands);

@@ -37,15 +37,41 @@ std::size_t read_columns_portable(const char* text, std::size_t count, std::int3
   return j + read_plain_fields_one_by_one(text + kColumnWidth * j, count - j, out + j);
 }
 
-std::size_t read_plain_columns(const char* text, std::size_t count, std::int32_t* out) {
+namespace {
+
+using ColumnReader = std::size_t (*)(const char* text, std::size_t count, std::int32_t* out);
+
+struct ColumnPath {
+  std::string_view name;
+  ColumnReader reader;
+};
+
+// Chosen once per run, by the processor alone.
+ColumnPath widest_path() {
 #if HKL_TEST_SEAMS
-  if (test_seams::portable_columns()) return read_columns_portable(text, count, out);
+  if (test_seams::portable_columns()) return {"portable", read_columns_portable};
+#endif
+#if HKL_COLUMNS_AVX2
+  if (processor_has_avx2()) return {"avx2", read_columns_avx2};
 #endif
 #if HKL_COLUMNS_SSE2
-  return read_columns_sse2(text, count, out);
+  return {"sse2", read_columns_sse2};
 #else
-  return read_columns_portable(text, count, out);
+  return {"portable", read_columns_portable};
 #endif
+}
+
+const ColumnPath& path_in_use() {
+  static const ColumnPath path = widest_path();
+  return path;
+}
+
+}  // namespace
+
+std::string_view column_path_in_use() { return path_in_use().name; }
+
+std::size_t read_plain_columns(const char* text, std::size_t count, std::int32_t* out) {
+  return path_in_use().reader(text, count, out);
 }
 
 }  // namespace hkl

@@ -10,7 +10,8 @@
 #if HKL_TEST_SEAMS
 namespace hkl::test_seams {
 
-// HKLEXTRACT_TEST_MATRIX_STRETCHES=K: the INT rows read in K stretches at every block size;
+// HKLEXTRACT_TEST_MATRIX_STRETCHES=K: the INT rows read in K stretches, on as many threads up
+// to four, at every block size;
 // 0 when not set.
 unsigned matrix_stretches();
 

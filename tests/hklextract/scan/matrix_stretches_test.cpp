@@ -99,23 +99,25 @@ Entries entries_of(const Bands& bands) {
   return entries;
 }
 
-// A plain block is read by the stretches themselves, whatever their count, to the bands of a
-// pass row by row: rows of 65 columns, rows of 101237 columns (400 KB, longer than the read
-// buffer; of the row number 101234 only 1234 is read, so 1237 of them are columns of the
-// matrix), and blocks cut into more stretches than they have rows.
+// A plain block is read by the stretches themselves, whatever their count and however many
+// threads take them, to the bands of a pass row by row: rows of 65 columns, rows of 101237
+// columns (400 KB, longer than the read buffer; of the row number 101234 only 1234 is read, so
+// 1237 of them are columns of the matrix), blocks cut into more stretches than they have rows,
+// and threads that read many stretches each, one thread all of them.
 TEST(MatrixStretches, ReadAPlainBlockToTheBandsOfAPassRowByRow) {
   const Matrix matrices[] = {{60, 6}, {5, 1}, {4, 101234}};
   for (const Matrix& matrix : matrices) {
     const std::string bytes = matrix.file();
     const Bands expected = bands_row_by_row(bytes, matrix.reflections);
-    for (const unsigned count : {2u, 3u, 7u, 64u}) {
+    const StretchPlan plans[] = {{2, 2}, {3, 3}, {7, 2}, {64, 3}, {5, 1}, {64, 64}};
+    for (const StretchPlan plan : plans) {
       SCOPED_TRACE(std::to_string(matrix.reflections) + " rows from row " +
-                   std::to_string(matrix.first_row) + " in " + std::to_string(count) +
-                   " stretches");
+                   std::to_string(matrix.first_row) + " in " + std::to_string(plan.stretches) +
+                   " stretches on " + std::to_string(plan.threads) + " threads");
       MatrixFile file(bytes);
       Bands bands(static_cast<std::size_t>(matrix.reflections));
       EXPECT_EQ(read_matrix_in_stretches(file.scanner, file.line, file.block(matrix.reflections),
-                                         bands, count),
+                                         bands, plan),
                 StretchedRead::kAllRows);
       EXPECT_EQ(entries_of(bands), entries_of(expected));
     }
@@ -129,13 +131,16 @@ TEST(MatrixStretches, GiveBackABlockThatIsNotPlain) {
   const Matrix matrix{60, 6};
   const std::string_view fields[] = {"   ,", "  x ", "    "};
   for (const std::string_view field : fields) {
-    SCOPED_TRACE("\"" + std::string(field) + "\"");
-    MatrixFile file(matrix.file(45, field));
-    Bands bands(static_cast<std::size_t>(matrix.reflections));
-    EXPECT_EQ(read_matrix_in_stretches(file.scanner, file.line, file.block(matrix.reflections),
-                                       bands, 3),
-              StretchedRead::kGaveWay);
-    EXPECT_EQ(entries_of(bands), entries_of(Bands(bands.size())));
+    for (const StretchPlan plan : {StretchPlan{3, 3}, StretchPlan{9, 2}}) {
+      SCOPED_TRACE("\"" + std::string(field) + "\", " + std::to_string(plan.stretches) +
+                   " stretches");
+      MatrixFile file(matrix.file(45, field));
+      Bands bands(static_cast<std::size_t>(matrix.reflections));
+      EXPECT_EQ(read_matrix_in_stretches(file.scanner, file.line,
+                                         file.block(matrix.reflections), bands, plan),
+                StretchedRead::kGaveWay);
+      EXPECT_EQ(entries_of(bands), entries_of(Bands(bands.size())));
+    }
   }
 }
 
@@ -144,30 +149,51 @@ TEST(MatrixStretches, OneStretchIsNoStretchAtAll) {
   MatrixFile file(matrix.file());
   Bands bands(static_cast<std::size_t>(matrix.reflections));
   EXPECT_EQ(read_matrix_in_stretches(file.scanner, file.line, file.block(matrix.reflections), bands,
-                                     1),
+                                     StretchPlan{1, 4}),
             StretchedRead::kNotTried);
   EXPECT_EQ(file.line.view().substr(0, 4), "INT1");
 }
 
-TEST(MatrixStretches, AreAtMostThreeAndNoMoreThanTheProcessorsOfTheProcess) {
-  constexpr std::int64_t kLargeBlock = std::int64_t{1} << 30;
-  EXPECT_EQ(matrix_stretch_count(1000), 1u);
-  EXPECT_LE(matrix_stretch_count(kLargeBlock), 3u);
-  EXPECT_LE(matrix_stretch_count(kLargeBlock), platform::usable_processor_count());
+// One thread more than the processors of the process, up to four, each with as many stretches
+// of at most 16 MB; none for a small block or a single processor.
+TEST(MatrixStretches, PlanAThreadMoreThanTheProcessorsUpToFourAndStretchesOfAtMost16MB) {
+  constexpr std::int64_t kMB = std::int64_t{1} << 20;
+  const unsigned processors = platform::usable_processor_count();
+  const unsigned threads = processors < 2 ? 1 : std::min(processors + 1, 4u);
+  const auto plan_of = [](std::int64_t bytes) {
+    const StretchPlan plan = matrix_stretch_plan(bytes);
+    return std::pair{plan.stretches, plan.threads};
+  };
+  EXPECT_EQ(plan_of(1000), std::pair(1u, 1u));
+  EXPECT_EQ(plan_of(8 * kMB), std::pair(1u, 1u));
+  if (threads > 1) {
+    EXPECT_EQ(plan_of(8 * kMB + 1), std::pair(threads, threads));
+    EXPECT_EQ(plan_of(16 * kMB * threads), std::pair(threads, threads));
+    EXPECT_EQ(plan_of(16 * kMB * threads + 1), std::pair(2 * threads, threads));
+    EXPECT_EQ(plan_of(1600 * kMB), std::pair((100 + threads - 1) / threads * threads, threads));
+  }
 #ifdef __linux__
-  // Allowed one processor only, in a child of its own.
-  EXPECT_EXIT(
-      {
-        cpu_set_t allowed;
-        sched_getaffinity(0, sizeof allowed, &allowed);
-        int first = 0;
-        while (!CPU_ISSET(first, &allowed)) ++first;
-        CPU_ZERO(&allowed);
-        CPU_SET(first, &allowed);
-        sched_setaffinity(0, sizeof allowed, &allowed);
-        std::exit(static_cast<int>(matrix_stretch_count(kLargeBlock)));
-      },
-      testing::ExitedWithCode(1), "");
+  // Allowed one processor only, in a child of its own: the block row by row (one thread);
+  // allowed two: three threads; allowed three: four.
+  for (const int allowed_count : {1, 2, 3}) {
+    if (static_cast<unsigned>(allowed_count) > platform::usable_processor_count()) continue;
+    EXPECT_EXIT(
+        {
+          cpu_set_t allowed;
+          sched_getaffinity(0, sizeof allowed, &allowed);
+          cpu_set_t kept;
+          CPU_ZERO(&kept);
+          for (int cpu = 0, left = allowed_count; cpu < CPU_SETSIZE && left > 0; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+              CPU_SET(cpu, &kept);
+              --left;
+            }
+          }
+          sched_setaffinity(0, sizeof kept, &kept);
+          std::exit(static_cast<int>(matrix_stretch_plan(std::int64_t{1} << 30).threads));
+        },
+        testing::ExitedWithCode(allowed_count == 1 ? 1 : allowed_count + 1), "");
+  }
 #endif
 }
 

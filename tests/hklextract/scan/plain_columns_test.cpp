@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +30,7 @@ Expected expected_of(std::string_view field) {
   return {read_plain_integer(field, ignored), convert_integer_field(field).value};
 }
 
-// Both paths of an x86-64 build, the portable one elsewhere: each is tested, whichever the
-// build reads with.
+// Every path of the build that the processor runs: each is tested, whichever a run reads with.
 using PlainBlockReader = bool (*)(const char* fields, std::int32_t* out);
 using PlainColumnReader = std::size_t (*)(const char* text, std::size_t count, std::int32_t* out);
 struct Path {
@@ -39,12 +40,14 @@ struct Path {
 };
 
 std::vector<Path> paths_here() {
-  return {
-      {"portable", read_block_portable, read_columns_portable},
+  std::vector<Path> paths{{"portable", read_block_portable, read_columns_portable}};
 #if HKL_COLUMNS_SSE2
-      {"sse2", read_block_sse2, read_columns_sse2},
+  paths.push_back({"sse2", read_block_sse2, read_columns_sse2});
 #endif
-  };
+#if HKL_COLUMNS_AVX2
+  if (processor_has_avx2()) paths.push_back({"avx2", read_block_avx2, read_columns_avx2});
+#endif
+  return paths;
 }
 
 // The plain fields of the exhaustive set, as neighbours for the field under test.
@@ -153,11 +156,30 @@ TEST(PlainColumns, EveryPathReadsRunsOfEveryLengthToTheFirstFieldThatIsNotPlain)
   }
 }
 
-TEST(PlainColumns, EveryX86BuildReadsThroughTheSse2Path) {
+// A run reads through the widest path that the processor runs: a build that lost a path, or a
+// check of the processor that no longer finds it, fails here.
+TEST(PlainColumns, EveryRunReadsThroughTheWidestPathTheProcessorRuns) {
 #if defined(__x86_64__) || defined(_M_X64)
   EXPECT_EQ(HKL_COLUMNS_SSE2, 1);
 #endif
-  // The run reader of the build stops where its path stops.
+#if defined(__x86_64__) && defined(__GNUC__)
+  EXPECT_EQ(HKL_COLUMNS_AVX2, 1);
+#endif
+#if HKL_COLUMNS_AVX2
+  EXPECT_EQ(column_path_in_use(), processor_has_avx2() ? "avx2" : "sse2");
+#if defined(__linux__)
+  // The system's own view of the processor, so that a check that always said no would fail.
+  if (std::ifstream cpuinfo("/proc/cpuinfo"); cpuinfo) {
+    const std::string text((std::istreambuf_iterator<char>(cpuinfo)), {});
+    EXPECT_EQ(processor_has_avx2(), text.find(" avx2") != std::string::npos);
+  }
+#endif
+#elif HKL_COLUMNS_SSE2
+  EXPECT_EQ(column_path_in_use(), "sse2");
+#else
+  EXPECT_EQ(column_path_in_use(), "portable");
+#endif
+  // The run reader stops where its path stops.
   const std::string fields = "   1  -2 333-4449999   x  12";
   Values out(7, kUntouched);
   EXPECT_EQ(read_plain_columns(fields.data(), 7, out.data()), 5u);
