@@ -20,6 +20,26 @@ ensure_programs() {
   fi
 }
 
+# Installs each Debian package that is not installed: for what is no program, such as headers.
+ensure_packages() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+      missing+=("$package")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+      >/dev/null
+  fi
+}
+
+# The libraries of the decimal conversions, which every build of the tools uses (header-only).
+ensure_decimal_libraries() {
+  ensure_packages libfast-float-dev libfmt-dev
+}
+
 # Quiet Wine in the project's own prefix; its first start makes the prefix, done once here rather
 # than inside a timed test.
 start_wine() {
