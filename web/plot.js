@@ -1,0 +1,220 @@
+// The overview of a run that wrote records: the intensities with their esds against 2θ, and
+// under them the correlations of each reflection with the next ones as a band of colours, with
+// the counts of what marks a bad extraction. For the eye only: the saved files are the tool's.
+
+'use strict';
+
+// The reflection file's record: h, k, l in 5 columns each, the intensity in 12, the esd in 12,
+// the sequence number in 6, a blank, then the correlations in percent with the next 14
+// reflections in 5 columns each.
+const kRecordLayout = { intensity: [15, 27], esd: [27, 39], correlations: 45, correlationWidth: 5, correlationCount: 14 };
+// What the counts look for: the esd the downstream format caps at, and the correlation from which
+// the downstream program's default cutoff (advanced.asc) counts a pair.
+const kEsdCap = 99999;
+const kStrongCorrelation = 40;
+// The TOPAS output is searched for the reflection list in slices of this size.
+const kSearchSlice = 4 << 20;
+
+function parseRecords(bytes) {
+  const text = new TextDecoder('latin1').decode(bytes);
+  const records = [];
+  for (const line of text.split('\r\n')) {
+    if (line.length < kRecordLayout.correlations) continue;
+    const field = ([start, end]) => Number(line.slice(start, end));
+    const correlations = [];
+    for (let i = 0; i < kRecordLayout.correlationCount; i += 1) {
+      const start = kRecordLayout.correlations + i * kRecordLayout.correlationWidth;
+      correlations.push(Number(line.slice(start, start + kRecordLayout.correlationWidth)));
+    }
+    records.push({ intensity: field(kRecordLayout.intensity), esd: field(kRecordLayout.esd), correlations });
+  }
+  return records;
+}
+
+// The text of a line before its comment: a ' starts one, outside double-quoted text.
+function beforeComment(line) {
+  let quoted = false;
+  for (let i = 0; i < line.length; i += 1) {
+    if (line[i] === '"') quoted = !quoted;
+    else if (line[i] === "'" && !quoted) return line.slice(0, i);
+  }
+  return line;
+}
+
+// The 2θ of the first `count` reflections of the list after "load hkl_m_d_th2 I" (h k l m d 2θ),
+// read from the TOPAS output in slices; null when the list cannot be read so.
+async function listAngles(file, count) {
+  const decoder = new TextDecoder('latin1');
+  const angles = [];
+  let carry = '';
+  let inList = false;
+  let afterKeyword = 0;
+  for (let start = 0; start < file.size; start += kSearchSlice) {
+    const text = carry + decoder.decode(await file.slice(start, start + kSearchSlice).arrayBuffer());
+    let lineStart = 0;
+    if (!inList) {
+      // Most of a large output is the matrix: only the slices that hold the keyword are split.
+      const found = text.indexOf('load hkl_m_d_th2 I');
+      if (found < 0) {
+        carry = text.slice(-64);
+        continue;
+      }
+      lineStart = text.lastIndexOf('\n', found) + 1;
+    }
+    const lines = text.slice(lineStart).split('\n');
+    carry = lines.pop();
+    for (const line of lines) {
+      if (!inList) {
+        if (beforeComment(line).includes('load hkl_m_d_th2 I')) {
+          inList = true;
+          afterKeyword = 0;
+        }
+        continue;
+      }
+      afterKeyword += 1;
+      if (afterKeyword === 1) continue;  // the "{"
+      if (!line.includes('INT')) return angles.length > 0 ? angles : null;
+      const angle = Number(line.trim().split(/\s+/)[5]);
+      if (!Number.isFinite(angle)) return null;
+      angles.push(angle);
+      if (angles.length === count) return angles;
+    }
+  }
+  return angles.length > 0 ? angles : null;
+}
+
+// Blue for a negative correlation, red for a positive one, white for none.
+function correlationColour(value) {
+  if (!Number.isFinite(value)) return '#888';
+  const strength = Math.min(1, Math.abs(value) / 100);
+  const fade = Math.round(255 * (1 - strength));
+  return value < 0 ? `rgb(${fade},${fade},255)` : `rgb(255,${fade},${fade})`;
+}
+
+function drawOverview(canvas, records, angles) {
+  const context = canvas.getContext('2d');
+  const width = canvas.width;
+  const height = canvas.height;
+  const margin = { left: 70, right: 16, top: 14 };
+  const bandRows = kRecordLayout.correlationCount;
+  const bandHeight = 84;
+  const axisGap = 34;
+  const plotBottom = height - bandHeight - axisGap - 12;
+  context.clearRect(0, 0, width, height);
+  context.font = '12px system-ui, sans-serif';
+
+  const xs = angles || records.map((_, i) => i + 1);
+  const xMin = Math.min(...xs);
+  const xMax = Math.max(...xs) === xMin ? xMin + 1 : Math.max(...xs);
+  const tops = records.map((r) => (Number.isFinite(r.intensity + r.esd) ? r.intensity + r.esd : 0));
+  const bottoms = records.map((r) => (Number.isFinite(r.intensity - r.esd) ? r.intensity - r.esd : 0));
+  const yMax = Math.max(1, ...tops);
+  const yMin = Math.min(0, ...bottoms);
+  const x = (value) => margin.left + ((value - xMin) / (xMax - xMin)) * (width - margin.left - margin.right);
+  const y = (value) => plotBottom - ((value - yMin) / (yMax - yMin)) * (plotBottom - margin.top);
+
+  // Axes and the zero line.
+  context.strokeStyle = '#9aa4ae';
+  context.fillStyle = '#5a6470';
+  context.beginPath();
+  context.moveTo(margin.left, margin.top);
+  context.lineTo(margin.left, plotBottom);
+  context.lineTo(width - margin.right, plotBottom);
+  context.stroke();
+  context.strokeStyle = '#d5dbe1';
+  context.beginPath();
+  context.moveTo(margin.left, y(0));
+  context.lineTo(width - margin.right, y(0));
+  context.stroke();
+  context.textAlign = 'right';
+  for (let i = 0; i <= 4; i += 1) {
+    const value = yMin + ((yMax - yMin) * i) / 4;
+    context.fillText(value.toPrecision(3), margin.left - 6, y(value) + 4);
+  }
+  context.save();
+  context.translate(14, (margin.top + plotBottom) / 2);
+  context.rotate(-Math.PI / 2);
+  context.textAlign = 'center';
+  context.fillText('intensity ± esd', 0, 0);
+  context.restore();
+
+  // Each reflection: its esd as a bar, its intensity as a point; red where the esd is at the
+  // cap, orange where the intensity is zero.
+  records.forEach((record, i) => {
+    const px = x(xs[i]);
+    const capped = record.esd >= kEsdCap;
+    const zero = record.intensity === 0;
+    const colour = capped ? '#b3261e' : zero ? '#d9822b' : '#1f5f9e';
+    context.strokeStyle = colour;
+    context.fillStyle = colour;
+    if (Number.isFinite(record.esd) && Number.isFinite(record.intensity)) {
+      context.beginPath();
+      context.moveTo(px, y(Math.max(yMin, record.intensity - record.esd)));
+      context.lineTo(px, y(Math.min(yMax, record.intensity + record.esd)));
+      context.stroke();
+    }
+    const py = Number.isFinite(record.intensity) ? y(record.intensity) : margin.top;
+    context.fillRect(px - 1.5, py - 1.5, 3, 3);
+  });
+
+  // The band: one column per reflection, one row per following reflection (the next at the top).
+  const bandTop = plotBottom + axisGap;
+  const rowHeight = bandHeight / bandRows;
+  records.forEach((record, i) => {
+    const left = x(xs[i]);
+    const right = i + 1 < records.length ? x(xs[i + 1]) : left + 2;
+    const columnWidth = Math.max(1, right - left);
+    record.correlations.forEach((value, row) => {
+      context.fillStyle = correlationColour(value);
+      context.fillRect(left, bandTop + row * rowHeight, columnWidth, rowHeight);
+    });
+  });
+  context.strokeStyle = '#9aa4ae';
+  context.strokeRect(margin.left, bandTop, width - margin.left - margin.right, bandHeight);
+
+  context.fillStyle = '#5a6470';
+  context.textAlign = 'center';
+  for (let i = 0; i <= 5; i += 1) {
+    const value = xMin + ((xMax - xMin) * i) / 5;
+    context.fillText(value.toFixed(angles ? 2 : 0), x(value), plotBottom + 16);
+  }
+  context.fillText(angles ? '2θ (degrees)' : 'reflection', (margin.left + width) / 2, plotBottom + 29);
+  context.textAlign = 'right';
+  context.fillText('next 1', margin.left - 6, bandTop + rowHeight);
+  context.fillText(`next ${bandRows}`, margin.left - 6, bandTop + bandHeight);
+}
+
+function countsOf(records) {
+  let capped = 0;
+  let strong = 0;
+  let zero = 0;
+  for (const record of records) {
+    if (record.esd >= kEsdCap) capped += 1;
+    if (record.intensity === 0) zero += 1;
+    for (const value of record.correlations) if (Math.abs(value) >= kStrongCorrelation) strong += 1;
+  }
+  return { capped, strong, zero };
+}
+
+function showCounts(element, records, counts) {
+  const part = (count, text) => `<span class="${count > 0 ? 'bad' : ''}" data-count="${count}">${count.toLocaleString('en')} ${text}</span>`;
+  element.innerHTML = [
+    `${records.length.toLocaleString('en')} reflections`,
+    part(counts.capped, `esds at the cap (${kEsdCap})`),
+    part(counts.strong, `strong correlations (|r| ≥ ${kStrongCorrelation} %, with the next ${kRecordLayout.correlationCount})`),
+    part(counts.zero, 'intensities at zero'),
+  ].join(' · ');
+}
+
+async function showOverview(topasFile, reflectionBytes) {
+  const records = parseRecords(reflectionBytes);
+  const counts = countsOf(records);
+  showCounts(document.getElementById('hkl-counts'), records, counts);
+  const angles = await listAngles(topasFile, records.length);
+  const usable = angles && angles.length === records.length ? angles : null;
+  drawOverview(document.getElementById('hkl-plot'), records, usable);
+  document.getElementById('hkl-legend').textContent =
+    (usable ? '2θ from the reflection list of the TOPAS output. ' : 'The 2θ of the list could not be read: plotted against the reflection number. ') +
+    'Points: blue, an esd at the cap red, an intensity at zero orange. ' +
+    'Band: the correlation of each reflection with the next 14, from -100 % (blue) through 0 (white) to +100 % (red).';
+}
