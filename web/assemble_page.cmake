@@ -3,6 +3,7 @@
 # block from which the page starts its workers. Nothing is left to fetch.
 # Run as: cmake -D SOURCE_DIR=... -D TOPAS2BRISAL_JS=... -D HKLEXTRACT_JS=... -D VERSION=...
 #               -D PAGE=... -P assemble_page.cmake
+cmake_minimum_required(VERSION 3.25)
 
 function(read_source name variable)
   file(READ ${name} text)

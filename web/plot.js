@@ -7,7 +7,7 @@
 // The reflection file's record: h, k, l in 5 columns each, the intensity in 12, the esd in 12,
 // the sequence number in 6, a blank, then the correlations in percent with the next 14
 // reflections in 5 columns each.
-const kRecordLayout = { intensity: [15, 27], esd: [27, 39], correlations: 45, correlationWidth: 5, correlationCount: 14 };
+const kRecordLayout = { intensity: [15, 27], esd: [27, 39], correlations: 46, correlationWidth: 5, correlationCount: 14 };
 // What the counts look for: the esd the downstream format caps at, and the correlation from which
 // the downstream program's default cutoff (advanced.asc) counts a pair.
 const kEsdCap = 99999;
@@ -91,6 +91,14 @@ function correlationColour(value) {
   return value < 0 ? `rgb(${fade},${fade},255)` : `rgb(255,${fade},${fade})`;
 }
 
+// The extremes of a list of any length (a spread into Math.max has a limit on its arguments).
+function largest(values) {
+  return values.reduce((most, value) => Math.max(most, value), -Infinity);
+}
+function smallest(values) {
+  return values.reduce((least, value) => Math.min(least, value), Infinity);
+}
+
 function drawOverview(canvas, records, angles) {
   const context = canvas.getContext('2d');
   const width = canvas.width;
@@ -104,12 +112,15 @@ function drawOverview(canvas, records, angles) {
   context.font = '12px system-ui, sans-serif';
 
   const xs = angles || records.map((_, i) => i + 1);
-  const xMin = Math.min(...xs);
-  const xMax = Math.max(...xs) === xMin ? xMin + 1 : Math.max(...xs);
-  const tops = records.map((r) => (Number.isFinite(r.intensity + r.esd) ? r.intensity + r.esd : 0));
-  const bottoms = records.map((r) => (Number.isFinite(r.intensity - r.esd) ? r.intensity - r.esd : 0));
-  const yMax = Math.max(1, ...tops);
-  const yMin = Math.min(0, ...bottoms);
+  const xMin = smallest(xs);
+  const xMax = largest(xs) === xMin ? xMin + 1 : largest(xs);
+  // The scale is that of the reflections whose esd is below the cap: a capped esd would flatten
+  // all the others, and its bar runs off the plot instead.
+  const scaled = records.filter((r) => r.esd < kEsdCap && Number.isFinite(r.intensity + r.esd));
+  const tops = scaled.map((r) => r.intensity + r.esd);
+  const bottoms = scaled.map((r) => r.intensity - r.esd);
+  const yMax = Math.max(1, largest(tops));
+  const yMin = Math.min(0, smallest(bottoms));
   const x = (value) => margin.left + ((value - xMin) / (xMax - xMin)) * (width - margin.left - margin.right);
   const y = (value) => plotBottom - ((value - yMin) / (yMax - yMin)) * (plotBottom - margin.top);
 
