@@ -108,7 +108,7 @@ function showSaves(container, files, zipName) {
   container.replaceChildren();
   for (const file of files) {
     const name = downloadName(file.name);
-    const button = saveButton(`Save ${name}`, () => saveAs(name, new Blob([file.bytes])));
+    const button = saveButton(`Save ${name}`, () => saveAs(name, new Blob([file.bytes], { type: 'application/octet-stream' })));
     button.dataset.file = name;
     container.append(button);
   }
