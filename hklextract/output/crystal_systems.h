@@ -29,8 +29,8 @@ inline constexpr std::array<CrystalSystem, 9> kCrystalSystems = {{
 
 // True for the letter of a crystal system; the comparison is exact, so upper case is refused.
 constexpr bool is_crystal_system_letter(char letter) {
-  return std::ranges::any_of(kCrystalSystems,
-                             [letter](const CrystalSystem& system) { return system.letter == letter; });
+  return std::any_of(kCrystalSystems.begin(), kCrystalSystems.end(),
+                     [letter](const CrystalSystem& system) { return system.letter == letter; });
 }
 
 // The text of one option line, built when the program is compiled.

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include <fmt/format.h>
+
 namespace hkl {
 namespace {
 
@@ -42,16 +44,20 @@ void append_fixed(std::string& out, double value, int width, int decimals) {
   if (!std::isfinite(value)) return append_special(out, value, width);
   decimals = std::max(decimals, 0);
   const std::size_t columns = static_cast<std::size_t>(std::max(width, 0));
-  // With a precision, to_chars rounds the exact binary value, and an exact tie to the even
-  // digit. Its digits, less a 0 before the point that may be left out, must fit the field: a
-  // value with more has no room, and to_chars says so. (For the fields of the reflection file
-  // the room is short enough to need no allocation.)
+  // A value of more integer digits than the field has columns cannot fit, whatever its
+  // rounding: it is refused before its digits are made, so that the formatter never makes the
+  // hundreds of digits of a huge value (and the bignum arithmetic they take).
+  if (std::fabs(value) >= std::pow(10.0, static_cast<double>(columns))) {
+    return append_asterisks(out, width);
+  }
+  // {fmt} rounds the exact binary value, and an exact tie to the even digit. Its digits, less a
+  // 0 before the point that may be left out, must fit the field: a value with more has no room.
+  // (For the fields of the reflection file the room is short enough to need no allocation.)
   std::string rounded(columns + 1, '\0');
-  const auto result = std::to_chars(rounded.data(), rounded.data() + rounded.size(),
-                                    std::fabs(value), std::chars_format::fixed, decimals);
-  if (result.ec != std::errc{}) return append_asterisks(out, width);
-  const std::string_view digits(rounded.data(),
-                                static_cast<std::size_t>(result.ptr - rounded.data()));
+  const auto result =
+      fmt::format_to_n(rounded.data(), rounded.size(), "{:.{}f}", std::fabs(value), decimals);
+  if (result.size > rounded.size()) return append_asterisks(out, width);
+  const std::string_view digits(rounded.data(), result.size);
   const std::size_t point = std::min(digits.find('.'), digits.size());
   const std::string_view integer_part = digits.substr(0, point);
   const std::string_view fraction = point < digits.size() ? digits.substr(point + 1) : "";

@@ -1,10 +1,11 @@
 #include "field_rules.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <system_error>
+
+#include <fast_float/fast_float.h>
 
 #include "text_search.h"
 
@@ -173,33 +174,6 @@ bool is_signed_digit_string(std::string_view text) {
   return true;
 }
 
-// True when a decimal number that from_chars found out of range lies above the doubles rather
-// than below them: the power of ten of its leading non-zero digit, plus the exponent, is not
-// negative. The exponent saturates, so that no digit string can overflow the sum.
-bool is_too_large(std::string_view mantissa, std::string_view exponent) {
-  std::int64_t integer_digits = 0;
-  std::int64_t digits_before_nonzero = 0;
-  bool seen_dot = false;
-  bool seen_nonzero = false;
-  for (const char c : mantissa) {
-    if (c == '.') {
-      seen_dot = true;
-    } else if (is_digit(c)) {
-      if (!seen_dot) ++integer_digits;
-      if (c != '0') seen_nonzero = true;
-      if (!seen_nonzero) ++digits_before_nonzero;
-    }
-  }
-  if (!seen_nonzero) return false;
-  constexpr std::int64_t kSaturation = std::int64_t{1} << 40;
-  std::int64_t exponent_value = 0;
-  for (const char c : exponent) {
-    if (is_digit(c) && exponent_value < kSaturation) exponent_value = exponent_value * 10 + (c - '0');
-  }
-  if (!exponent.empty() && exponent[0] == '-') exponent_value = -exponent_value;
-  return integer_digits - 1 - digits_before_nonzero + exponent_value >= 0;
-}
-
 // The decimal value of a token that obeys the character rules, rounded to the nearest double.
 // The forms are [sign] digits [. digits] with an optional exponent: a letter E, D or Q (either
 // case) and a signed or unsigned digit string, or a signed digit string alone (1.5-3).
@@ -211,7 +185,7 @@ FieldOutcome<double> convert_real_token(std::string_view token) {
     for (++i; i < token.size() && is_digit(token[i]); ++i) ++digit_count;
   }
   if (digit_count == 0) return real_error(IoError::kConversion);
-  // from_chars takes no "+" before the number.
+  // fast_float, as from_chars, takes no "+" before the number.
   const std::size_t plus = token[0] == '+' ? 1 : 0;
   const std::string_view mantissa = token.substr(plus, i - plus);
 
@@ -225,7 +199,7 @@ FieldOutcome<double> convert_real_token(std::string_view token) {
     if (!is_signed_digit_string(exponent)) return real_error(IoError::kConversion);
   }
 
-  // from_chars knows no D or Q and no bare signed exponent: the exponent is spelled after an "e".
+  // fast_float knows no D or Q and no bare signed exponent: the exponent is spelled after an "e".
   std::string rewritten;
   std::string_view number = mantissa;
   if (i < token.size()) {
@@ -233,15 +207,14 @@ FieldOutcome<double> convert_real_token(std::string_view token) {
     rewritten.append(mantissa).append(1, 'e').append(exponent);
     number = rewritten;
   }
+  // Beyond the largest double the value is an infinity, which means no value here; below the
+  // smallest subnormal it is the nearest double, a zero of the number's sign. fast_float sets
+  // both; from version 4 on it also says result_out_of_range, as from_chars does.
   double value = 0.0;
-  const auto [end, status] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (status == std::errc::result_out_of_range) {
-    // Out of range is either beyond the largest double (no value) or below the smallest
-    // subnormal, where the nearest double is a zero of the number's sign.
-    if (is_too_large(mantissa, exponent)) return real_error(IoError::kConversion);
-    return real_value(mantissa[0] == '-' ? -0.0 : 0.0);
-  }
-  if (status != std::errc{} || end != number.data() + number.size()) {
+  const auto [end, status] =
+      fast_float::from_chars(number.data(), number.data() + number.size(), value);
+  if ((status != std::errc{} && status != std::errc::result_out_of_range) ||
+      end != number.data() + number.size() || std::isinf(value)) {
     return real_error(IoError::kConversion);
   }
   return real_value(value);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,96 @@ TEST(RecordWriter, FixedRuleRoundsTheExactBinaryValueHalfToEven) {
   for (const FixedCase& c : cases) {
     EXPECT_EQ(render_fixed(c.value, c.width, c.decimals), c.expected)
         << c.value << " as " << c.width << "." << c.decimals;
+  }
+}
+
+// The fields of the reflection file (12.4 and 12.5) and of the run parameters (8.4) at their
+// ends: exact binary ties at the last written decimal, and the largest values that fit.
+TEST(RecordWriter, FixedRuleKeepsTheDigitsOfTiesAndOfTheWidestValuesOfEachField) {
+  const FixedCase cases[] = {
+      // Exact ties at the 5th decimal (multiples of 1/32) and the 6th (of 1/64).
+      {1234.03125, 12, 4, "   1234.0312"},
+      {1234.09375, 12, 4, "   1234.0938"},
+      {-1234.03125, 12, 4, "  -1234.0312"},
+      {99999.96875, 12, 4, "  99999.9688"},
+      {0.015625, 12, 5, "     0.01562"},
+      {0.046875, 12, 5, "     0.04688"},
+      {-31.984375, 12, 5, "   -31.98438"},
+      {0.96875, 8, 4, "  0.9688"},
+      {-0.03125, 8, 4, " -0.0312"},
+      // The widest values of each field; the values that look like a tie at the first
+      // decimal not written lie below it as doubles, and those just beyond round up into a
+      // digit more than the field has room for.
+      {9999999.9999, 12, 4, "9999999.9999"},
+      {9999999.96875, 12, 4, "9999999.9688"},
+      {9999999.99995, 12, 4, "9999999.9999"},  // 9999999.99994999915...
+      {9999999.99996, 12, 4, "************"},
+      {-999999.9999, 12, 4, "-999999.9999"},
+      {-999999.99995, 12, 4, "-999999.9999"},  // -999999.99994999996...
+      {-999999.99996, 12, 4, "************"},
+      {999999.99999, 12, 5, "999999.99999"},
+      {999999.999996, 12, 5, "************"},
+      {-99999.99999, 12, 5, "-99999.99999"},
+      {-99999.999995, 12, 5, "************"},  // -99999.9999950000055...
+      {0.99999, 6, 5, ".99999"},
+      {0.999995, 6, 5, ".99999"},  // 0.99999499999999996...
+      {999.9999, 8, 4, "999.9999"},
+      {-99.9999, 8, 4, "-99.9999"},
+      {-99.99995, 8, 4, "-99.9999"},  // -99.99994999999999834...
+      {-99.99996, 8, 4, "********"},
+      // Integer parts of as many digits as the field has columns, and more.
+      {99999.0, 5, 0, "*****"},
+      {9999.4, 5, 0, "9999."},
+      {9999.5, 5, 0, "*****"},  // the tie goes to the even 10000
+      {99999999999.0, 12, 0, "99999999999."},
+      {1e11, 12, 0, "************"},
+      {std::numeric_limits<double>::max(), 12, 4, "************"},
+      {-std::numeric_limits<double>::max(), 12, 4, "************"},
+      // Subnormals round to zero; the smallest normal too.
+      {std::numeric_limits<double>::min(), 12, 5, "     0.00000"},
+      {-std::numeric_limits<double>::denorm_min(), 12, 5, "     0.00000"},
+  };
+  for (const FixedCase& c : cases) {
+    EXPECT_EQ(render_fixed(c.value, c.width, c.decimals), c.expected)
+        << c.value << " as " << c.width << "." << c.decimals;
+  }
+  // The largest double in full, in a field wide enough for its 309 digits.
+  const std::string largest =
+      "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
+      "86327668781715404589535143824642343213268894641827684675467035375169860499105765512820762"
+      "45490090389328944075868508455133942304583236903222948165808559332123348274797826204144723"
+      "168738177180919299881250404026184124858368";
+  EXPECT_EQ(render_fixed(-std::numeric_limits<double>::max(), 320, 2),
+            std::string(7, ' ') + "-" + largest + ".00");
+}
+
+// The digits of the fixed-point rule are those of the C library's printf, which rounds the
+// exact binary value half to even: random values of every magnitude a field can hold and
+// exact binary ties, at 0 to 8 decimals.
+TEST(RecordWriter, FixedRuleWritesTheDigitsOfTheCorrectlyRoundingCLibrary) {
+  constexpr int kWidth = 40;
+  const auto expect_printf_digits = [](double value, int decimals) {
+    char printed[64];
+    const int size = std::snprintf(printed, sizeof printed, "%.*f", decimals, std::fabs(value));
+    std::string expected(printed, static_cast<std::size_t>(size));
+    if (decimals == 0) expected += '.';  // the point is always written
+    // A rounded zero has no sign.
+    if (value < 0 && expected.find_first_not_of("0.") != std::string::npos) expected.insert(0, "-");
+    expected.insert(0, static_cast<std::size_t>(kWidth) - expected.size(), ' ');
+    ASSERT_EQ(render_fixed(value, kWidth, decimals), expected)
+        << std::hexfloat << value << " to " << decimals << " decimals";
+  };
+  std::mt19937_64 random(31415);
+  for (int round = 0; round < 300000; ++round) {
+    const double mantissa = std::uniform_real_distribution<double>(-1.0, 1.0)(random);
+    const int exponent = static_cast<int>(random() % 100) - 60;  // up to 2^39, below 2^-60
+    expect_printf_digits(std::ldexp(mantissa, exponent), static_cast<int>(random() % 9));
+  }
+  for (int power = 1; power <= 12; ++power) {
+    for (std::int64_t odd = 1; odd < 40000; odd += 2) {
+      const double tie = std::ldexp(static_cast<double>(odd), -power);
+      for (int decimals = 0; decimals <= 6; ++decimals) expect_printf_digits(-tie, decimals);
+    }
   }
 }
 

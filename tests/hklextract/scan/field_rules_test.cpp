@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,86 @@ TEST(FieldRules, RealTargetTakesTheNearestDoubleOfEveryNumberForm) {
       {"-i", error<double>(k64)},
   };
   for (const auto& c : cases) expect_real(c.field, c.expected);
+}
+
+// The exact decimal text of mantissa * 2^binary_exponent: every digit, no rounding.
+std::string exact_decimal(std::uint64_t mantissa, int binary_exponent) {
+  std::vector<int> digits;  // least significant first
+  for (; mantissa > 0; mantissa /= 10) digits.push_back(static_cast<int>(mantissa % 10));
+  const auto multiply = [&digits](int factor) {
+    int carry = 0;
+    for (int& digit : digits) {
+      const int product = digit * factor + carry;
+      digit = product % 10;
+      carry = product / 10;
+    }
+    for (; carry > 0; carry /= 10) digits.push_back(carry % 10);
+  };
+  // m * 2^-e is m * 5^e / 10^e: the point stands e digits from the right.
+  const std::size_t fraction_digits =
+      binary_exponent < 0 ? static_cast<std::size_t>(-binary_exponent) : 0;
+  for (int k = 0; k < std::abs(binary_exponent); ++k) multiply(binary_exponent < 0 ? 5 : 2);
+  if (digits.size() <= fraction_digits) digits.resize(fraction_digits + 1, 0);
+  std::string text;
+  for (std::size_t k = digits.size(); k-- > 0;) {
+    text += static_cast<char>('0' + digits[k]);
+    if (k == fraction_digits && k > 0) text += '.';
+  }
+  return text;
+}
+
+TEST(FieldRules, RealTargetRoundsExactTiesAtTheEndsOfTheDoublesToEven) {
+  // Halfway between zero and the smallest subnormal, and between its first two multiples.
+  const std::string half_smallest = exact_decimal(1, -1075);
+  const std::string three_halves_smallest = exact_decimal(3, -1075);
+  // Halfway between the largest double and 2^1024, which counts as beyond it; one less.
+  const std::string halfway_beyond_largest = exact_decimal((std::uint64_t{1} << 54) - 1, 970);
+  std::string below_halfway_beyond_largest = halfway_beyond_largest;
+  --below_halfway_beyond_largest.back();  // its last digit is even, not 0: 2^970 times an odd
+  const std::string largest_subnormal = exact_decimal((std::uint64_t{1} << 52) - 1, -1074);
+  const struct {
+    std::string field;
+    Expected<double> expected;
+  } cases[] = {
+      {half_smallest, value(0.0)},
+      {"-" + half_smallest, value(-0.0)},
+      {half_smallest + "1", value(kSmallestSubnormal)},
+      {three_halves_smallest, value(2 * kSmallestSubnormal)},
+      {largest_subnormal, value(std::numeric_limits<double>::min() - kSmallestSubnormal)},
+      {halfway_beyond_largest, error<double>(k64)},
+      {below_halfway_beyond_largest, value(std::numeric_limits<double>::max())},
+      {"-" + below_halfway_beyond_largest, value(-std::numeric_limits<double>::max())},
+      // The same ties as the exponent forms of TOPAS write them, the point moved.
+      {"0.0" + half_smallest.substr(2) + "D1", value(0.0)},
+      {half_smallest + "1Q+0", value(kSmallestSubnormal)},
+  };
+  for (const auto& c : cases) expect_real(c.field, c.expected);
+}
+
+// Numbers in every form the rules take, up to 25 digits and exponents past both ends of the
+// doubles, read as the C library's strtod reads the same number: the nearest double, ties to
+// even; beyond the largest double no value, below the smallest subnormal a zero.
+TEST(FieldRules, RealTargetReadsEveryNumberAsTheCorrectlyRoundingCLibraryDoes) {
+  std::mt19937_64 random(2718);
+  const std::string_view exponent_marks[] = {"E", "e", "D", "d", "Q", "q", "E+", "d-", "+", "-"};
+  for (int round = 0; round < 200000; ++round) {
+    std::string field = random() % 4 == 0 ? "-" : random() % 8 == 0 ? "+" : "";
+    const std::size_t digit_count = 1 + random() % 25;
+    const std::size_t point_at = random() % (digit_count + 1);
+    for (std::size_t k = 0; k < digit_count; ++k) {
+      if (k == point_at) field += '.';
+      field += static_cast<char>('0' + random() % 10);
+    }
+    std::string c_form = field;
+    if (random() % 3 != 0) {
+      const std::string_view mark = exponent_marks[random() % std::size(exponent_marks)];
+      const std::string exponent = std::to_string(random() % 360);
+      field.append(mark).append(exponent);
+      c_form.append("e").append(mark.back() == '-' ? "-" : "").append(exponent);
+    }
+    const double expected = std::strtod(c_form.c_str(), nullptr);
+    expect_real(field, std::isinf(expected) ? error<double>(k64) : value(expected));
+  }
 }
 
 // Every field the fast path takes must read exactly as under the full rules.
