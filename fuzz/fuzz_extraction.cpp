@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(kTopasFile, std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (std::freopen(kDialogueFile, "rb", stdin) == nullptr) std::abort();
-  fuzz::ends_fatally([] { hkl::run_extraction(); });
+  fuzz::ends_fatally([] { hkl::run_extraction({}); });
   return 0;
 }

@@ -39,9 +39,15 @@ CommandLineRequest command_line_request(const std::vector<std::string>& argument
   return CommandLineRequest::kWork;
 }
 
+bool looks_like_option(std::string_view argument) { return argument.starts_with('-'); }
+
 std::string request_reply(CommandLineRequest request, std::string_view tool,
                           std::span<const std::string_view> help_lines) {
+#ifdef _WIN32
   constexpr std::string_view kLineEnd = "\r\n";
+#else
+  constexpr std::string_view kLineEnd = "\n";
+#endif
   std::string reply;
   if (request == CommandLineRequest::kVersion) {
     reply.append(tool).append(" ").append(kToolVersion).append(kLineEnd);

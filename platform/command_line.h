@@ -20,8 +20,14 @@ std::vector<std::string> command_line_arguments(int argc, char** argv);
 enum class CommandLineRequest { kWork, kHelp, kVersion };
 CommandLineRequest command_line_request(const std::vector<std::string>& arguments);
 
+// An argument that a tool takes for an option it does not know: one that begins with "-". Files
+// with such names are rare, and the argument is far likelier a mistyped option ("--verison"),
+// which must not be taken for a file name.
+bool looks_like_option(std::string_view argument);
+
 // What the tool named `tool` writes for a request: the help of `help_lines`, or the tool's name,
-// a blank and the project's version; each line ended with CR LF, as all lines of the tools.
+// a blank and the project's version; each line ended with the system's own line end (CR LF on
+// Windows, LF elsewhere), so that scripts and shells read them as their own lines.
 std::string request_reply(CommandLineRequest request, std::string_view tool,
                           std::span<const std::string_view> help_lines);
 

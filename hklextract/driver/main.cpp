@@ -1,19 +1,41 @@
-// hklextract: extracts intensities, esds and correlations from a TOPAS output file for the
-// downstream program, in a console dialogue (hklextract --help or --version: says so).
+// hklextract [TOPAS_file [HKL_file [letter]]]: extracts intensities, esds and correlations from
+// a TOPAS output file for the downstream program, in a console dialogue whose first answers may
+// come on the command line (hklextract --help or --version: says so).
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/output_file.h"
+#include "platform/binary_mode.h"
 #include "platform/command_line.h"
+#include "platform/console_text.h"
 #include "platform/console_window.h"
 #include "run_driver.h"
 #include "tool_help.h"
 
+namespace {
+
+// The questions that arguments may answer: the TOPAS file, the reflection file, the letter.
+constexpr std::size_t kMostAnswers = 3;
+constexpr std::string_view kUsage = "usage: hklextract [TOPAS_file [HKL_file [letter]]]\r\n";
+
+// A mistyped option or one answer too many would be taken for a name or a letter; the run ends
+// before it asks or touches anything.
+bool arguments_are_answers(const std::vector<std::string>& arguments) {
+  return arguments.size() <= kMostAnswers &&
+         std::none_of(arguments.begin(), arguments.end(),
+                      [](const std::string& argument) { return platform::looks_like_option(argument); });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   platform::keep_own_console_window_open();
-  // The help and the version are all a run does when asked for; any other arguments are
-  // ignored, as ever. A failed write ends the run with code 38.
+  // The help and the version are all a run does when asked for. A failed write ends the run
+  // with code 38.
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   const platform::CommandLineRequest request = platform::command_line_request(arguments);
   if (request != platform::CommandLineRequest::kWork) {
@@ -21,5 +43,11 @@ int main(int argc, char** argv) {
                      platform::request_reply(request, "hklextract", hkl::help_lines()));
     return 0;
   }
-  return hkl::run_extraction();
+  if (!arguments_are_answers(arguments)) {
+    platform::set_binary_mode(stderr);
+    platform::write_text(stderr, kUsage);
+    std::fflush(stderr);
+    return 1;
+  }
+  return hkl::run_extraction(arguments);
 }

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "console_input.h"
+#include "dialogue_answers.h"
 #include "error_heading.h"
 #include "extraction_store.h"
 #include "quoted_name.h"
@@ -240,7 +241,7 @@ void ask_crystal_system(ExtractionStore& store) {
   note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
   write_formatted(console_output(), kCrystalSystemMenu);
   for (;;) {
-    read_console_line(store.crystal_answer);
+    read_answer(store.answers, store.crystal_answer);
     // An empty line gives a blank, which names no crystal system.
     store.crystal_letter = store.crystal_answer.empty() ? ' ' : store.crystal_answer.front();
     if (is_crystal_system_letter(store.crystal_letter)) return;
@@ -316,23 +317,24 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
 
 // A file name as the user meant it: one pasted in quotes counts from then on as if only what
 // stands between them had been typed, in every report and in parameter_input.asc.
-void read_file_name(std::string& name) {
-  read_console_line(name);
+void read_file_name(DialogueAnswers& answers, std::string& name) {
+  read_answer(answers, name);
   name = std::string(name_between_quotes(name));
 }
 
 // The whole run from the first prompt; the exit status.
-int run_dialogue_and_extraction() {
+int run_dialogue_and_extraction(std::span<const std::string> command_line_answers) {
   ExtractionStore store;
   prepare_store(store);
+  store.answers.from_command_line = command_line_answers;
 
   write_blank_line();
   write_blank_line();
   write_prompt(kTopasPrompt);
-  read_file_name(store.topas_name);
+  read_file_name(store.answers, store.topas_name);
   write_blank_line();
   write_prompt(kReflectionPrompt);
-  read_file_name(store.reflection_name);
+  read_file_name(store.answers, store.reflection_name);
 
   // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
   TopasScanner scanner;
@@ -353,13 +355,13 @@ int run_dialogue_and_extraction() {
 
 }  // namespace
 
-int run_extraction() {
+int run_extraction(std::span<const std::string> command_line_answers) {
   // Memory runs out on a line or an answer too long to be held (a huge file without line ends,
   // endless console input), or while a file is written. The report, at the unit in use, comes
   // once the stack has given back what the run held, so that there is room to write it; the
   // files are closed on the way, as the report would.
   try {
-    return run_dialogue_and_extraction();
+    return run_dialogue_and_extraction(command_line_answers);
   } catch (const std::bad_alloc&) {
     report_memory_exhausted();
   }

@@ -1,9 +1,13 @@
 #pragma once
 // The whole run of hklextract: dialogue, three passes, writing, crystal system, run parameters.
 
+#include <span>
+#include <string>
+
 namespace hkl {
 
 // Runs the extraction on the console and returns the exit status (fatal reports exit directly).
-int run_extraction();
+// The answers of the command line answer the first questions (dialogue_answers.h).
+int run_extraction(std::span<const std::string> command_line_answers);
 
 }  // namespace hkl

@@ -348,6 +348,14 @@ bool tools_under_wine() {
   return !words.empty() && fs::path(words.front()).filename().string().starts_with("wine");
 }
 
+std::string system_line_end() { return tools_under_wine() ? "\r\n" : "\n"; }
+
+std::string system_lines(std::span<const std::string_view> lines) {
+  std::string text;
+  for (const std::string_view line : lines) text.append(line).append(system_line_end());
+  return text;
+}
+
 std::string reported_path(const fs::path& path) {
   if (!tools_under_wine()) return path.string();
   std::string windows_path = "Z:" + path.generic_string();

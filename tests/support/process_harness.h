@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,13 @@ bool launcher_in_use();
 // True when the tools under test are Windows executables run by Wine: the launcher's program
 // name begins with "wine".
 bool tools_under_wine();
+
+// The line end of the system the tools under test are built for, with which they end the lines
+// of their help and version: CR LF for Windows executables under Wine, LF otherwise.
+std::string system_line_end();
+
+// The lines, each followed by system_line_end().
+std::string system_lines(std::span<const std::string_view> lines);
 
 // A full path as the tool under test prints it: the path itself, or, under Wine, the path on
 // drive Z:, which Wine maps to the root of the Unix file system, with backslashes: /tmp/x/a.out

@@ -24,7 +24,7 @@ using topas2brisal_test::expect_run;
 using topas2brisal_test::run_in;
 
 const std::string kInput = "load hkl_m_d_th2 I\n{\n 1 0 0 2 @ 10\n}\n";
-// The help as the tool must write it: its lines, each ended with CR LF.
+// The help with its lines ended by CR LF, to check the width of its lines.
 const std::string kHelp = [] {
   std::string help;
   for (const std::string_view line : topas2brisal::help_lines()) help += std::string(line) + "\r\n";
@@ -46,10 +46,10 @@ TEST(Topas2brisalCommandLine, TheHelpFitsTheConsoleAndCoversTheTool) {
 
 TEST(Topas2brisalCommandLine, HelpAndVersionAreAllARunDoes) {
   const std::vector<std::pair<std::string, std::string>> requests = {
-      {"--help", kHelp},
-      {"-h", kHelp},
-      {"/?", kHelp},
-      {"--version", "topas2brisal " + std::string(kToolVersion) + "\r\n"},
+      {"--help", test_support::system_lines(topas2brisal::help_lines())},
+      {"-h", test_support::system_lines(topas2brisal::help_lines())},
+      {"/?", test_support::system_lines(topas2brisal::help_lines())},
+      {"--version", "topas2brisal " + std::string(kToolVersion) + test_support::system_line_end()},
   };
   for (const auto& [argument, out] : requests) {
     SCOPED_TRACE(argument);

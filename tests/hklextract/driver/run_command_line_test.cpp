@@ -1,6 +1,8 @@
 // The command line of the built hklextract: --help, -h or /? as the only argument shows the
 // help, --version the version, each on standard output with status 0, nothing read and no file
-// touched; any other arguments are ignored, and the dialogue runs as ever.
+// touched, its lines ended as the system ends them. Up to three other arguments answer the
+// questions of the dialogue in order, as if typed; more, or one that begins with "-", is the
+// usage line before anything else.
 
 #include <string>
 #include <string_view>
@@ -17,16 +19,19 @@ namespace {
 using test_support::Entries;
 using test_support::RunResult;
 
-// The help as the tool must write it: its lines, each ended with CR LF.
+// The help with its lines ended by CR LF, to check the width of its lines.
 const std::string kHelp = [] {
   std::string help;
   for (const std::string_view line : hkl::help_lines()) help += std::string(line) + "\r\n";
   return help;
 }();
 
+const std::string kUsage = "usage: hklextract [TOPAS_file [HKL_file [letter]]]\r\n";
+
 RunResult run_with(HklextractRun& run, const std::vector<std::string>& arguments,
-                   test_support::Console console = test_support::Console::kPiped) {
-  return test_support::run_program(test_support::hklextract_path(), arguments, kStandardDialogue,
+                   test_support::Console console = test_support::Console::kPiped,
+                   std::string_view dialogue = kStandardDialogue) {
+  return test_support::run_program(test_support::hklextract_path(), arguments, dialogue,
                                    run.folder().path(), test_support::FileAccess::kInherited,
                                    console);
 }
@@ -36,19 +41,20 @@ RunResult run_with(HklextractRun& run, const std::vector<std::string>& arguments
 TEST(CommandLine, TheHelpFitsTheConsoleAndCoversTheTool) {
   const std::string& help = kHelp;
   test_support::expect_console_lines(help, 80);
-  for (const char* text : {"Usage: hklextract", "TOPAS output", "parameter_input.asc",
-                           "advanced.asc", "9, 24, 29, 38, 39, 43, 59, 64", "README",
-                           "--version"}) {
+  for (const char* text : {"Usage: hklextract [TOPAS_file [HKL_file [letter]]]", "TOPAS output",
+                           "hklextract run.out run.hkl o", "ANSI", "UTF-16",
+                           "parameter_input.asc", "advanced.asc", "9, 24, 29, 38, 39, 43, 59, 64",
+                           "README", "--version"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
 }
 
 TEST(CommandLine, HelpAndVersionAreAllARunDoes) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> requests = {
-      {{"--help"}, kHelp},
-      {{"-h"}, kHelp},
-      {{"/?"}, kHelp},
-      {{"--version"}, "hklextract " + std::string(kToolVersion) + "\r\n"},
+      {{"--help"}, test_support::system_lines(hkl::help_lines())},
+      {{"-h"}, test_support::system_lines(hkl::help_lines())},
+      {{"/?"}, test_support::system_lines(hkl::help_lines())},
+      {{"--version"}, "hklextract " + std::string(kToolVersion) + test_support::system_line_end()},
   };
   for (const auto& [arguments, out] : requests) {
     SCOPED_TRACE(arguments.front());
@@ -73,11 +79,96 @@ TEST(CommandLine, HelpThatCannotBeWrittenIsTheConsoleOutputFailure) {
   EXPECT_EQ(run.folder().entries(), Entries{});
 }
 
-// Anything else on the command line is ignored: the full run of the standard dialogue.
-TEST(CommandLine, OtherArgumentsAreIgnoredAsEver) {
+// Arguments answer the questions in order, each as a typed answer: the console shows it after
+// its prompt, blanks around a name are dropped for opening, one pair of quotes is dropped, a
+// letter counts by its first character; the questions left, and the question again after a
+// refused letter, read the console.
+TEST(CommandLine, ArgumentsAnswerTheQuestionsInOrder) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string dialogue;  // what standard input holds
+    std::string out;
+    std::string reflection_name;
+    char letter;
+  };
+  const std::string topas_echo = first_prompt() + "topas.out\r\n";
+  const std::string menu = crystal_system_menu();
+  const std::vector<Case> cases = {
+      {{"topas.out", "out.hkl", "o"}, "", topas_echo + second_prompt() + "out.hkl\r\n" + menu +
+                                              "o\r\n", "out.hkl", 'o'},
+      {{"topas.out", "out.hkl"}, "b\n", topas_echo + second_prompt() + "out.hkl\r\n" + menu,
+       "out.hkl", 'b'},
+      {{"topas.out"}, "run.hkl\nc\n", topas_echo + second_prompt() + menu, "run.hkl", 'c'},
+      {{"topas.out", "out.hkl", "z"}, "xenon\n",
+       topas_echo + second_prompt() + "out.hkl\r\n" + menu + "z\r\n" + refusal_line(), "out.hkl",
+       'x'},
+      {{"topas.out", "out.hkl", ""}, "d\n",
+       topas_echo + second_prompt() + "out.hkl\r\n" + menu + "\r\n" + refusal_line(), "out.hkl",
+       'd'},
+      {{"  topas.out ", "\"my run.hkl\"", "hexagonal"}, "",
+       first_prompt() + "  topas.out \r\n" + second_prompt() + "\"my run.hkl\"\r\n" + menu +
+           "hexagonal\r\n",
+       "my run.hkl", 'h'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    HklextractRun run;
+    const std::string topas_output = join(standard::lines());
+    run.write("topas.out", topas_output);
+    const RunResult result =
+        run_with(run, c.arguments, test_support::Console::kPiped, c.dialogue);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    const Entries expected = {
+        {"topas.out", topas_output},
+        {c.reflection_name, standard::records()},
+        {"parameter_input.asc", expected_parameter_input(c.reflection_name, c.letter)},
+        {"advanced.asc", standard_advanced()},
+    };
+    EXPECT_EQ(run.folder().entries(), expected);
+  }
+}
+
+// With the questions all answered, the console is not read: an answer the dialogue still
+// waited for would show as the end of the input (code 24).
+TEST(CommandLine, ThreeArgumentsLeaveTheConsoleUnread) {
+  HklextractRun run;
+  const std::string topas_output = join(standard::lines());
+  run.write("topas.out", topas_output);
+  const RunResult result = run_with(run, {"topas.out", "out.hkl", "t"},
+                                    test_support::Console::kUnreadableInput);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", 't'));
+}
+
+// A refused letter on the command line asks the console next, which then ends early as ever.
+TEST(CommandLine, ARefusedLetterThenTheEndOfInputIsTheConsoleReport) {
+  HklextractRun run;
+  run.write("topas.out", join(standard::lines()));
+  const RunResult result =
+      run_with(run, {"topas.out", "out.hkl", "q"}, test_support::Console::kPiped, "");
+  EXPECT_EQ(result.exit_status, 24);
+  EXPECT_EQ(result.out, first_prompt() + "topas.out\r\n" + second_prompt() + "out.hkl\r\n" +
+                            crystal_system_menu() + "q\r\n" + refusal_line());
+  EXPECT_EQ(result.err, report_line(24, "end-of-file during read", -4, "CONIN$"));
+}
+
+// More than three arguments, or one that begins with "-" (not the help or version alone), is
+// the usage line on standard error before any prompt, with nothing read or touched.
+TEST(CommandLine, OptionsAndTooManyArgumentsAreTheUsageLine) {
   const std::vector<std::vector<std::string>> argument_lists = {
-      {"--help", "extra"}, {"--version", "--help"}, {"--HELP"}, {"-help"}, {"-H"},
-      {"/h"},              {"help"},                {"-v"},     {"--versions"}, {"topas.out"},
+      {"topas.out", "out.hkl", "o", "extra"},
+      {"--verison"},
+      {"--HELP"},
+      {"-H"},
+      {"-v"},
+      {"-"},
+      {"--help", "extra"},
+      {"--version", "--help"},
+      {"topas.out", "-o"},
+      {"topas.out", "out.hkl", "-"},
   };
   for (const auto& arguments : argument_lists) {
     SCOPED_TRACE(testing::PrintToString(arguments));
@@ -85,17 +176,23 @@ TEST(CommandLine, OtherArgumentsAreIgnoredAsEver) {
     const std::string topas_output = join(standard::lines());
     run.write("topas.out", topas_output);
     const RunResult result = run_with(run, arguments);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-    EXPECT_EQ(result.err, "");
-    const Entries expected = {
-        {"topas.out", topas_output},
-        {"out.hkl", standard::records()},
-        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-        {"advanced.asc", standard_advanced()},
-    };
-    EXPECT_EQ(run.folder().entries(), expected);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, kUsage);
+    EXPECT_EQ(run.folder().entries(), (Entries{{"topas.out", topas_output}}));
   }
+}
+
+// Without arguments the dialogue is the console's alone, as ever.
+TEST(CommandLine, WithoutArgumentsTheConsoleAnswers) {
+  HklextractRun run;
+  const std::string topas_output = join(standard::lines());
+  run.write("topas.out", topas_output);
+  const RunResult result = run_with(run, {});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.file("out.hkl"), standard::records());
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#include "dialogue_answers.h"
+
+#include "console_input.h"
+#include "io/output_file.h"
+
+namespace hkl {
+
+void read_answer(DialogueAnswers& answers, std::string& answer) {
+  if (answers.from_command_line.empty()) {
+    read_console_line(answer);
+    return;
+  }
+  answer = answers.from_command_line.front();
+  answers.from_command_line = answers.from_command_line.subspan(1);
+  write_bytes(console_output(), answer + std::string(kLineEnd));
+}
+
+}  // namespace hkl
