@@ -78,16 +78,11 @@ function writtenFiles(FS, pickedName) {
   return names.map((name) => ({ name, bytes: FS.readFile(`${kWorkFolder}/${name}`) }));
 }
 
-// The command line of a run, as the console tools take it.
+// The command line of a run, as the console tools take it: hklextract gets its three answers
+// as arguments, and standard input stays empty.
 function commandLine(request) {
   if (request.tool === 'topas2brisal') return [request.file.name, request.outName];
-  return [];
-}
-
-// Standard input of a run: hklextract's three answers, one line each.
-function standardInput(request) {
-  if (request.tool === 'topas2brisal') return new Uint8Array(0);
-  return new TextEncoder().encode(`${request.file.name}\n${request.hklName}\n${request.letter}\n`);
+  return [request.file.name, request.hklName, request.letter];
 }
 
 async function runTool(request) {
@@ -105,10 +100,8 @@ async function runTool(request) {
   const reader = slicedReader(request.file, (pass, position, size) => {
     postMessage({ type: 'progress', pass, position, size });
   });
-  const input = standardInput(request);
-  let inputRead = 0;
   const module = await factory({
-    stdin: () => (inputRead < input.length ? input[inputRead++] : null),
+    stdin: () => null,
     stdout: consoleByte('out'),
     stderr: consoleByte('err'),
     onExit: (status) => { exitStatus = status; },

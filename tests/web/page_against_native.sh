@@ -5,8 +5,8 @@
 #
 # makes the case's input from SOURCE (a file, copied, or "generate:N" for a generated output of
 # N reflections) with the sed program EDIT (empty: unchanged), under the name of the first
-# argument, in two fresh folders; runs the native tool there (hklextract with the three answers
-# on standard input), and the page through web/test/drive.mjs in the other; then compares the
+# argument, in two fresh folders; runs the native tool there with the arguments (standard input
+# empty), and the page through web/test/drive.mjs in the other; then compares the
 # console text, the exit status and every file written, byte for byte. The zip the page saves
 # must hold exactly the files written. Environment: TOPAS2BRISAL, HKLEXTRACT (the native tools),
 # GENERATOR (bench/generate_topas_output), PAGE (the page), DRIVE (web/test/drive.mjs, whose
@@ -42,7 +42,7 @@ status=0
 if [[ $tool == topas2brisal ]]; then
   (cd "$native" && "$TOPAS2BRISAL" "$@" >console.txt 2>&1) || status=$?
 else
-  (cd "$native" && printf '%s\n%s\n%s\n' "$@" | "$HKLEXTRACT" >console.txt 2>&1) || status=$?
+  (cd "$native" && "$HKLEXTRACT" "$@" </dev/null >console.txt 2>&1) || status=$?
 fi
 echo "$status" >"$native/status"
 
