@@ -9,7 +9,8 @@
 // console.txt (the console text shown) and status (the exit status shown, or the reason the run
 // stopped). out_file, when given, must be the name the page gives the copy (in_file with _named
 // before its extension). SCREENSHOT=file.png in the environment saves a picture of the page
-// after the run. Exit status 0 when the page was worked through, 2 when it could not be.
+// after the run; ELAPSED=file writes there the seconds from the click on the run button to the
+// end of the run shown. Exit status 0 when the page was worked through, 2 when it could not be.
 
 import { mkdtemp, readdir, rename, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -92,8 +93,11 @@ try {
     await page.select('#hkl-letter', letter);
   }
 
+  const started = process.hrtime.bigint();
   await page.click(ids.run);
   await page.waitForSelector(`${ids.status}[data-finished="1"]`, { timeout: kRunTimeout });
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  if (process.env.ELAPSED) await writeFile(process.env.ELAPSED, `${seconds.toFixed(3)}\n`);
 
   const shown = await page.$eval(ids.console, (element) => element.textContent);
   await writeFile(path.join(workdir, 'console.txt'), shown);
@@ -109,8 +113,8 @@ try {
       if (Date.now() > deadline) fail('a download did not finish');
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
-    const started = startedDownloads[before];
-    if (finishedDownloads.get(started.guid) !== 'completed') fail(`the download of ${started.suggestedFilename} was cancelled`);
+    const download = startedDownloads[before];
+    if (finishedDownloads.get(download.guid) !== 'completed') fail(`the download of ${download.suggestedFilename} was cancelled`);
   }
   for (const name of await readdir(downloads)) {
     await rename(path.join(downloads, name), path.join(workdir, name));
