@@ -1,5 +1,6 @@
 # Puts the page together into one HTML file: the style, the page's script, and the worker's
-# script (both tools' Emscripten modules, their WebAssembly inside, and web/worker.js) as a text
+# script (both tools' Emscripten modules, their WebAssembly inside, web/list_angles.js and
+# web/worker.js) as a text
 # block from which the page starts its workers. Nothing is left to fetch.
 # Run as: cmake -D SOURCE_DIR=... -D TOPAS2BRISAL_JS=... -D HKLEXTRACT_JS=... -D VERSION=...
 #               -D PAGE=... -P assemble_page.cmake
@@ -38,11 +39,12 @@ read_source(${SOURCE_DIR}/plot.js plot_js)
 read_source(${SOURCE_DIR}/page.js page_js)
 read_source(${TOPAS2BRISAL_JS} topas2brisal_js)
 read_source(${HKLEXTRACT_JS} hklextract_js)
+read_source(${SOURCE_DIR}/list_angles.js list_angles_js)
 read_source(${SOURCE_DIR}/worker.js worker_js)
 
 string(REPLACE "@CRYSTAL_SYSTEMS@" "[\n  ${systems},\n]" page_js "${page_js}")
 string(REPLACE "@PAGE_CSS@" "${css}" page "${page}")
-string(REPLACE "@WORKER_SOURCE@" "${topas2brisal_js}\n${hklextract_js}\n${worker_js}" page "${page}")
+string(REPLACE "@WORKER_SOURCE@" "${topas2brisal_js}\n${hklextract_js}\n${list_angles_js}\n${worker_js}" page "${page}")
 string(REPLACE "@PAGE_JS@" "${zip_js}\n${plot_js}\n${page_js}" page "${page}")
 string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
 file(WRITE ${PAGE} "${page}")

@@ -232,7 +232,7 @@ function setUpExtraction() {
     const reflectionFile = result.files.find((file) => !file.name.endsWith('.asc'));
     if (result.status === 0 && reflectionFile && reflectionFile.bytes.length > 0) {
       overview.hidden = false;
-      await showOverview(picked, reflectionFile.bytes);
+      showOverview(reflectionFile.bytes, result.angles);
     }
     markFinished(status);
     run.disabled = false;

@@ -1,6 +1,7 @@
 // The overview of a run that wrote records: the intensities with their esds against 2θ, and
 // under them the correlations of each reflection with the next ones as a band of colours, with
 // the counts of what marks a bad extraction. For the eye only: the saved files are the tool's.
+// The 2θ come from the worker (list_angles.js).
 
 'use strict';
 
@@ -12,8 +13,6 @@ const kRecordLayout = { intensity: [15, 27], esd: [27, 39], correlations: 46, co
 // the downstream program's default cutoff (advanced.asc) counts a pair.
 const kEsdCap = 99999;
 const kStrongCorrelation = 40;
-// The TOPAS output is searched for the reflection list in slices of this size.
-const kSearchSlice = 4 << 20;
 
 function parseRecords(bytes) {
   const text = new TextDecoder('latin1').decode(bytes);
@@ -29,58 +28,6 @@ function parseRecords(bytes) {
     records.push({ intensity: field(kRecordLayout.intensity), esd: field(kRecordLayout.esd), correlations });
   }
   return records;
-}
-
-// The text of a line before its comment: a ' starts one, outside double-quoted text.
-function beforeComment(line) {
-  let quoted = false;
-  for (let i = 0; i < line.length; i += 1) {
-    if (line[i] === '"') quoted = !quoted;
-    else if (line[i] === "'" && !quoted) return line.slice(0, i);
-  }
-  return line;
-}
-
-// The 2θ of the first `count` reflections of the list after "load hkl_m_d_th2 I" (h k l m d 2θ),
-// read from the TOPAS output in slices; null when the list cannot be read so.
-async function listAngles(file, count) {
-  const decoder = new TextDecoder('latin1');
-  const angles = [];
-  let carry = '';
-  let inList = false;
-  let afterKeyword = 0;
-  for (let start = 0; start < file.size; start += kSearchSlice) {
-    const text = carry + decoder.decode(await file.slice(start, start + kSearchSlice).arrayBuffer());
-    let lineStart = 0;
-    if (!inList) {
-      // Most of a large output is the matrix: only the slices that hold the keyword are split.
-      const found = text.indexOf('load hkl_m_d_th2 I');
-      if (found < 0) {
-        carry = text.slice(-64);
-        continue;
-      }
-      lineStart = text.lastIndexOf('\n', found) + 1;
-    }
-    const lines = text.slice(lineStart).split('\n');
-    carry = lines.pop();
-    for (const line of lines) {
-      if (!inList) {
-        if (beforeComment(line).includes('load hkl_m_d_th2 I')) {
-          inList = true;
-          afterKeyword = 0;
-        }
-        continue;
-      }
-      afterKeyword += 1;
-      if (afterKeyword === 1) continue;  // the "{"
-      if (!line.includes('INT')) return angles.length > 0 ? angles : null;
-      const angle = Number(line.trim().split(/\s+/)[5]);
-      if (!Number.isFinite(angle)) return null;
-      angles.push(angle);
-      if (angles.length === count) return angles;
-    }
-  }
-  return angles.length > 0 ? angles : null;
 }
 
 // Blue for a negative correlation, red for a positive one, white for none.
@@ -217,11 +164,11 @@ function showCounts(element, records, counts) {
   ].join(' · ');
 }
 
-async function showOverview(topasFile, reflectionBytes) {
+// angles: the 2θ of each record, read by the worker from the reflection list, or null.
+function showOverview(reflectionBytes, angles) {
   const records = parseRecords(reflectionBytes);
   const counts = countsOf(records);
   showCounts(document.getElementById('hkl-counts'), records, counts);
-  const angles = await listAngles(topasFile, records.length);
   const usable = angles && angles.length === records.length ? angles : null;
   drawOverview(document.getElementById('hkl-plot'), records, usable);
   document.getElementById('hkl-legend').textContent =
