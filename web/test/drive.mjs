@@ -9,7 +9,8 @@
 // console.txt (the console text shown) and status (the exit status shown, or the reason the run
 // stopped). out_file, when given, must be the name the page gives the copy (in_file with _named
 // before its extension). SCREENSHOT=file.png in the environment saves a picture of the page
-// after the run; ELAPSED=file writes there the seconds from the click on the run button to the
+// after the run; DROP=1 drops the file on the tool's drop zone instead of picking it;
+// ELAPSED=file writes there the seconds from the click on the run button to the
 // end of the run shown. Exit status 0 when the page was worked through, 2 when it could not be.
 
 import { mkdtemp, readdir, rename, rm, writeFile } from 'node:fs/promises';
@@ -43,8 +44,8 @@ if (tool === 'topas2brisal' && (answers.length < 1 || answers.length > 2)) {
 if (tool === 'hklextract' && answers.length !== 3) usage('hklextract takes TOPAS_file HKL_file letter');
 
 const ids = tool === 'topas2brisal'
-  ? { file: '#t2b-file', run: '#t2b-run', status: '#t2b-status', console: '#t2b-console', saves: '#t2b-saves' }
-  : { file: '#hkl-file', run: '#hkl-run', status: '#hkl-status', console: '#hkl-console', saves: '#hkl-saves' };
+  ? { file: '#t2b-file', drop: '#t2b-drop', run: '#t2b-run', status: '#t2b-status', console: '#t2b-console', saves: '#t2b-saves' }
+  : { file: '#hkl-file', drop: '#hkl-drop', run: '#hkl-run', status: '#hkl-status', console: '#hkl-console', saves: '#hkl-saves' };
 
 // Downloads go to a folder of their own first (the browser renames a file whose name is taken)
 // and are then moved into WORKDIR.
@@ -73,7 +74,28 @@ try {
   await page.goto(pathToFileURL(path.resolve(pagePath)).href, { waitUntil: 'load' });
 
   const picker = await page.$(ids.file);
-  await picker.uploadFile(path.resolve(workdir, answers[0]));
+  if (process.env.DROP) {
+    // Dropped on the drop zone instead: the file is taken from the disk through a picker of the
+    // driver's own, then dropped as a file dragged from a file manager would be.
+    const own = await page.evaluateHandle(() => {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.hidden = true;
+      document.body.append(input);
+      return input;
+    });
+    await own.uploadFile(path.resolve(workdir, answers[0]));
+    await page.evaluate((input, zone) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(input.files[0]);
+      const target = document.querySelector(zone);
+      target.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      target.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      input.remove();
+    }, own, ids.drop);
+  } else {
+    await picker.uploadFile(path.resolve(workdir, answers[0]));
+  }
 
   if (tool === 'topas2brisal' && answers.length === 2) {
     const offered = await page.evaluate((name) => namedCopyName(name), path.basename(answers[0]));
@@ -93,6 +115,7 @@ try {
     await page.select('#hkl-letter', letter);
   }
 
+  if (await page.$eval(ids.run, (button) => button.disabled)) fail('the page took no file');
   const started = process.hrtime.bigint();
   await page.click(ids.run);
   await page.waitForSelector(`${ids.status}[data-finished="1"]`, { timeout: kRunTimeout });
