@@ -27,6 +27,7 @@ ensure_web_prerequisites() {
   ensure_programs em++:emscripten chromium:chromium node:nodejs npm:npm
   if [ ! -d /usr/share/nodejs/acorn ]; then
     echo "installing node-acorn"
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends node-acorn >/dev/null
   fi
   (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
