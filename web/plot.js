@@ -61,13 +61,11 @@ function drawOverview(canvas, records, angles) {
   const xs = angles || records.map((_, i) => i + 1);
   const xMin = smallest(xs);
   const xMax = largest(xs) === xMin ? xMin + 1 : largest(xs);
-  // The scale is that of the reflections whose esd is below the cap: a capped esd would flatten
-  // all the others, and its bar runs off the plot instead.
-  const scaled = records.filter((r) => r.esd < kEsdCap && Number.isFinite(r.intensity + r.esd));
-  const tops = scaled.map((r) => r.intensity + r.esd);
-  const bottoms = scaled.map((r) => r.intensity - r.esd);
-  const yMax = Math.max(1, largest(tops));
-  const yMin = Math.min(0, smallest(bottoms));
+  // The scale is that of the intensities, so that the pattern shows whatever the esds: an esd
+  // bar that runs off the plot is one larger than the strongest intensities.
+  const intensities = records.map((r) => r.intensity).filter(Number.isFinite);
+  const yMax = Math.max(1, largest(intensities)) * 1.1;
+  const yMin = Math.min(0, smallest(intensities)) * 1.1;
   const x = (value) => margin.left + ((value - xMin) / (xMax - xMin)) * (width - margin.left - margin.right);
   const y = (value) => plotBottom - ((value - yMin) / (yMax - yMin)) * (plotBottom - margin.top);
 
