@@ -9,7 +9,7 @@
 # empty), and the page through web/test/drive.mjs in the other; then compares the
 # console text, the exit status and every file written, byte for byte. The zip the page saves
 # must hold exactly the files written. Environment: TOPAS2BRISAL, HKLEXTRACT (the native tools),
-# GENERATOR (bench/generate_topas_output), PAGE (the page), DRIVE (web/test/drive.mjs, whose
+# GENERATOR (bench/generate_topas_output), PAGE (the page; SERVED=1: served over http), DRIVE (web/test/drive.mjs, whose
 # node_modules `npm ci` in web/test installs).
 set -euo pipefail
 
@@ -46,7 +46,22 @@ else
 fi
 echo "$status" >"$native/status"
 
-node "$DRIVE" "$PAGE" "$tool" "$page" "$@"
+# SERVED=1: the page comes from a web server on this machine rather than from the disk.
+address=$PAGE
+if [[ ${SERVED:-} == 1 ]]; then
+  python3 -u -m http.server --bind 127.0.0.1 0 --directory "$(dirname "$PAGE")" \
+    >"$case_dir/server.log" 2>&1 &
+  server=$!
+  trap 'kill "$server"' EXIT
+  for _ in $(seq 100); do
+    port=$(grep -o 'port [0-9]*' "$case_dir/server.log" | grep -o '[0-9]*' || true)
+    [[ -n $port ]] && break
+    sleep 0.1
+  done
+  [[ -n $port ]] || { echo "the web server did not start"; exit 1; }
+  address="http://127.0.0.1:$port/$(basename "$PAGE")"
+fi
+node "$DRIVE" "$address" "$tool" "$page" "$@"
 
 failed=0
 # The page runs in its folder /work: the full paths of the reports name it there.

@@ -3,7 +3,7 @@
 //   node drive.mjs PAGE topas2brisal WORKDIR in_file [out_file]
 //   node drive.mjs PAGE hklextract WORKDIR TOPAS_file HKL_file letter
 //
-// opens PAGE from the disk (file://), puts the file of WORKDIR that the arguments name into the
+// opens PAGE from the disk (file://; or from the server an http:// or https:// PAGE names), puts the file of WORKDIR that the arguments name into the
 // tool's picker, fills in the other answers (the reflection file name, the crystal system), runs,
 // and saves every file the page offers, each through its own button, into WORKDIR, with
 // console.txt (the console text shown) and status (the exit status shown, or the reason the run
@@ -70,8 +70,25 @@ try {
   const page = await browser.newPage();
   const pageErrors = [];
   page.on('pageerror', (error) => pageErrors.push(String(error)));
+  // The page needs nothing but itself: every other request, of the page or of its workers, is
+  // a fault (blob: and data: addresses are made inside the page).
+  const fetched = [];
+  const noteRequest = (request) => {
+    if (!/^(blob|data):/.test(request.url())) fetched.push(request.url());
+  };
+  page.on('request', noteRequest);
+  browser.on('targetcreated', async (target) => {
+    if (target.type() !== 'worker') return;
+    const session = await target.createCDPSession().catch(() => null);
+    if (!session) return;
+    session.on('Network.requestWillBeSent', (event) => {
+      if (!/^(blob|data):/.test(event.request.url)) fetched.push(event.request.url);
+    });
+    await session.send('Network.enable').catch(() => {});
+  });
   await page.setViewport({ width: 1180, height: 900 });
-  await page.goto(pathToFileURL(path.resolve(pagePath)).href, { waitUntil: 'load' });
+  const address = /^https?:\/\//.test(pagePath) ? pagePath : pathToFileURL(path.resolve(pagePath)).href;
+  await page.goto(address, { waitUntil: 'load' });
 
   const picker = await page.$(ids.file);
   if (process.env.DROP) {
@@ -143,6 +160,8 @@ try {
     await rename(path.join(downloads, name), path.join(workdir, name));
   }
   if (process.env.SCREENSHOT) await page.screenshot({ path: process.env.SCREENSHOT, fullPage: true });
+  const others = fetched.filter((url) => url !== address);
+  if (others.length > 0) fail(`the page fetched ${others.join(', ')}`);
   if (pageErrors.length > 0) fail(`the page reported errors: ${pageErrors.join('; ')}`);
 } catch (error) {
   console.error(`drive.mjs: ${error instanceof DriveError ? error.message : error.stack}`);
