@@ -11,7 +11,8 @@
 #   * page: the time from the click on the run button until the run is shown (drive.mjs), and
 #     the peak memory of the browser while the page is worked: the sum over all of Chromium's
 #     processes of their proportional set size (PSS, so that what they share counts once),
-#     sampled every 50 ms from the start of the browser to its end;
+#     sampled every 50 ms from the start of the browser to its end; and the longest task of the
+#     page's own thread during the run (how long the page did not answer);
 # and writes the table to standard output (BENCH_RECORD=1: also to bench/results/web.txt).
 # The figures are reported, never judged: this is not a test.
 set -euo pipefail
@@ -43,7 +44,7 @@ tree_pss() {
   echo "${total:-0}"
 }
 
-# Runs drive.mjs in folder $1 on the answers after it; prints "seconds peak_MiB".
+# Runs drive.mjs in folder $1 on the answers after it; prints "seconds longest_task_ms peak_MiB".
 page_run() {
   local folder=$1
   shift
@@ -66,17 +67,20 @@ native_run() {
 }
 
 report() {
-  printf '%8s %9s %10s %11s %10s %11s\n' "$@"
+  printf '%8s %9s %10s %11s %10s %11s %11s\n' "$@"
 }
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
 {
-  echo "hklextract: $hklextract (native, as built) and $page in headless Chromium ($(/usr/bin/chromium --version 2>/dev/null | head -n 1))"
+  echo "hklextract: ${hklextract#"$root/"} (native, as built) and ${page#"$root/"} in headless Chromium"
+  echo "browser: $(/usr/bin/chromium --version 2>/dev/null | head -n 1)"
   echo "machine: $(nproc) cores; measured $(date -u +%Y-%m-%d); one run each, the file in the page cache"
-  echo "page s: click on the run button until the run is shown; page MiB: peak PSS of all the browser's processes"
+  echo "native s, MiB: wall time and peak resident memory (GNU time); page s: click on the run button"
+  echo "until the run is shown; page MiB: peak PSS of all the browser's processes; longest ms: the"
+  echo "longest task of the page's thread during the run (0: none over 50 ms)"
   echo
-  report N "file MB" "native s" "native MiB" "page s" "page MiB"
+  report N "file MB" "native s" "native MiB" "page s" "page MiB" "longest ms"
   for n in example $sizes; do
     folder="$scratch/$n"
     mkdir -p "$folder"
@@ -90,9 +94,9 @@ mkdir -p "$scratch"
     page_run "$folder" run.out run.hkl d >"$folder/page"
     cmp "$folder/native.hkl" "$folder/run.hkl"
     read -r native_s native_mib <"$folder/native"
-    read -r page_s page_mib <"$folder/page"
-    size_mb=$(awk -v b="$(stat -c %s "$folder/run.out")" 'BEGIN { printf "%.1f", b / 1e6 }')
-    report "$n" "$size_mb" "$native_s" "$native_mib" "$page_s" "$page_mib"
+    read -r page_s longest_ms page_mib <"$folder/page"
+    size_mb=$(awk -v b="$(stat -c %s "$folder/run.out")" 'BEGIN { printf "%.3f", b / 1e6 }')
+    report "$n" "$size_mb" "$native_s" "$native_mib" "$page_s" "$page_mib" "$longest_ms"
     rm -f "$folder/run.out"
   done
 } | tee "$scratch/web.txt"

@@ -31,11 +31,9 @@ function parseRecords(bytes) {
 }
 
 // Blue for a negative correlation, red for a positive one, white for none.
-function correlationColour(value) {
-  if (!Number.isFinite(value)) return '#888';
-  const strength = Math.min(1, Math.abs(value) / 100);
-  const fade = Math.round(255 * (1 - strength));
-  return value < 0 ? `rgb(${fade},${fade},255)` : `rgb(255,${fade},${fade})`;
+function correlationRgb(value) {
+  const fade = Math.round(255 * (1 - Math.min(1, Math.abs(value) / 100)));
+  return value < 0 ? [fade, fade, 255] : [255, fade, fade];
 }
 
 // The extremes of a list of any length (a spread into Math.max has a limit on its arguments).
@@ -95,36 +93,59 @@ function drawOverview(canvas, records, angles) {
   context.restore();
 
   // Each reflection: its esd as a bar, its intensity as a point; red where the esd is at the
-  // cap, orange where the intensity is zero.
+  // cap, orange where the intensity is zero. One path for each colour, whatever the number of
+  // reflections.
+  const colours = ['#1f5f9e', '#d9822b', '#b3261e'];
+  const bars = colours.map(() => new Path2D());
+  const points = colours.map(() => new Path2D());
   records.forEach((record, i) => {
     const px = x(xs[i]);
-    const capped = record.esd >= kEsdCap;
-    const zero = record.intensity === 0;
-    const colour = capped ? '#b3261e' : zero ? '#d9822b' : '#1f5f9e';
-    context.strokeStyle = colour;
-    context.fillStyle = colour;
+    const kind = record.esd >= kEsdCap ? 2 : record.intensity === 0 ? 1 : 0;
     if (Number.isFinite(record.esd) && Number.isFinite(record.intensity)) {
-      context.beginPath();
-      context.moveTo(px, y(Math.max(yMin, record.intensity - record.esd)));
-      context.lineTo(px, y(Math.min(yMax, record.intensity + record.esd)));
-      context.stroke();
+      bars[kind].moveTo(px, y(Math.max(yMin, record.intensity - record.esd)));
+      bars[kind].lineTo(px, y(Math.min(yMax, record.intensity + record.esd)));
     }
     const py = Number.isFinite(record.intensity) ? y(record.intensity) : margin.top;
-    context.fillRect(px - 1.5, py - 1.5, 3, 3);
+    points[kind].rect(px - 1.5, py - 1.5, 3, 3);
+  });
+  colours.forEach((colour, kind) => {
+    context.strokeStyle = colour;
+    context.fillStyle = colour;
+    context.stroke(bars[kind]);
+    context.fill(points[kind]);
   });
 
-  // The band: one column per reflection, one row per following reflection (the next at the top).
+  // The band: a row for each following reflection (the next at the top), the columns at the
+  // reflections' 2θ; where several reflections share a pixel, the correlation farthest from zero
+  // shows, so that a strong one is never hidden.
   const bandTop = plotBottom + axisGap;
   const rowHeight = bandHeight / bandRows;
+  const bandLeft = Math.round(margin.left);
+  const bandWidth = Math.round(width - margin.right) - bandLeft;
+  const strongest = new Float64Array(bandWidth * bandRows);
   records.forEach((record, i) => {
-    const left = x(xs[i]);
-    const right = i + 1 < records.length ? x(xs[i + 1]) : left + 2;
-    const columnWidth = Math.max(1, right - left);
-    record.correlations.forEach((value, row) => {
-      context.fillStyle = correlationColour(value);
-      context.fillRect(left, bandTop + row * rowHeight, columnWidth, rowHeight);
-    });
+    const left = Math.floor(x(xs[i])) - bandLeft;
+    const right = i + 1 < records.length ? Math.floor(x(xs[i + 1])) - bandLeft : left + 1;
+    for (let column = Math.max(0, left); column < Math.min(bandWidth, Math.max(right, left + 1)); column += 1) {
+      record.correlations.forEach((value, row) => {
+        const cell = row * bandWidth + column;
+        if (Number.isFinite(value) && Math.abs(value) > Math.abs(strongest[cell])) strongest[cell] = value;
+      });
+    }
   });
+  const band = context.createImageData(bandWidth, Math.round(bandHeight));
+  for (let py = 0; py < band.height; py += 1) {
+    const row = Math.min(bandRows - 1, Math.floor(py / rowHeight));
+    for (let column = 0; column < bandWidth; column += 1) {
+      const [red, green, blue] = correlationRgb(strongest[row * bandWidth + column]);
+      const at = (py * bandWidth + column) * 4;
+      band.data[at] = red;
+      band.data[at + 1] = green;
+      band.data[at + 2] = blue;
+      band.data[at + 3] = 255;
+    }
+  }
+  context.putImageData(band, bandLeft, Math.round(bandTop));
   context.strokeStyle = '#9aa4ae';
   context.strokeRect(margin.left, bandTop, width - margin.left - margin.right, bandHeight);
 

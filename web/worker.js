@@ -37,7 +37,8 @@ function bringOnYoungCollection() {
 
 // Reads of the picked file, in slices of the File, never the whole. A read that goes back to the
 // start of the file begins a new pass of the tool; the first pass shows its slices to `finder`.
-function slicedReader(file, finder, reportProgress) {
+// A read the browser refuses is an input/output error of the module's file system (ErrnoError).
+function slicedReader(file, finder, reportProgress, ErrnoError) {
   const reader = new FileReaderSync();
   const storage = new Uint8Array(kSliceBytes + kSliceOverlap);
   let slice = storage.subarray(0, 0);
@@ -65,7 +66,7 @@ function slicedReader(file, finder, reportProgress) {
           load(position);
         } catch (error) {
           // The browser refuses to read a file that was changed or removed after it was picked.
-          throw new stream.node.FS_ErrnoError(kErrnoIo);
+          throw new ErrnoError(kErrnoIo);
         }
       }
       const from = position - sliceStart;
@@ -86,7 +87,7 @@ function slicedReader(file, finder, reportProgress) {
 }
 
 // Puts the picked file into the working folder: a file of the module's memory file system whose
-// reads are slices of the File and which cannot be written.
+// reads are those of `reader` and which cannot be written.
 function placePickedFile(FS, file, reader) {
   FS.mkdir(kWorkFolder);
   FS.chdir(kWorkFolder);
@@ -94,7 +95,6 @@ function placePickedFile(FS, file, reader) {
   const node = FS.lookupPath(`${kWorkFolder}/${file.name}`).node;
   node.usedBytes = file.size;
   node.timestamp = file.lastModified;
-  node.FS_ErrnoError = FS.ErrnoError;
   node.stream_ops = Object.assign({}, node.stream_ops, {
     read: reader.read,
     write() { throw new FS.ErrnoError(kErrnoIo); },
@@ -146,10 +146,6 @@ async function runTool(request) {
     else consolePieces.push({ stream, bytes: [code & 0xff] });
   };
   let exitStatus = null;
-  const finder = keywordFinder();
-  const reader = slicedReader(request.file, finder, (pass, position, size) => {
-    postMessage({ type: 'progress', pass, position, size });
-  });
   const module = await factory({
     stdin: () => null,
     stdout: consoleByte('out'),
@@ -157,6 +153,10 @@ async function runTool(request) {
     onExit: (status) => { exitStatus = status; },
     quit: (status, toThrow) => { exitStatus = status; throw toThrow; },
   });
+  const finder = keywordFinder();
+  const reader = slicedReader(request.file, finder, (pass, position, size) => {
+    postMessage({ type: 'progress', pass, position, size });
+  }, module.FS.ErrnoError);
   placePickedFile(module.FS, request.file, reader);
   let failure = null;
   try {
@@ -170,12 +170,12 @@ async function runTool(request) {
   reader.finish();
   const files = writtenFiles(module.FS, request.file.name);
   return {
-    angles: request.tool === 'hklextract' && exitStatus === 0 ? anglesOfRecords(request.file, finder, files) : null,
     type: 'done',
     console: consolePieces.map((piece) => ({ stream: piece.stream, bytes: new Uint8Array(piece.bytes) })),
     status: failure === null ? exitStatus : null,
     failure,
     files,
+    angles: request.tool === 'hklextract' && exitStatus === 0 ? anglesOfRecords(request.file, finder, files) : null,
   };
 }
 

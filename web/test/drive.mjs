@@ -11,7 +11,8 @@
 // before its extension). SCREENSHOT=file.png in the environment saves a picture of the page
 // after the run; DROP=1 drops the file on the tool's drop zone instead of picking it;
 // ELAPSED=file writes there the seconds from the click on the run button to the
-// end of the run shown. Exit status 0 when the page was worked through, 2 when it could not be.
+// end of the run shown, and the longest task of the page's thread meanwhile in milliseconds (0:
+// none over 50 ms, the browser's threshold of a long task). Exit status 0 when the page was worked through, 2 when it could not be.
 
 import { mkdtemp, readdir, rename, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -133,11 +134,19 @@ try {
   }
 
   if (await page.$eval(ids.run, (button) => button.disabled)) fail('the page took no file');
+  // The longest task of the page's own thread during the run: how long the page did not answer.
+  await page.evaluate(() => {
+    window.longestTask = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.longestTask = Math.max(window.longestTask, entry.duration);
+    }).observe({ type: 'longtask' });
+  });
   const started = process.hrtime.bigint();
   await page.click(ids.run);
   await page.waitForSelector(`${ids.status}[data-finished="1"]`, { timeout: kRunTimeout });
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-  if (process.env.ELAPSED) await writeFile(process.env.ELAPSED, `${seconds.toFixed(3)}\n`);
+  const longestTask = await page.evaluate(() => window.longestTask);
+  if (process.env.ELAPSED) await writeFile(process.env.ELAPSED, `${seconds.toFixed(3)} ${Math.round(longestTask)}\n`);
 
   const shown = await page.$eval(ids.console, (element) => element.textContent);
   await writeFile(path.join(workdir, 'console.txt'), shown);
