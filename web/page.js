@@ -159,40 +159,54 @@ function proposedHklName(name) {
   return `${dot <= 0 ? name : name.slice(0, dot)}.hkl`;
 }
 
+// The controls of one tool's run: its button, status, console and save buttons.
+function runView(prefix) {
+  return {
+    run: document.getElementById(`${prefix}-run`),
+    status: document.getElementById(`${prefix}-status`),
+    console: document.getElementById(`${prefix}-console`),
+    saves: document.getElementById(`${prefix}-saves`),
+  };
+}
+
+// Clears what the last run showed, while the next one runs.
+function startRun(view) {
+  view.run.disabled = true;
+  view.status.dataset.state = 'running';
+  view.status.textContent = 'Running...';
+  view.saves.replaceChildren();
+  view.console.replaceChildren();
+}
+
+// What the run gave: the console text, the exit status in words, the files to save.
+function showRun(view, result, words, zipName) {
+  showConsole(view.console, result.console);
+  showStatus(view.status, result, words);
+  showSaves(view.saves, result.files, zipName);
+}
+
 function setUpNaming() {
   let picked = null;
-  const run = document.getElementById('t2b-run');
-  const status = document.getElementById('t2b-status');
-  const consoleView = document.getElementById('t2b-console');
-  const saves = document.getElementById('t2b-saves');
+  const view = runView('t2b');
   filePicker('t2b-drop', 't2b-file', 't2b-file-name', (file) => {
     picked = file;
-    run.disabled = false;
+    view.run.disabled = false;
   });
-  run.addEventListener('click', async () => {
-    run.disabled = true;
-    status.dataset.state = 'running';
-    status.textContent = 'Running...';
-    saves.replaceChildren();
-    consoleView.replaceChildren();
+  view.run.addEventListener('click', async () => {
+    startRun(view);
     const result = await runInWorker(
       { tool: 'topas2brisal', file: picked, outName: namedCopyName(picked.name) }, () => {});
-    showConsole(consoleView, result.console);
-    showStatus(status, result, kTopas2brisalStatusWords);
-    showSaves(saves, result.files, null);
-    markFinished(status);
-    run.disabled = false;
+    showRun(view, result, kTopas2brisalStatusWords, null);
+    markFinished(view.status);
+    view.run.disabled = false;
   });
 }
 
 function setUpExtraction() {
   let picked = null;
-  const run = document.getElementById('hkl-run');
+  const view = runView('hkl');
   const hklName = document.getElementById('hkl-name');
   const letter = document.getElementById('hkl-letter');
-  const status = document.getElementById('hkl-status');
-  const consoleView = document.getElementById('hkl-console');
-  const saves = document.getElementById('hkl-saves');
   const progress = document.getElementById('hkl-progress');
   const progressBar = document.getElementById('hkl-progress-bar');
   const progressText = document.getElementById('hkl-progress-text');
@@ -206,14 +220,10 @@ function setUpExtraction() {
   filePicker('hkl-drop', 'hkl-file', 'hkl-file-name', (file) => {
     picked = file;
     hklName.value = proposedHklName(file.name);
-    run.disabled = false;
+    view.run.disabled = false;
   });
-  run.addEventListener('click', async () => {
-    run.disabled = true;
-    status.dataset.state = 'running';
-    status.textContent = 'Running...';
-    saves.replaceChildren();
-    consoleView.replaceChildren();
+  view.run.addEventListener('click', async () => {
+    startRun(view);
     overview.hidden = true;
     progress.hidden = false;
     progressBar.value = 0;
@@ -225,17 +235,16 @@ function setUpExtraction() {
       progressText.textContent = `Pass ${pass} of 3: ${Math.floor(done * 100)} %`;
     });
     progressText.textContent = 'Done';
-    showConsole(consoleView, result.console);
-    showStatus(status, result, kHklextractStatusWords);
-    const stem = (downloadName(result.files[0] ? result.files[0].name : 'hklextract')).replace(/\.[^.]*$/, '');
-    showSaves(saves, result.files, `${stem}_files.zip`);
-    const reflectionFile = result.files.find((file) => !file.name.endsWith('.asc'));
-    if (result.status === 0 && reflectionFile && reflectionFile.bytes.length > 0) {
+    // The reflection file comes first (worker.js); the zip is named after it.
+    const stem = downloadName(result.files[0] ? result.files[0].name : 'hklextract').replace(/\.[^.]*$/, '');
+    showRun(view, result, kHklextractStatusWords, `${stem}_files.zip`);
+    const reflectionFile = result.status === 0 ? result.files[0] : null;
+    if (reflectionFile && reflectionFile.bytes.length > 0) {
       overview.hidden = false;
       showOverview(reflectionFile.bytes, result.angles);
     }
-    markFinished(status);
-    run.disabled = false;
+    markFinished(view.status);
+    view.run.disabled = false;
   });
 }
 
