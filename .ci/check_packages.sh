@@ -17,6 +17,7 @@ source .ci/prerequisites.sh
 ensure_programs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 "$(wine_loader):wine64" \
   dpkg-shlibdeps:dpkg-dev lintian:lintian mandoc:mandoc groff:groff-base man:man-db \
   debootstrap:debootstrap
+ensure_decimal_libraries
 wine_bin="$(wine_loader)"
 
 version="$(sed -n 's/^project(topas_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"

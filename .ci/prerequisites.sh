@@ -20,16 +20,32 @@ ensure_programs() {
   fi
 }
 
+# Installs each Debian package that is not installed: for what is no program, such as headers.
+ensure_packages() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+      missing+=("$package")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+      >/dev/null
+  fi
+}
+
+# The libraries of the decimal conversions, which every build of the tools uses (header-only).
+ensure_decimal_libraries() {
+  ensure_packages libfast-float-dev libfmt-dev
+}
+
 # What the web page's build and its tests in headless Chromium need: Debian's Emscripten (whose
 # JavaScript steps take Debian's acorn), Chromium, Node.js with npm, and the locked npm packages
 # of web/test (puppeteer-core), installed with npm ci.
 ensure_web_prerequisites() {
   ensure_programs em++:emscripten chromium:chromium node:nodejs npm:npm
-  if [ ! -d /usr/share/nodejs/acorn ]; then
-    echo "installing node-acorn"
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends node-acorn >/dev/null
-  fi
+  ensure_packages node-acorn
   (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
 }
 

@@ -8,6 +8,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source .ci/prerequisites.sh
 ensure_programs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 "$(wine_loader):wine64" \
   tmux:tmux
+ensure_decimal_libraries
 wine_bin="$(wine_loader)"
 
 cmake --workflow --preset windows-cross

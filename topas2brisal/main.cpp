@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <istream>
 #include <new>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "fatal_report.h"
+#include "input_file_buffer.h"
 #include "naming_pass.h"
 #include "platform/binary_mode.h"
 #include "tool_help.h"
@@ -19,6 +21,7 @@
 #include "platform/console_window.h"
 #include "platform/file_identity.h"
 #include "platform/file_name.h"
+#include "platform/file_open.h"
 #include "platform/text_stream_buffer.h"
 
 namespace {
@@ -37,16 +40,15 @@ std::filesystem::path path_or_report(const std::string& name) {
 }
 
 // Opens the input; a folder counts as a file that cannot be opened, on every system.
-bool open_input(std::ifstream& in, const std::filesystem::path& path) {
+std::FILE* open_input(const std::filesystem::path& path) {
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return false;
-  in.open(path, std::ios::binary);
-  return in.is_open();
+  if (std::filesystem::is_directory(path, error)) return nullptr;
+  return platform::open_path(path, "rb");
 }
 
 // The pass; memory that runs out on the way (a line too long to be held) makes an input that
 // cannot be read, as the reading of a line reports it.
-topas2brisal::PassOutcome naming_pass_or_read_failure(std::ifstream& in, std::ofstream& out,
+topas2brisal::PassOutcome naming_pass_or_read_failure(std::istream& in, std::ofstream& out,
                                                       std::ostream& warnings,
                                                       const std::string& in_name) {
   try {
@@ -79,9 +81,11 @@ int main(int argc, char** argv) {
   const std::string& in_name = arguments[0];
   const std::string& out_name = arguments[1];
 
-  std::ifstream in;
   const std::filesystem::path in_path = path_or_report(in_name);
-  if (!open_input(in, in_path)) fatal_report("can't open", in_name);
+  std::FILE* const in_file = open_input(in_path);
+  if (in_file == nullptr) fatal_report("can't open", in_name);
+  topas2brisal::InputFileBuffer in_buffer(in_file);
+  std::istream in(&in_buffer);
   const std::filesystem::path out_path = path_or_report(out_name);
   // Emptying the output would destroy the input before a line of it is read.
   if (platform::same_named_file(in_name, out_name)) fatal_report("can't open", out_name);
@@ -105,7 +109,6 @@ int main(int argc, char** argv) {
     case topas2brisal::PassOutcome::kWriteFailed:
       fatal_report("can't write", out_name);
   }
-  in.close();
   out.close();
   if (out.fail()) fatal_report("can't write", out_name);
   return 0;

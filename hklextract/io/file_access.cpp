@@ -108,12 +108,17 @@ std::vector<std::filesystem::path> places_opened_through(std::string_view name_a
   return places;
 }
 
-// True when two full paths are one name in one folder, the folder known by its identity.
+// True when two full paths are one name in one folder, the folder known by its identity. The
+// folders are compared by the overload that throws: the one with an error code is noexcept, and
+// libc++'s allocates inside it, so that memory running out there would end the program
+// (std::terminate) before its report.
 bool same_place(const std::filesystem::path& first, const std::filesystem::path& second) {
-  std::error_code error;
-  const bool same_folder =
-      std::filesystem::equivalent(first.parent_path(), second.parent_path(), error);
-  if (error) return first == second;  // a folder that does not exist: nothing is made there
+  bool same_folder = false;
+  try {
+    same_folder = std::filesystem::equivalent(first.parent_path(), second.parent_path());
+  } catch (const std::filesystem::filesystem_error&) {
+    return first == second;  // a folder that does not exist: nothing is made there
+  }
   return same_folder && platform::same_name_in_folder(first.filename(), second.filename());
 }
 

@@ -44,15 +44,10 @@ void append_fixed(std::string& out, double value, int width, int decimals) {
   if (!std::isfinite(value)) return append_special(out, value, width);
   decimals = std::max(decimals, 0);
   const std::size_t columns = static_cast<std::size_t>(std::max(width, 0));
-  // A value of more integer digits than the field has columns cannot fit, whatever its
-  // rounding: it is refused before its digits are made, so that the formatter never makes the
-  // hundreds of digits of a huge value (and the bignum arithmetic they take).
-  if (std::fabs(value) >= std::pow(10.0, static_cast<double>(columns))) {
-    return append_asterisks(out, width);
-  }
-  // {fmt} rounds the exact binary value, and an exact tie to the even digit. Its digits, less a
-  // 0 before the point that may be left out, must fit the field: a value with more has no room.
-  // (For the fields of the reflection file the room is short enough to need no allocation.)
+  // {fmt} rounds the exact binary value, and an exact tie to the even digit (and {fmt} 9 takes
+  // no memory of its own for it, up to the largest double). Its digits, less a 0 before the
+  // point that may be left out, must fit the field: a value with more has no room. (For the
+  // fields of the reflection file the room is short enough to need no allocation.)
   std::string rounded(columns + 1, '\0');
   const auto result =
       fmt::format_to_n(rounded.data(), rounded.size(), "{:.{}f}", std::fabs(value), decimals);

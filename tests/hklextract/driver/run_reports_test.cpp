@@ -240,10 +240,10 @@ TEST_P(ReflectionFileIsTopasFile, IsRefusedBeforeAnyFileIsTouched) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     names.push_back(entry.path().filename().string());
   }
-  std::ranges::sort(names);
+  std::sort(names.begin(), names.end());
   std::vector<std::string> expected = {"topas.out"};
   if (!c.link.empty()) expected.emplace_back(c.link);
-  std::ranges::sort(expected);
+  std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
 }
 
