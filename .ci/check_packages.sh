@@ -86,9 +86,16 @@ echo "== $zip"
 top="topas-tools-$version-win64"
 mkdir "$scratch/zip"
 cmake -E chdir "$scratch/zip" cmake -E tar xf "$PWD/$zip"
+# release.sh gives the zip a copy of the web page, when the tree has one.
+zip_page=()
+[ -d web ] && zip_page=("$top/topas-tools-$version.html")
 expect_files "$scratch/zip" "$top/topas2brisal.exe" "$top/hklextract.exe" "$top/README.txt" \
   "$top/LICENSE.txt" "$top/THIRD-PARTY.txt" "$top/examples/pawley.inp" "$top/examples/pawley_named.out" \
-  "$top/examples/answers.txt"
+  "$top/examples/answers.txt" "${zip_page[@]}"
+if [ -d web ]; then
+  cmp "$scratch/zip/$top/topas-tools-$version.html" build/web/topas-tools.html \
+    || fail "the web page in the zip is not the one built"
+fi
 # Every text in the zip has CR LF line ends, the last line included, as Windows editors show
 # them; the license and the answers are the same texts as in the source.
 for text in README.txt LICENSE.txt THIRD-PARTY.txt examples/pawley.inp examples/pawley_named.out \
