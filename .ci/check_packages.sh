@@ -109,6 +109,8 @@ cmp <(tr -d '\r' <"$scratch/zip/$top/LICENSE.txt") LICENSE || fail "LICENSE.txt 
 cmp <(tr -d '\r' <"$scratch/zip/$top/examples/answers.txt") examples/answers.txt \
   || fail "answers.txt in the zip"
 # Each library in the .exe files, with its licence and the Debian source package of its code.
+# The decimal libraries, header-only in every build, with their source packages.
+decimal_libraries=("{fmt}" "from source package fmtlib" "fast_float" "from source package fast-float")
 # check_third_party FILE NAME...: FILE names each library and its source package.
 check_third_party() {
   local file="$1" needed; shift
@@ -119,7 +121,7 @@ check_third_party() {
 check_third_party "$scratch/zip/$top/THIRD-PARTY.txt" "GCC runtime libraries" \
   "GPL-3+ with GCC-exception-3.1 exception" "from source package gcc-mingw-w64" \
   "MinGW-w64 runtime" "from source package mingw-w64" "GCC RUNTIME LIBRARY EXCEPTION" \
-  "A security fix in one of these libraries"
+  "A security fix in one of these libraries" "${decimal_libraries[@]}"
 # The README is the guide of a user who does not build software: it says what the TOPAS input
 # must hold, names no build tool and no file that the zip does not hold.
 readme="$scratch/zip/$top/README.txt"
@@ -252,12 +254,16 @@ cmp <(awk 'prev == "" && /^License: Expat$/ { on = 1 } on && /^$/ { exit } on &&
 # The executables' paragraph names every library linked in, each licence in a paragraph of its
 # own, with the Debian source package of the build.
 copyright="$scratch/deb-root/$doc/copyright"
-grep -qx 'License: Expat and LGPL-2.1+ and GPL-3+ with GCC-exception-3.1 exception.*' "$copyright" \
-  || fail "copyright: the licences of usr/bin/*"
+# The licences of usr/bin/*: the project's own, then each library's.
+tools_licence="$(sed -n '/^Files: usr\/bin\/\*/,/^$/s/^License: //p' "$copyright")"
+for licence in "LGPL-2.1+" "GPL-3+ with GCC-exception-3.1 exception" "(Apache-2.0 or Expat)"; do
+  [[ "$tools_licence" == "Expat and "*"$licence"* ]] || fail "copyright: $licence for usr/bin/*"
+done
 check_third_party "$copyright" "GNU C Library" "from source package glibc" \
   "GCC runtime libraries" "from source package gcc-" "License: LGPL-2.1+" \
   "License: GPL-3+ with GCC-exception-3.1 exception" "GCC RUNTIME LIBRARY EXCEPTION" \
-  "/usr/share/common-licenses/LGPL-2.1" "/usr/share/common-licenses/GPL-3"
+  "/usr/share/common-licenses/LGPL-2.1" "/usr/share/common-licenses/GPL-3" \
+  "${decimal_libraries[@]}"
 # Documentation compressed as Debian compresses it (gzip -9n), each the file it is made from.
 zcmp() { cmp <(gzip -dc "$scratch/deb-root/$1") "$2" || fail "$1 is not $2 gzipped"; }
 zcmp "$doc/changelog.gz" CHANGELOG.md
@@ -303,7 +309,7 @@ cmp "$scratch/tarball/$top/LICENSE" LICENSE || fail "LICENSE in the tarball"
 check_third_party "$scratch/tarball/$top/THIRD-PARTY.txt" "GNU C Library" \
   "from source package glibc" "GCC runtime libraries" "from source package gcc-" \
   "GCC RUNTIME LIBRARY EXCEPTION" "GNU LESSER GENERAL PUBLIC LICENSE" \
-  "A security fix in one of these libraries"
+  "A security fix in one of these libraries" "${decimal_libraries[@]}"
 check_static "$scratch/tarball/$top/bin/topas2brisal"
 check_static "$scratch/tarball/$top/bin/hklextract"
 mkdir "$scratch/tarball-run"

@@ -11,8 +11,25 @@ third_party_packages() {
   local build="$1" source="$2"; shift 2
   local source_real build_real path line owner
   source_real="$(realpath -m "$source")" build_real="$(realpath -m "$build")"
+  # The decimal libraries' headers are read from their copy in the build tree
+  # (cmake/decimal_libraries.cmake); each stands for the file it was copied from.
+  local copies="$build_real/decimal_libraries/include" original include_dir
+  local -a include_dirs=()
+  for include_dir in $(sed -n 's/^TOPAS_TOOLS_\(FAST_FLOAT\|FMT\)_INCLUDE_DIR:[A-Z]*=//p' \
+                         "$build/CMakeCache.txt"); do
+    include_dirs+=("$include_dir")
+  done
   local -a paths=()
   while IFS= read -r path; do
+    if [[ "$path" == "$copies"/* ]]; then
+      original=""
+      for include_dir in "${include_dirs[@]}"; do
+        [ -f "$include_dir/${path#"$copies"/}" ] && original="$(realpath "$include_dir/${path#"$copies"/}")"
+      done
+      [ -n "$original" ] || { echo "$path, which the build used, is a copy of no header" >&2; return 1; }
+      paths+=("$original")
+      continue
+    fi
     case "$path" in "$source_real"/*|"$build_real"/*) ;; *) paths+=("$path") ;; esac
   done < <({ ninja -C "$build" -t deps | sed -n 's/^    \(\/.*\)$/\1/p'
              sed -n 's/^LOAD \(\/.*\)$/\1/p' "$@"; } | sort -u | xargs -r -d '\n' realpath -m \
