@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "io/output_file.h"
+#include "io/unit_being_read.h"
 #include "platform/command_line.h"
 #include "platform/console_window.h"
 #include "run_driver.h"
 #include "tool_help.h"
 
 int main(int argc, char** argv) {
+  hkl::report_memory_exhaustion_at_the_unit_in_use();
   platform::keep_own_console_window_open();
   // The help and the version are all a run does when asked for; any other arguments are
   // ignored, as ever. A failed write ends the run with code 38.

@@ -86,6 +86,14 @@ void fatal_io_report(IoError code, int channel, std::string_view file_label,
   std::exit(static_cast<int>(code));
 }
 
+void fatal_io_report_without_memory(IoError code, int channel, std::string_view file_label) {
+  platform::set_binary_mode(stderr);
+  write_report_line_in_pieces(code, channel, file_label);
+  std::fflush(stderr);
+  if (fatal_exit_handler != nullptr) fatal_exit_handler(static_cast<int>(code));
+  std::exit(static_cast<int>(code));
+}
+
 void set_fatal_exit_handler(FatalExitHandler handler) { fatal_exit_handler = handler; }
 
 }  // namespace hkl

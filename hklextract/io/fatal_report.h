@@ -19,6 +19,10 @@ std::string fatal_report_line(IoError code, int channel, std::string_view file_l
 [[noreturn]] void fatal_io_report(IoError code, int channel, std::string_view file_label,
                                   std::initializer_list<std::string_view> context_lines = {});
 
+// The report line alone, written in pieces that need no memory, for memory that has run out.
+[[noreturn]] void fatal_io_report_without_memory(IoError code, int channel,
+                                                 std::string_view file_label);
+
 // What ends the process once the report is written: std::exit by default. The fuzz targets
 // install a handler that unwinds back to them, so one process can meet many fatal inputs.
 // A handler that returns is followed by std::exit all the same.
