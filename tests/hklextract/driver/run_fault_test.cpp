@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -410,6 +411,71 @@ TEST(RewrittenInPlace, AcrossARowThatThenCannotBeRead) {
                              {"out.hkl", ""},
                              {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
                              {"advanced.asc", expected_advanced("  1.8000")}}));
+}
+
+// Written over in place before pass 1 reads it, with contents in which pass 1 meets no gof line
+// or a gof value that does not convert: the run asks first whether the file changed, and ends as
+// for any change (the rescale factor of the unknown goodness of fit is 0), never with the
+// missing-gof advice or a number report of a line the user never wrote.
+struct PassOneCase {
+  std::string_view what;
+  std::string gof_line;  // what stands in other.out in the place of the gof line
+};
+void PrintTo(const PassOneCase& c, std::ostream* os) { *os << c.what; }
+
+class RewrittenBeforePassOne : public ::testing::TestWithParam<PassOneCase> {};
+
+TEST_P(RewrittenBeforePassOne, WarnsAndWritesNoRecord) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  const PassOneCase& c = GetParam();
+  const Lines lines = standard::lines();
+  HklextractRun run;
+  const Entries before = prepare_folder(
+      run, {{"topas.out", join(lines)}, {"other.out", join(replaced(lines, standard::kGofLine, c.gof_line))}});
+  const PreloadedChange change("1:rewrite:topas.out:other.out");
+  const RunResult result = run.run("", kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.folder().entries(),
+            changed(before, {{"topas.out", before.at("other.out")},
+                             {"out.hkl", ""},
+                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                             {"advanced.asc", expected_advanced("  0.0000")}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, RewrittenBeforePassOne,
+    ::testing::Values(PassOneCase{"gof_missing", "' no goodness of fit here"},
+                      PassOneCase{"gof_torn", "gof 1.380x"}),
+    ::testing::PrintToStringParamName());
+
+// Written over in place during pass 3 with contents of the same size, the old modification time
+// given back: only the status-change time tells, and the run ends as for any change.
+TEST(RewrittenInPlace, WithItsOldTimesGivenBackDuringPassThree) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  const Lines lines = padded(standard::lines());
+  std::string same_size = join(lines);
+  const std::size_t row = same_size.find(standard::kIntRow[0]);
+  ASSERT_NE(row, std::string::npos);
+  std::string other_row = standard::kIntRow[0];
+  std::replace(other_row.begin(), other_row.end(), '7', '8');
+  ASSERT_NE(other_row, standard::kIntRow[0]);
+  same_size.replace(row, other_row.size(), other_row);
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {{"topas.out", join(lines)}, {"other.out", same_size}});
+  const PreloadedChange change("4:rewrite_keeping_times:topas.out:other.out");
+  const RunResult result = run.run("", kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.folder().entries(),
+            changed(before, {{"topas.out", same_size},
+                             {"out.hkl", ""},
+                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                             {"advanced.asc", standard_advanced()}}));
 }
 
 // A named pipe put in the place of the TOPAS output file before pass 3: opened by its name it
