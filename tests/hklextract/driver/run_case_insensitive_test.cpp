@@ -71,8 +71,9 @@ class CaseInsensitiveMount {
   }
   ~CaseInsensitiveMount() {
     if (pid_ == 0) return;
-    const std::string unmount = "fusermount -u '" + mount_.path().string() + "' 2>/dev/null || umount '" +
-                                mount_.path().string() + "'";
+    const std::string folder = "'" + mount_.path().string() + "'";
+    const std::string unmount = "{ fusermount3 -u " + folder + " || fusermount -u " + folder +
+                                " || umount " + folder + "; } 2>/dev/null";
     if (std::system(unmount.c_str()) != 0) kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);
