@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console_input.h"
 #include "scan/line_record.h"
 #include "scan/matrix_reader.h"
 #include "scan/reflection_parser.h"
@@ -23,6 +24,7 @@ struct ExtractionStore {
   std::vector<ReflectionEntry> reflections;  // entry j-1 is reflection j
   std::vector<std::int32_t> row_buffer;      // matrix columns of the INT row being read
   std::vector<CorrelationBand> bands;        // band j-1 belongs to reflection j
+  ConsoleInput console;  // standard input, read line by line
   std::string crystal_answer;
   char crystal_letter = ' ';
 };

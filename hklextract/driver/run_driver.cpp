@@ -238,7 +238,7 @@ void ask_crystal_system(ExtractionStore& store) {
   note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
   write_formatted(console_output(), kCrystalSystemMenu);
   for (;;) {
-    read_console_line(store.crystal_answer);
+    read_console_line(store.console, store.crystal_answer);
     // An empty line gives a blank, which names no crystal system.
     store.crystal_letter = store.crystal_answer.empty() ? ' ' : store.crystal_answer.front();
     if (is_crystal_system_letter(store.crystal_letter)) return;
@@ -307,8 +307,8 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
 
 // A file name as the user meant it: one pasted in quotes counts from then on as if only what
 // stands between them had been typed, in every report and in parameter_input.asc.
-void read_file_name(std::string& name) {
-  read_console_line(name);
+void read_file_name(ConsoleInput& console, std::string& name) {
+  read_console_line(console, name);
   name = std::string(name_between_quotes(name));
 }
 
@@ -320,10 +320,10 @@ int run_dialogue_and_extraction() {
   write_blank_line();
   write_blank_line();
   write_prompt(kTopasPrompt);
-  read_file_name(store.topas_name);
+  read_file_name(store.console, store.topas_name);
   write_blank_line();
   write_prompt(kReflectionPrompt);
-  read_file_name(store.reflection_name);
+  read_file_name(store.console, store.reflection_name);
 
   // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
   TopasScanner scanner;

@@ -57,6 +57,8 @@ OutputFile::~OutputFile() {
 }
 
 OutputFile& console_output() {
+  // One of the program's two mutable globals: standard output is one for the whole process, and
+  // every report, prompt and menu, from anywhere in the run, goes through its one buffer.
   static OutputFile console;
   if (console.stream == nullptr) {
     platform::set_binary_mode(stdout);

@@ -30,6 +30,7 @@ struct OutputFile {
   bool created = false;       // the opening made the file, which a refused run removes again
   std::string name_for_removal;  // the name it was opened by, blanks around it removed
   std::vector<char> buffer;   // the stream's buffer: records reach the file in large blocks
+  std::string record;         // where each record is rendered before it is written
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;

@@ -19,6 +19,8 @@ struct UnitBeingRead {
 };
 
 UnitBeingRead& unit_being_read() {
+  // One of the program's two mutable globals: memory can run out at any allocation, in any
+  // function and on any thread, and the new-handler that reports it takes no arguments.
   static UnitBeingRead unit;
   return unit;
 }
