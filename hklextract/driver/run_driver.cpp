@@ -328,6 +328,9 @@ int run_dialogue_and_extraction() {
   // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
   TopasScanner scanner;
   scanner.open(store.topas_name);
+  if (refuse_topas_file_as_reflection_file(scanner.identity(), store.reflection_name)) {
+    return kRunIncomplete;
+  }
   const WrittenFileLabels labels = labels_of_written_files(store.reflection_name);
   OutputFile reflection_file;
   note_unit_being_written(kReflectionFileChannel, labels.reflection_file);

@@ -67,6 +67,13 @@ bool refuse_run_parameter_files(const FileIdentity& topas, const FileIdentity& r
 
 }  // namespace
 
+bool refuse_topas_file_as_reflection_file(const FileIdentity& topas,
+                                          std::string_view reflection_name_as_typed) {
+  if (!same(identity_of_existing(reflection_name_as_typed), topas)) return false;
+  report_reflection_file_is_topas_file(reflection_name_as_typed);
+  return true;
+}
+
 bool refuse_files_that_replace_each_other(const FileIdentity& topas, OutputFile& reflection_file,
                                           std::string_view reflection_name_as_typed) {
   const FileIdentity reflection = identity_of(reflection_file);

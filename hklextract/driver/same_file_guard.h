@@ -17,6 +17,12 @@ namespace hkl {
 
 using FileIdentity = std::optional<platform::FileIdentity>;
 
+// Before the reflection file is opened to be written: when it exists and is the TOPAS output
+// file, opened only to be compared, writes the report and gives true. So a TOPAS output that
+// may not be written is refused as itself, not as a file that cannot be opened.
+bool refuse_topas_file_as_reflection_file(const FileIdentity& topas,
+                                          std::string_view reflection_name_as_typed);
+
 // Once the TOPAS output file and the reflection file are open and before either is read or
 // written: compares the reflection file with the TOPAS output file and with the run-parameter
 // files of the folder that exist (opened only to be compared), and these with the TOPAS output

@@ -241,6 +241,29 @@ INSTANTIATE_TEST_SUITE_P(
                     ""}),
     ::testing::PrintToStringParamName());
 
+// A TOPAS output file that the user may not write, typed as the reflection file: refused as
+// itself, not as a file that cannot be opened for writing.
+TEST(FilesThatReplaceEachOther, AReadOnlyTopasFileAsTheReflectionFileIsRefusedAsItself) {
+  const std::string reason = test_support::ordinary_user_unavailable_reason();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  HklextractRun run;
+  run.write("topas.out", join(standard::lines()));
+  run.folder().make_entries(kOldRunParameters);
+  const auto before = folder_state(run.folder().path());
+  RunResult result;
+  {
+    const test_support::ScopedPermissions read_only(run.folder().file("topas.out"),
+                                                    fs::perms::owner_read);
+    result = run.run("", "topas.out\n./topas.out\no\n", test_support::FileAccess::kOrdinaryUser);
+  }
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + crlf_lines({"  ", " ---------ERROR----------",
+                                                     " The HKL file is the TOPAS file itself: ./topas.out",
+                                                     " give it another name and run this program again."}));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(folder_state(run.folder().path()), before);
+}
+
 // A reflection file named like a run-parameter file, but in another folder, is an ordinary
 // reflection file.
 TEST(FilesThatReplaceEachOther, ARunParameterNameInAnotherFolderIsAReflectionFile) {
