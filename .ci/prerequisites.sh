@@ -49,6 +49,15 @@ ensure_web_prerequisites() {
   (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
 }
 
+# Installs the Debian package of each module that Debian's Python cannot import, given as
+# module:package pairs.
+ensure_python_modules() {
+  local pair
+  for pair in "$@"; do
+    /usr/bin/python3 -c "import ${pair%%:*}" 2>/dev/null || ensure_packages "${pair#*:}"
+  done
+}
+
 # Quiet Wine in the project's own prefix; its first start makes the prefix, done once here rather
 # than inside a timed test.
 start_wine() {

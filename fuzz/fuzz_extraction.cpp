@@ -34,7 +34,6 @@ void enter_scratch_folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::trap_fatal_exits();
   enter_scratch_folder();
   std::ofstream(kTopasFile, std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

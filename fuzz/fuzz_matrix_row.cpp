@@ -13,7 +13,6 @@
 #include "scan/text_search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::trap_fatal_exits();
   if (size < 3) return 0;
   // Small signed numbers, so that first row numbers of 0 and below are met as often as large ones.
   const std::int32_t reflection_count = static_cast<std::int8_t>(data[0]);

@@ -10,7 +10,6 @@
 #include "scan/reflection_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::trap_fatal_exits();
   const hkl::LineRecord line =
       hkl::make_line_record({reinterpret_cast<const char*>(data), size});
   hkl::ReflectionEntry entry;

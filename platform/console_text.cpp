@@ -2,7 +2,6 @@
 
 #ifdef _WIN32
 #include <algorithm>
-#include <new>
 
 #include "utf16_text.h"
 #include "windows_handle.h"
@@ -46,10 +45,10 @@ bool write_to_console(HANDLE console, std::wstring_view text) {
   return true;
 }
 
-// The next line typed; may throw std::bad_alloc.
-ConsoleLine read_line_from(HANDLE console, std::string& line) {
-  // A call may hand over more than one line (pasted text); what follows the line waits here.
-  static std::wstring pending;
+// The next line typed.
+ConsoleLine read_line_from(HANDLE console, std::string& line, std::wstring& pending) {
+  // A call may hand over more than one line (pasted text); what follows the line waits in
+  // `pending`.
   std::wstring::size_type line_feed = pending.find(L'\n');
   wchar_t chunk[kConsoleChunk];
   while (line_feed == std::wstring::npos) {
@@ -77,22 +76,19 @@ bool write_text(std::FILE* stream, std::string_view text) {
   return std::fflush(stream) == 0 && write_to_console(console, wide_for_display(text));
 }
 
-ConsoleLine read_console_line(std::FILE* stream, std::string& line) {
+ConsoleLine read_console_line(std::FILE* stream, std::string& line, ConsoleLinesAhead& ahead) {
   const HANDLE console = console_of(stream);
   if (console == nullptr) return ConsoleLine::kNotAConsole;
-  try {
-    return read_line_from(console, line);
-  } catch (const std::bad_alloc&) {
-    // A line longer than memory holds cannot be read, like any other failure to read.
-    return ConsoleLine::kReadFailed;
-  }
+  return read_line_from(console, line, ahead.pending);
 }
 
 #else
 
 bool write_text(std::FILE* stream, std::string_view text) { return write_bytes(stream, text); }
 
-ConsoleLine read_console_line(std::FILE*, std::string&) { return ConsoleLine::kNotAConsole; }
+ConsoleLine read_console_line(std::FILE*, std::string&, ConsoleLinesAhead&) {
+  return ConsoleLine::kNotAConsole;
+}
 
 #endif
 

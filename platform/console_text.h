@@ -22,8 +22,16 @@ enum class ConsoleLine {
   kReadFailed,
 };
 
+// What a console window handed over beyond the line read (pasted text): the lines after it,
+// kept for the next read. Empty outside Windows.
+struct ConsoleLinesAhead {
+#ifdef _WIN32
+  std::wstring pending;
+#endif
+};
+
 // Reads the next line typed at the console window that `stream` is, in UTF-8, without its line
 // end (a line feed and one carriage return before it).
-ConsoleLine read_console_line(std::FILE* stream, std::string& line);
+ConsoleLine read_console_line(std::FILE* stream, std::string& line, ConsoleLinesAhead& ahead);
 
 }  // namespace platform

@@ -1,12 +1,13 @@
 #include "file_identity.h"
 
 #ifdef _WIN32
-#include <windows.h>
-
 #include <string>
 
 #include "file_name.h"
+#include "windows_handle.h"
 #else
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -45,6 +46,15 @@ void close_if_open(HANDLE handle) {
 
 }  // namespace
 
+bool disk_file_identity(std::FILE* stream, FileIdentity& identity) {
+  const HANDLE handle = windows_handle(stream);
+  BY_HANDLE_FILE_INFORMATION information = {};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !identify(handle, information)) return false;
+  identity.device = information.dwVolumeSerialNumber;
+  identity.index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+  return true;
+}
+
 bool same_named_file(std::string_view first, std::string_view second) {
   const HANDLE a = open_for_identity(first);
   const HANDLE b = open_for_identity(second);
@@ -56,6 +66,14 @@ bool same_named_file(std::string_view first, std::string_view second) {
 }
 
 #else
+
+bool disk_file_identity(std::FILE* stream, FileIdentity& identity) {
+  struct stat status = {};
+  if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  identity.device = static_cast<std::uint64_t>(status.st_dev);
+  identity.index = static_cast<std::uint64_t>(status.st_ino);
+  return true;
+}
 
 bool same_named_file(std::string_view first, std::string_view second) {
   if (first.empty() || second.empty()) return false;

@@ -1,6 +1,5 @@
 #include "file_name.h"
 
-#include <climits>
 #include <string>
 
 #ifdef _WIN32
@@ -56,17 +55,5 @@ bool path_from_name(std::string_view name, std::filesystem::path& path) {
 }
 
 #endif
-
-bool same_name_in_folder(const std::filesystem::path& first, const std::filesystem::path& second) {
-#ifdef _WIN32
-  const std::wstring& a = first.native();
-  const std::wstring& b = second.native();
-  if (a.size() > INT_MAX || b.size() > INT_MAX) return false;
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-#else
-  return first.native() == second.native();
-#endif
-}
 
 }  // namespace platform

@@ -22,8 +22,4 @@ bool path_from_name(std::string_view name, std::filesystem::path& path);
 bool wide_file_path(std::string_view name, std::wstring& wide);
 #endif
 
-// True when the two names of files in one folder name the same file there: the same bytes, or
-// on Windows the same characters in any case, as its file systems compare them.
-bool same_name_in_folder(const std::filesystem::path& first, const std::filesystem::path& second);
-
 }  // namespace platform

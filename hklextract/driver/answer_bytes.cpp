@@ -4,28 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "byte_order_mark.h"
 #include "platform/binary_mode.h"
-#include "utf16_decoder.h"
 
 namespace hkl {
 namespace {
-
-struct AnswerInput {
-  bool started = false;
-  AnswerEncoding encoding = AnswerEncoding::kBytes;
-  Utf16Decoder decoder;
-  // Bytes handed out before the next read: those read at the start for a mark that was none,
-  // or the UTF-8 of the UTF-16 characters decoded last.
-  std::string pending;
-  std::size_t next_pending = 0;
-  bool input_ended = false;  // UTF-16: the end of the input has been decoded
-};
-
-AnswerInput& answer_input() {
-  static AnswerInput input;
-  return input;
-}
 
 // Reads the start of the input one byte at a time while it may be a mark, never further.
 void start_reading(AnswerInput& input) {
@@ -67,8 +49,7 @@ bool decode_more(AnswerInput& input) {
 
 }  // namespace
 
-int next_answer_byte() {
-  AnswerInput& input = answer_input();
+int next_answer_byte(AnswerInput& input) {
   if (!input.started) start_reading(input);
   if (input.next_pending == input.pending.size()) {
     if (input.encoding == AnswerEncoding::kBytes) return std::getc(stdin);

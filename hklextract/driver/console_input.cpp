@@ -13,10 +13,10 @@ namespace hkl {
 namespace {
 
 // A line from a pipe or a file, byte by byte.
-void read_line_bytes(std::string& line) {
+void read_line_bytes(AnswerInput& input, std::string& line) {
   line.clear();
-  int c = next_answer_byte();
-  for (; c != EOF && c != '\n'; c = next_answer_byte()) line.push_back(static_cast<char>(c));
+  int c = next_answer_byte(input);
+  for (; c != EOF && c != '\n'; c = next_answer_byte(input)) line.push_back(static_cast<char>(c));
   if (c == '\n') {
     line.resize(static_cast<std::size_t>(
         length_before_line_end(line.data(), static_cast<Position>(line.size()))));
@@ -31,9 +31,9 @@ void read_line_bytes(std::string& line) {
 
 }  // namespace
 
-void read_console_line(std::string& line) {
+void read_console_line(ConsoleInput& input, std::string& line) {
   note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
-  switch (platform::read_console_line(stdin, line)) {
+  switch (platform::read_console_line(stdin, line, input.window)) {
     case platform::ConsoleLine::kLine:
       return;
     case platform::ConsoleLine::kEndOfInput:
@@ -43,7 +43,7 @@ void read_console_line(std::string& line) {
     case platform::ConsoleLine::kNotAConsole:
       break;
   }
-  read_line_bytes(line);
+  read_line_bytes(input.answers, line);
   // Answer files written by older Windows tools hold names in the ANSI code page (a line
   // decoded from UTF-16 is UTF-8 and stays as it is).
   platform::make_utf8_or_from_ansi(line);

@@ -5,9 +5,9 @@
 
 namespace hkl {
 
-void read_answer(DialogueAnswers& answers, std::string& answer) {
+void read_answer(DialogueAnswers& answers, ConsoleInput& console, std::string& answer) {
   if (answers.from_command_line.empty()) {
-    read_console_line(answer);
+    read_console_line(console, answer);
     return;
   }
   answer = answers.from_command_line.front();

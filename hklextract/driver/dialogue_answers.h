@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "console_input.h"
+
 namespace hkl {
 
 struct DialogueAnswers {
@@ -15,6 +17,6 @@ struct DialogueAnswers {
 // line, then written after the prompt with its line end as a typed answer shows on the console,
 // so that the console reads the same either way; when none is left, a line read from the
 // console (console_input.h).
-void read_answer(DialogueAnswers& answers, std::string& answer);
+void read_answer(DialogueAnswers& answers, ConsoleInput& console, std::string& answer);
 
 }  // namespace hkl

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console_input.h"
 #include "dialogue_answers.h"
 #include "missing_parts.h"
 #include "scan/line_record.h"
@@ -27,6 +28,7 @@ struct ExtractionStore {
   std::vector<CorrelationBand> bands;        // band j-1 belongs to reflection j
   DialogueAnswers answers;
   KeywordsSeen keywords_seen;  // for the report of a missing keyword (missing_parts.h)
+  ConsoleInput console;  // standard input, read line by line
   std::string crystal_answer;
   char crystal_letter = ' ';
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/output_file.h"
+#include "io/unit_being_read.h"
 #include "platform/binary_mode.h"
 #include "platform/command_line.h"
 #include "platform/console_text.h"
@@ -33,6 +34,7 @@ bool arguments_are_answers(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hkl::report_memory_exhaustion_at_the_unit_in_use();
   platform::keep_own_console_window_open();
   // The help and the version are all a run does when asked for. A failed write ends the run
   // with code 38.

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,7 +12,6 @@
 #include "missing_parts.h"
 #include "quoted_name.h"
 #include "same_file_guard.h"
-#include "io/changed_source.h"
 #include "io/fatal_report.h"
 #include "io/file_access.h"
 #include "io/output_file.h"
@@ -25,6 +22,7 @@
 #include "output/reflection_file.h"
 #include "output/run_parameters.h"
 #include "scan/displaced_gof.h"
+#include "scan/field_reader.h"
 #include "scan/matrix_reader.h"
 #include "scan/reflection_parser.h"
 #include "scan/text_search.h"
@@ -267,7 +265,7 @@ void ask_crystal_system(ExtractionStore& store) {
   note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
   write_formatted(console_output(), kCrystalSystemMenu);
   for (;;) {
-    read_answer(store.answers, store.crystal_answer);
+    read_answer(store.answers, store.console, store.crystal_answer);
     // An empty line gives a blank, which names no crystal system.
     store.crystal_letter = store.crystal_answer.empty() ? ' ' : store.crystal_answer.front();
     if (is_crystal_system_letter(store.crystal_letter)) return;
@@ -276,76 +274,69 @@ void ask_crystal_system(ExtractionStore& store) {
 }
 
 // The end of every run that gets past the passes: the crystal-system dialogue, then the two
-// run-parameter files.
-void write_run_parameter_files(ExtractionStore& store, const WrittenFileLabels& labels,
-                               double goodness_of_fit) {
+// run-parameter files. Each is compared with the run's other files as it is opened, and both are
+// written while the run holds the lock of parameter_input.asc, taken before either is cut and
+// given up once both are closed: runs at once in one folder leave a pair that one run wrote.
+// False when a run-parameter file is refused.
+bool write_run_parameter_files(ExtractionStore& store, const WrittenFileLabels& labels,
+                               double goodness_of_fit, const FileIdentity& topas,
+                               const OutputFile& reflection_file) {
   ask_crystal_system(store);
+  const FileIdentity reflection = identity_of(reflection_file);
   note_unit_being_written(kRunParameterChannel, labels.parameter_input);
-  write_parameter_input(store.reflection_name, store.crystal_letter);
+  OutputFile parameter_input;
+  open_run_parameter_file(parameter_input, kParameterInputName);
+  if (refuse_run_parameter_file(parameter_input, topas, reflection, nullptr)) return false;
+  lock_until_closed(parameter_input);
+  write_parameter_input(parameter_input, store.reflection_name, store.crystal_letter);
   note_unit_being_written(kRunParameterChannel, labels.advanced);
-  write_advanced(goodness_of_fit);
+  OutputFile advanced;
+  open_run_parameter_file(advanced, kAdvancedName);
+  if (refuse_run_parameter_file(advanced, topas, reflection, &parameter_input)) return false;
+  write_advanced(advanced, goodness_of_fit);
+  close_output_file(advanced);
+  note_unit_being_written(kRunParameterChannel, labels.parameter_input);
+  close_output_file(parameter_input);
+  return true;
 }
 
-// What passes 2 and 3 leave to the end of a run whose TOPAS output changed under a field that
-// then failed to convert (io/changed_source.h); set while they read.
-struct PassesInProgress {
-  const TopasScanner* scanner = nullptr;
-  ExtractionStore* store = nullptr;
-  const WrittenFileLabels* labels = nullptr;
-  double goodness_of_fit = 0.0;
-};
-PassesInProgress passes_in_progress;
-
-// The end of the run as for a file that changed while it was read, when it did.
-void end_run_if_topas_file_changed() {
-  const PassesInProgress& passes = passes_in_progress;
-  if (!passes.scanner->changed_since_opening()) return;
-  // From here on a failure is the dialogue's own, reported as ever.
-  set_changed_source_end(nullptr);
-  warn_no_record_written(kChangedWhileRead);
-  write_run_parameter_files(*passes.store, *passes.labels, passes.goodness_of_fit);
-  std::exit(kRunIncomplete);
+// Passes 1 to 3 and the reflection file. Whatever a pass meets that a write into the file could
+// cause (a keyword that seems missing, a field that does not convert) is first asked of the
+// file: when it changed while it was read, the run ends as for a changed file.
+PassEnd read_passes(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file,
+                    double& goodness_of_fit) {
+  try {
+    DisplacedGof displaced;
+    if (read_goodness_of_fit(scanner, store.line, goodness_of_fit, displaced,
+                             store.keywords_seen)) {
+      return extract_reflections(scanner, store, reflection_file);
+    }
+    if (!scanner.changed_since_opening()) {
+      report_missing_gof(store.topas_name, displaced, store.keywords_seen);
+      return PassEnd::kKeywordMissing;
+    }
+  } catch (const SourceChangedUnderField&) {
+  }
+  return report_pass_end(PassEnd::kFileChanged, {}, {}, store);
 }
-
-// Sets that end for the life of the guard; so also when a fatal report unwinds (in the fuzz
-// targets), no run's state stays behind it.
-struct ChangedFileEndDuringPasses {
-  explicit ChangedFileEndDuringPasses(const PassesInProgress& passes) {
-    passes_in_progress = passes;
-    set_changed_source_end(end_run_if_topas_file_changed);
-  }
-  ~ChangedFileEndDuringPasses() {
-    set_changed_source_end(nullptr);
-    passes_in_progress = {};
-  }
-  ChangedFileEndDuringPasses(const ChangedFileEndDuringPasses&) = delete;
-  ChangedFileEndDuringPasses& operator=(const ChangedFileEndDuringPasses&) = delete;
-};
 
 // From pass 1 to the run-parameter files; the exit status.
 int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file,
             const WrittenFileLabels& labels) {
   double goodness_of_fit = 0.0;
-  DisplacedGof displaced;
-  if (!read_goodness_of_fit(scanner, store.line, goodness_of_fit, displaced,
-                            store.keywords_seen)) {
-    report_missing_gof(store.topas_name, displaced, store.keywords_seen);
+  const PassEnd end = read_passes(scanner, store, reflection_file, goodness_of_fit);
+  if (end == PassEnd::kKeywordMissing) return kRunIncomplete;
+  if (!write_run_parameter_files(store, labels, goodness_of_fit, scanner.identity(),
+                                 reflection_file)) {
     return kRunIncomplete;
   }
-  PassEnd end;
-  {
-    const ChangedFileEndDuringPasses changed_file_end({&scanner, &store, &labels, goodness_of_fit});
-    end = extract_reflections(scanner, store, reflection_file);
-  }
-  if (end == PassEnd::kKeywordMissing) return kRunIncomplete;
-  write_run_parameter_files(store, labels, goodness_of_fit);
   return end == PassEnd::kComplete ? kRunComplete : kRunIncomplete;
 }
 
 // A file name as the user meant it: one pasted in quotes counts from then on as if only what
 // stands between them had been typed, in every report and in parameter_input.asc.
-void read_file_name(DialogueAnswers& answers, std::string& name) {
-  read_answer(answers, name);
+void read_file_name(DialogueAnswers& answers, ConsoleInput& console, std::string& name) {
+  read_answer(answers, console, name);
   name = std::string(name_between_quotes(name));
 }
 
@@ -358,21 +349,25 @@ int run_dialogue_and_extraction(std::span<const std::string> command_line_answer
   write_blank_line();
   write_blank_line();
   write_prompt(kTopasPrompt);
-  read_file_name(store.answers, store.topas_name);
+  read_file_name(store.answers, store.console, store.topas_name);
   write_blank_line();
   write_prompt(kReflectionPrompt);
-  read_file_name(store.answers, store.reflection_name);
+  read_file_name(store.answers, store.console, store.reflection_name);
 
   // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
   TopasScanner scanner;
   scanner.open(store.topas_name);
-  if (refuse_files_that_replace_each_other(store.topas_name, store.reflection_name)) {
+  if (refuse_topas_file_as_reflection_file(scanner.identity(), store.reflection_name)) {
     return kRunIncomplete;
   }
   const WrittenFileLabels labels = labels_of_written_files(store.reflection_name);
   OutputFile reflection_file;
   note_unit_being_written(kReflectionFileChannel, labels.reflection_file);
   open_output_file_or_report(reflection_file, store.reflection_name, kReflectionFileChannel);
+  if (refuse_files_that_replace_each_other(scanner.identity(), reflection_file,
+                                           store.reflection_name)) {
+    return kRunIncomplete;
+  }
   note_unit_being_read(kTopasFileChannel, scanner.label());
 
   const int status = extract(scanner, store, reflection_file, labels);
@@ -384,14 +379,9 @@ int run_dialogue_and_extraction(std::span<const std::string> command_line_answer
 
 int run_extraction(std::span<const std::string> command_line_answers) {
   // Memory runs out on a line or an answer too long to be held (a huge file without line ends,
-  // endless console input), or while a file is written. The report, at the unit in use, comes
-  // once the stack has given back what the run held, so that there is room to write it; the
-  // files are closed on the way, as the report would.
-  try {
-    return run_dialogue_and_extraction(command_line_answers);
-  } catch (const std::bad_alloc&) {
-    report_memory_exhausted();
-  }
+  // endless console input), or while a file is written: reported at the unit in use
+  // (io/unit_being_read.h).
+  return run_dialogue_and_extraction(command_line_answers);
 }
 
 }  // namespace hkl

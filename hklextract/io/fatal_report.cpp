@@ -27,7 +27,14 @@ std::string_view message_of(IoError code) {
   return "unknown error";
 }
 
-FatalExitHandler fatal_exit_handler = nullptr;
+// The end of every fatal report. The exit writes out and closes every open file.
+[[noreturn]] void end_with(IoError code) {
+#if HKL_FATAL_REPORT_UNWINDS
+  throw FatalExit{static_cast<int>(code)};
+#else
+  std::exit(static_cast<int>(code));
+#endif
+}
 
 // One write per line, so that a console window gets the line's characters whole.
 void write_error_line(std::string_view text) {
@@ -81,11 +88,14 @@ void fatal_io_report(IoError code, int channel, std::string_view file_label,
     if (!report_line_written) write_report_line_in_pieces(code, channel, file_label);
   }
   std::fflush(stderr);
-  if (fatal_exit_handler != nullptr) fatal_exit_handler(static_cast<int>(code));
-  // The exit writes out and closes every open file.
-  std::exit(static_cast<int>(code));
+  end_with(code);
 }
 
-void set_fatal_exit_handler(FatalExitHandler handler) { fatal_exit_handler = handler; }
+void fatal_io_report_without_memory(IoError code, int channel, std::string_view file_label) {
+  platform::set_binary_mode(stderr);
+  write_report_line_in_pieces(code, channel, file_label);
+  std::fflush(stderr);
+  end_with(code);
+}
 
 }  // namespace hkl

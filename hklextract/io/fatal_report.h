@@ -19,10 +19,14 @@ std::string fatal_report_line(IoError code, int channel, std::string_view file_l
 [[noreturn]] void fatal_io_report(IoError code, int channel, std::string_view file_label,
                                   std::initializer_list<std::string_view> context_lines = {});
 
-// What ends the process once the report is written: std::exit by default. The fuzz targets
-// install a handler that unwinds back to them, so one process can meet many fatal inputs.
-// A handler that returns is followed by std::exit all the same.
-using FatalExitHandler = void (*)(int status);
-void set_fatal_exit_handler(FatalExitHandler handler);
+// The report line alone, written in pieces that need no memory, for memory that has run out.
+[[noreturn]] void fatal_io_report_without_memory(IoError code, int channel,
+                                                 std::string_view file_label);
+
+// What the fuzz targets' builds (HKL_FATAL_REPORT_UNWINDS) throw once the report is written, in
+// place of the exit with the code, so that one process can meet many inputs that end a run.
+struct FatalExit {
+  int status;
+};
 
 }  // namespace hkl

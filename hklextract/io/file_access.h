@@ -2,11 +2,13 @@
 // How typed file names become paths, labels and open files, and how a failure to open is reported.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "fatal_report.h"
 #include "output_file.h"
+#include "platform/file_identity.h"
 
 namespace hkl {
 
@@ -16,19 +18,6 @@ std::string_view name_for_opening(std::string_view name_as_typed);
 // The full path that reports show: a relative name resolved in the working directory and
 // normalised ("." and ".." removed); empty for a blank name.
 std::string full_path_label(std::string_view name_as_typed);
-
-// The rule by which no file a run writes replaces another file of the run.
-
-// True when both typed names name one file, through any spelling or link: two existing files
-// by their identity, two names of files not made yet by the full paths where opening them would
-// make them (the folder by its identity and the name in it, after the links at their end);
-// false when only one exists, a name holds a NUL or they cannot be compared.
-bool name_the_same_file(std::string_view first_as_typed, std::string_view second_as_typed);
-
-// True when opening the typed name opens the folder entry `entry_name` itself, through any
-// spelling of the name or a symbolic link at its end, whether the entry exists or not. The
-// entry is not followed when it is a link itself, and a hard link is another entry of its file.
-bool name_leads_to_entry(std::string_view name_as_typed, std::string_view entry_name);
 
 // Why a file could not be opened, from the name used for opening and the errno of the failed
 // opening, as the fatal report's code: 29 (not found, a folder in the path missing or not a
@@ -44,9 +33,15 @@ IoError open_failure_code(std::string_view open_path, int errno_value);
 // `channel` and ends the run; a pipe or a device is refused with code 9, before it is read.
 std::FILE* open_input_file_or_report(std::string_view name_as_typed, int channel);
 
-// Opens the named file for writing as OutputFile describes (created if missing, not emptied),
-// or reports the failure with `channel` and ends the run.
+// Opens the named file for writing as OutputFile describes (created if missing, noted in
+// file.created, not emptied), without waiting: a named pipe that no program reads is refused
+// with code 9. Any other failure is reported with `channel` and ends the run.
 void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel,
                                 OutputBuffering buffering = OutputBuffering::kLargeBlocks);
+
+// The identity of the file on disk that the name leads to now, opened only to ask: nothing is
+// created, cut or waited for; none for a missing file, a pipe, a device, or one that cannot be
+// opened.
+std::optional<platform::FileIdentity> identity_of_existing(std::string_view name_as_typed);
 
 }  // namespace hkl

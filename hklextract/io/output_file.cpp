@@ -5,6 +5,7 @@
 #include "platform/console_text.h"
 #include "platform/file_kind.h"
 #include "platform/file_lock.h"
+#include "platform/file_open.h"
 #include "platform/file_truncation.h"
 
 namespace hkl {
@@ -45,7 +46,7 @@ bool release(OutputFile& file) {
 void cut_old_contents(OutputFile& file) {
   file.old_contents_cut = true;
   if (!platform::is_regular_file(file.stream)) return;
-  file.locked = platform::lock_file(file.stream);
+  if (!file.locked) file.locked = platform::lock_file(file.stream);
   if (!platform::truncate_to_empty(file.stream)) report_write_failure(file);
 }
 
@@ -56,6 +57,8 @@ OutputFile::~OutputFile() {
 }
 
 OutputFile& console_output() {
+  // One of the program's two mutable globals: standard output is one for the whole process, and
+  // every report, prompt and menu, from anywhere in the run, goes through its one buffer.
   static OutputFile console;
   if (console.stream == nullptr) {
     platform::set_binary_mode(stdout);
@@ -98,6 +101,31 @@ void flush_output_file(OutputFile& file) {
 void close_output_file(OutputFile& file) {
   if (file.stream == nullptr) return;
   if (!release(file)) report_write_failure(file);
+}
+
+std::optional<platform::FileIdentity> identity_of(const OutputFile& file) {
+  platform::FileIdentity identity;
+  if (file.stream == nullptr || !platform::disk_file_identity(file.stream, identity)) {
+    return std::nullopt;
+  }
+  return identity;
+}
+
+void lock_until_closed(OutputFile& file) {
+  if (!file.locked && platform::is_regular_file(file.stream)) {
+    file.locked = platform::lock_file(file.stream);
+  }
+}
+
+void close_unwritten(OutputFile& file) {
+  if (file.stream == nullptr) return;
+  if (!file.created) {
+    release(file);
+    return;
+  }
+  give_up_lock(file);
+  platform::close_and_remove_created(file.stream, file.name_for_removal);
+  file.stream = nullptr;
 }
 
 }  // namespace hkl

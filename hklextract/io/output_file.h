@@ -2,9 +2,12 @@
 // Output destinations of hklextract: the console and the files it writes.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_identity.h"
 
 namespace hkl {
 
@@ -24,7 +27,10 @@ struct OutputFile {
   bool is_console = false;    // console records are flushed as each one ends
   bool old_contents_cut = false;
   bool locked = false;        // other runs wait to write the file while this one writes it
+  bool created = false;       // the opening made the file, which a refused run removes again
+  std::string name_for_removal;  // the name it was opened by, blanks around it removed
   std::vector<char> buffer;   // the stream's buffer: records reach the file in large blocks
+  std::string record;         // where each record is rendered before it is written
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -56,5 +62,17 @@ void flush_output_file(OutputFile& file);
 // Writes out what is buffered and closes (the console is only flushed); a failure ends the run
 // with code 38.
 void close_output_file(OutputFile& file);
+
+// The identity of the open file when it is a file on disk (platform/file_identity.h).
+std::optional<platform::FileIdentity> identity_of(const OutputFile& file);
+
+// Takes the lock of the open file before anything is cut or written, when it is a regular file,
+// and holds it until the file is closed: another run taking it waits. What locks a pair of files
+// is the lock of the first, held until the second is closed too.
+void lock_until_closed(OutputFile& file);
+
+// Closes a file that nothing was written to, and removes it again when its opening made it, so
+// that a refused run leaves the folder as it was.
+void close_unwritten(OutputFile& file);
 
 }  // namespace hkl

@@ -19,9 +19,11 @@ void note_unit_being_written(int channel, std::string_view label);
 // label needs no memory of its own: the note is then sure to be made before the unit is used.
 void make_room_for_unit_labels(std::size_t length);
 
-// Ends the run with the fatal report at the unit noted last: code 39 for a unit being read (the
-// console before any file is read), 38 for a unit being written. Called once the memory that
-// the run held has been given back.
-[[noreturn]] void report_memory_exhausted();
+// From now on, memory that runs out ends the run at once with the fatal report at the unit
+// noted last: code 39 for a unit being read (the console before any file is read), 38 for a
+// unit being written. The report needs no memory of its own and no exception to reach it, so
+// it comes also when memory is used up from the very start, before the C++ runtime could set
+// aside its reserve for exceptions. Called first thing in main.
+void report_memory_exhaustion_at_the_unit_in_use();
 
 }  // namespace hkl

@@ -174,10 +174,11 @@ std::string render_formatted(std::span<const LayoutItem> layout,
 
 void write_formatted(OutputFile& destination, std::span<const LayoutItem> layout,
                      std::span<const FormatValue> values) {
-  // Every layout is rendered into this one buffer, which keeps its room: once it has held the
-  // first record of the reflection file, the records after it need no memory, so memory cannot
-  // run out between the cut of the file's old contents and its last record.
-  static std::string record;
+  // Every layout is rendered into the destination's own record buffer, which keeps its room:
+  // once it has held the first record of the reflection file, the records after it need no
+  // memory, so memory cannot run out between the cut of the file's old contents and its last
+  // record.
+  std::string& record = destination.record;
   record.clear();
   append_formatted(record, layout, values);
   write_bytes(destination, record);

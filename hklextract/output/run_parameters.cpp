@@ -92,36 +92,37 @@ constexpr LayoutItem kAdvanced[] = {
     literal("      cutoff parameter the tolerance represents a percentage value."),
 };
 
-// Creates or reuses the file in the working directory, writes the layout and closes it; every
-// failure ends the run with the report on the run-parameter channel. The file is rendered whole
-// before it is opened and reaches it in one write: memory that runs out leaves it as it was.
-void write_run_parameter_file(std::string_view name, std::span<const LayoutItem> layout,
+// The file is rendered whole before anything of it is cut and reaches it in one write: memory
+// that runs out leaves it as it was.
+void write_run_parameter_file(OutputFile& file, std::span<const LayoutItem> layout,
                               std::span<const FormatValue> values) {
   const std::string contents = render_formatted(layout, values);
-  OutputFile file;
-  open_output_file_or_report(file, name, kRunParameterChannel, OutputBuffering::kNone);
   write_bytes(file, contents);
-  close_output_file(file);
 }
 
 }  // namespace
 
-void write_parameter_input(std::string_view reflection_name_as_typed, char crystal_letter) {
+void open_run_parameter_file(OutputFile& file, std::string_view name) {
+  open_output_file_or_report(file, name, kRunParameterChannel, OutputBuffering::kNone);
+}
+
+void write_parameter_input(OutputFile& file, std::string_view reflection_name_as_typed,
+                           char crystal_letter) {
   // The downstream program is a Windows program that opens names through the ANSI code page.
   std::string name_in_code_page;
   const bool spelled = platform::ansi_from_utf8(reflection_name_as_typed, name_in_code_page);
   const std::string_view name = spelled ? name_in_code_page : reflection_name_as_typed;
   const FormatValue values[] = {name, std::string_view(&crystal_letter, 1)};
-  write_run_parameter_file(kParameterInputName, kParameterInput, values);
+  write_run_parameter_file(file, kParameterInput, values);
   if (!spelled) {
     const FormatValue typed[] = {reflection_name_as_typed};
     write_formatted(console_output(), kNameNotInCodePage, typed);
   }
 }
 
-void write_advanced(double goodness_of_fit) {
+void write_advanced(OutputFile& file, double goodness_of_fit) {
   const FormatValue values[] = {rescale_factor(goodness_of_fit)};
-  write_run_parameter_file(kAdvancedName, kAdvanced, values);
+  write_run_parameter_file(file, kAdvanced, values);
 }
 
 double rescale_factor(double goodness_of_fit) {

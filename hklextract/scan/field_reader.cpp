@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "io/changed_source.h"
 #include "io/fatal_report.h"
+#include "topas_scanner.h"
 
 namespace hkl {
 namespace {
@@ -43,7 +43,9 @@ void store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Posit
 }  // namespace
 
 void report_field_failure(IoError error, const LineRecord& line, Position p, Position len) {
-  end_run_if_source_changed();
+  if (line.source != nullptr && changed_since_opening(*line.source)) {
+    throw SourceChangedUnderField{};
+  }
   // The field as the reader saw it, positions past the line's end as blanks, cut to its
   // first 40 characters before any control byte is spelled out.
   std::string field_text;

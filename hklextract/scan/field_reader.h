@@ -9,7 +9,13 @@
 
 namespace hkl {
 
-// Ends the run for a failed read of field (p, len) of `line`.
+// What a field that does not convert is when the file its line came from has changed since it
+// was opened: the line may hold the start of one content and the rest of another, and a report
+// of it would point at text that the user never wrote. Thrown instead of the report; the
+// driver decides how the run ends.
+struct SourceChangedUnderField {};
+
+// Ends the run for a failed read of field (p, len) of `line`, or throws SourceChangedUnderField.
 [[noreturn]] void report_field_failure(IoError error, const LineRecord& line, Position p,
                                        Position len);
 

@@ -8,6 +8,8 @@
 
 namespace hkl {
 
+struct SourceFile;  // the open file that a line came from (topas_scanner.h)
+
 // Positions, lengths and column arithmetic are 64-bit so that no computed position can wrap.
 using Position = std::int64_t;
 
@@ -23,6 +25,7 @@ struct LineRecord {
   std::vector<char> text;               // a line not held whole elsewhere; capacity reserved once
   std::int64_t number = 0;              // 1-based line number in its file, 0 when not from a file
   std::string_view source_label = {};  // full path of the file the line came from
+  const SourceFile* source = nullptr;   // that file, open; none for a line not from a file
 
   // The character at position `pos` (1-based); a blank outside 1..length.
   char at(Position pos) const {

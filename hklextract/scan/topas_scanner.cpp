@@ -36,26 +36,18 @@ bool holds_outside_comment(const LineRecord& line, std::string_view keyword) {
 
 }  // namespace
 
-// The one opening of the file, closed when the last scanner of it goes.
-struct TopasScanner::OpenFile {
-  std::FILE* stream = nullptr;
-  std::string label;  // full path, for reports
-  platform::FileState at_opening;
-  bool state_known = false;  // a file whose state the system cannot tell counts as unchanged
-
-  OpenFile() = default;
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (stream != nullptr) std::fclose(stream);
-  }
-};
+SourceFile::~SourceFile() {
+  if (stream != nullptr) std::fclose(stream);
+}
 
 void TopasScanner::open(std::string_view name_as_typed) {
-  auto file = std::make_shared<OpenFile>();
+  auto file = std::make_shared<SourceFile>();
   file->stream = open_input_file_or_report(name_as_typed, kTopasFileChannel);
   file->label = full_path_label(name_as_typed);
   file->state_known = platform::file_state(file->stream, file->at_opening);
+  if (platform::FileIdentity identity; platform::disk_file_identity(file->stream, identity)) {
+    file->identity = identity;
+  }
   file_ = std::move(file);
   note_unit_being_read(kTopasFileChannel, file_->label);
   allocate_buffer();
@@ -170,15 +162,27 @@ bool TopasScanner::next_line(LineRecord& line) {
   if (stop < begin_) line.length = length_before_line_end(line.data, line.length);
   line.number = ++line_number_;
   line.source_label = file_->label;
+  line.source = file_.get();
   return true;
 }
 
 std::int64_t TopasScanner::size_at_opening() const { return file_->at_opening.size; }
 
-bool TopasScanner::changed_since_opening() const {
+bool changed_since_opening(const SourceFile& file) {
   platform::FileState now;
-  return file_->state_known && platform::file_state(file_->stream, now) &&
-         now != file_->at_opening;
+  if (!file.state_known || !platform::file_state(file.stream, now)) return false;
+  switch (platform::state_change(file.at_opening, now)) {
+    case platform::StateChange::kNone:
+      return false;
+    case platform::StateChange::kWritten:
+      return true;
+    case platform::StateChange::kStatusOnly:
+      break;
+  }
+  // Only the status-change time moved: a write that gave the file its old times back, or a
+  // rename or removal of it, after which the run reads on the file it opened, which no one
+  // writes by its name any more. Written when it is still the file under its name.
+  return file.identity && identity_of_existing(file.label) == file.identity;
 }
 
 std::string_view TopasScanner::label() const { return file_->label; }

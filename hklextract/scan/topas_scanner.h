@@ -2,13 +2,36 @@
 // Reading the TOPAS output file one pass at a time, and the keyword tests of the passes.
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "line_record.h"
+#include "platform/file_identity.h"
+#include "platform/file_state.h"
 
 namespace hkl {
+
+// The one opening of the TOPAS output file, closed when the last scanner of it goes.
+struct SourceFile {
+  std::FILE* stream = nullptr;
+  std::string label;  // full path, for reports
+  platform::FileState at_opening;
+  bool state_known = false;  // a file whose state the system cannot tell counts as unchanged
+  std::optional<platform::FileIdentity> identity;  // by which the run's files are compared
+
+  SourceFile() = default;
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+  ~SourceFile();
+};
+
+// True when the file may have been written while the run read it: its size or modification
+// time differ from those at the opening, or its status-change time while it is still the file
+// under its name.
+bool changed_since_opening(const SourceFile& file);
 
 // Bytes read from the file at a time, always to a page boundary of the read buffer.
 inline constexpr std::size_t kReadChunk = std::size_t{1} << 17;
@@ -33,7 +56,7 @@ inline constexpr std::size_t kReadAlignment = 4096;
 class TopasScanner {
  public:
   // Opens the file named as typed (blanks around the name ignored) for the whole run and notes
-  // its size and modification time; a failure ends the run with the fatal report (channel 10).
+  // its state and identity; a failure ends the run with the fatal report (channel 10).
   void open(std::string_view name_as_typed);
   // Starts a pass at the first line.
   void start_pass();
@@ -58,9 +81,10 @@ class TopasScanner {
   std::int64_t line_number() const { return line_number_; }
   // The file's size at the opening.
   std::int64_t size_at_opening() const;
-  // True when the file's size or modification time differ from those at the opening: it was
-  // written while the run read it.
-  bool changed_since_opening() const;
+  // changed_since_opening of the file.
+  bool changed_since_opening() const { return hkl::changed_since_opening(*file_); }
+  // The identity of the file, when it is on disk.
+  const std::optional<platform::FileIdentity>& identity() const { return file_->identity; }
   // The full path of the file, as reports show it.
   std::string_view label() const;
   // The start of the read buffer, for the tests of its alignment.
@@ -72,15 +96,13 @@ class TopasScanner {
   ~TopasScanner() = default;
 
  private:
-  struct OpenFile;
-
   // Makes room for the next chunk after `end_` when it would not fit, moving the unfinished
   // line that begins at `start` (or gathering it into `line`, setting `gathered`), then reads
   // the chunk to `chunk` in the buffer; false when the read failed and the scanner gives way.
   bool read_chunk(std::size_t& start, bool& gathered, LineRecord& line, std::size_t& chunk);
   void allocate_buffer();
 
-  std::shared_ptr<const OpenFile> file_;  // shared with the readers of the stretches
+  std::shared_ptr<const SourceFile> file_;  // shared with the readers of the stretches
   std::unique_ptr<char[]> storage_;       // the buffer, and room to align its start
   char* buffer_ = nullptr;                // kReadBufferSize bytes inside storage_, aligned
   std::size_t begin_ = 0;                 // offset in buffer_ of the first byte not handed on

@@ -7,9 +7,12 @@
 //   * replace: renames `name` to `name.moved` and puts a new file in its place by name, a copy
 //              of `source` or, without one, a file that holds "put in its place" and CR LF;
 //   * rewrite: writes a copy of `source` over `name` in place (the same file, emptied first);
+//   * rewrite_keeping_times: the same, then gives `name` its old access and modification times
+//              back, as cp -p, touch -r or rsync -t --inplace do;
 //   * pipe:    renames `name` to `name.moved` and puts a named pipe in its place.
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -80,6 +83,12 @@ void make_change(const Change& change) {
     write_file(change.name, change.source);
   } else if (change.what == "rewrite") {
     write_file(change.name, change.source);
+  } else if (change.what == "rewrite_keeping_times") {
+    struct stat before = {};
+    stat(change.name.c_str(), &before);
+    write_file(change.name, change.source);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    utimensat(AT_FDCWD, change.name.c_str(), times, 0);
   } else if (change.what == "pipe") {
     std::rename(change.name.c_str(), (change.name + ".moved").c_str());
     mkfifo(change.name.c_str(), 0600);

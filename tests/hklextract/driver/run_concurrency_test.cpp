@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <latch>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "topas_fixture.h"
 
@@ -110,6 +112,51 @@ TEST_F(ConcurrentRuns, EachFileIsOneRunsWholeWithTwoReflectionFileNames) {
 
 TEST_F(ConcurrentRuns, EachFileIsOneRunsWholeWithOneReflectionFileName) {
   run_pairs(many_plan("out.hkl"), four_plan("out.hkl"));
+}
+
+// Twenty runs at once in one folder, each with a TOPAS output file of its own (another goodness
+// of fit each) and a reflection file of its own, round after round: every run ends as usual,
+// its reflection file holds its records, and the run-parameter pair is the pair of one run,
+// never one run's reflection file name beside another run's rescale factor.
+TEST_F(ConcurrentRuns, ManyRunsLeaveARunParameterPairOfOneRun) {
+  constexpr int kRuns = 20;
+  constexpr int kRounds = 5;
+  std::vector<RunPlan> plans;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::string gof = "gof  1." + std::to_string(100 + i);
+    const std::string topas = "run" + std::to_string(i) + ".out";
+    folder_.write(topas, join(replaced(standard::lines(), standard::kGofLine, gof)));
+    char factor[16];
+    std::snprintf(factor, sizeof factor, "%8.4f", (1.0 + (100 + i) / 1000.0) * 0.9f);
+    plans.push_back({topas, "run" + std::to_string(i) + ".hkl", 'o', standard::records(),
+                     expected_advanced(factor)});
+  }
+  for (int round = 1; round <= kRounds; ++round) {
+    std::vector<RunResult> results(kRuns);
+    std::latch start(kRuns);
+    std::vector<std::thread> runs;
+    for (int i = 0; i < kRuns; ++i) {
+      runs.emplace_back([&, i] {
+        start.arrive_and_wait();
+        results[i] = test_support::run_program(test_support::hklextract_path(), {},
+                                               plans[i].dialogue(), folder_.folder().path());
+      });
+    }
+    for (std::thread& run : runs) run.join();
+    for (int i = 0; i < kRuns; ++i) {
+      ASSERT_EQ(results[i].exit_status, 0) << "round " << round << ": " << results[i].err;
+      EXPECT_EQ(folder_.file(plans[i].reflection_name), plans[i].records) << "round " << round;
+    }
+    const std::optional<std::string> parameter_input = folder_.file("parameter_input.asc");
+    const std::optional<std::string> advanced = folder_.file("advanced.asc");
+    int pairs_of_one_run = 0;
+    for (const RunPlan& plan : plans) {
+      if (parameter_input == plan.parameter_input() && advanced == plan.advanced) {
+        ++pairs_of_one_run;
+      }
+    }
+    ASSERT_EQ(pairs_of_one_run, 1) << "round " << round << ": the pair mixes two runs";
+  }
 }
 
 // A run whose records are written holds nothing while it waits for its crystal-system answer:

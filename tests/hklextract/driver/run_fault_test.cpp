@@ -5,8 +5,11 @@
 // case shows the report, the exit status and every file of the folder afterwards: what must
 // survive is still there.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -323,6 +326,85 @@ Changes with(Changes changes, const Changes& more) {
   return changes;
 }
 
+// ---- Outputs that are named pipes ----
+
+// Each file hklextract writes, a named pipe in the folder.
+struct PipeCase {
+  std::string_view what;
+  std::string pipe;            // the name made a named pipe
+  Changes setup;               // the pipe's name is taken out of the folder the run starts from
+  FaultEnd without_reader;     // how the run ends when no program reads the pipe
+  std::string bytes_read;      // what a program reading the pipe gets
+};
+void PrintTo(const PipeCase& c, std::ostream* os) { *os << c.what; }
+
+const PipeCase kPipeCases[] = {
+    {"reflection_file", "out.hkl", {}, {9, kDenied, 11, "out.hkl", false, {}}, standard::records()},
+    {"parameter_input",
+     "parameter_input.asc",
+     {{"parameter_input.asc", std::nullopt}},
+     {9, kDenied, 13, "parameter_input.asc", true, {{"out.hkl", standard::records()}}},
+     expected_parameter_input("out.hkl", 'o')},
+    {"advanced",
+     "advanced.asc",
+     {{"advanced.asc", std::nullopt}},
+     {9, kDenied, 13, "advanced.asc", true,
+      {{"out.hkl", standard::records()},
+       {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')}}},
+     standard_advanced()},
+};
+
+class OutputPipe : public ::testing::TestWithParam<PipeCase> {
+ protected:
+  void SetUp() override {
+    if (test_support::launcher_in_use()) GTEST_SKIP() << "named pipes of this system";
+  }
+};
+
+// Opened without waiting: a pipe that no program reads is refused at once at its unit, instead
+// of holding the run for ever.
+TEST_P(OutputPipe, WithoutAReaderIsRefusedWithCode9) {
+  const PipeCase& c = GetParam();
+  HklextractRun run;
+  const Entries before = prepare_folder(run, c.setup);
+  const fs::path pipe = run.folder().file(c.pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const RunResult result = run.run("", kStandardDialogue);
+  // Taken away before the folder is listed: reading a named pipe waits for a writer.
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  fs::remove(pipe);
+  expect_fault_end(run, result, before, c.without_reader);
+}
+
+// A pipe that a program reads gets the file's bytes, and the run ends as usual.
+TEST_P(OutputPipe, WithAReaderGetsTheFile) {
+  const PipeCase& c = GetParam();
+  HklextractRun run;
+  const Entries before = prepare_folder(run, c.setup);
+  const fs::path pipe = run.folder().file(c.pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // The reading end, open before the run; what the run writes fits in the pipe's buffer.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const RunResult result = run.run("", kStandardDialogue);
+  std::string bytes;
+  char block[4096];
+  for (ssize_t count; (count = read(reader, block, sizeof block)) > 0;) bytes.append(block, count);
+  close(reader);
+  fs::remove(pipe);
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(bytes, c.bytes_read);
+  Changes outputs = standard_outputs();
+  outputs.erase(c.pipe);
+  EXPECT_EQ(run.folder().entries(), changed(before, outputs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OutputPipe, ::testing::ValuesIn(kPipeCases),
+                         ::testing::PrintToStringParamName());
+
 // The TOPAS output file removed or replaced by name while the run reads it: the run reads the
 // file it opened, to the end, and never the one now under the name.
 class ChangedByName : public ::testing::TestWithParam<ChangeCase> {};
@@ -410,6 +492,71 @@ TEST(RewrittenInPlace, AcrossARowThatThenCannotBeRead) {
                              {"out.hkl", ""},
                              {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
                              {"advanced.asc", expected_advanced("  1.8000")}}));
+}
+
+// Written over in place before pass 1 reads it, with contents in which pass 1 meets no gof line
+// or a gof value that does not convert: the run asks first whether the file changed, and ends as
+// for any change (the rescale factor of the unknown goodness of fit is 0), never with the
+// missing-gof advice or a number report of a line the user never wrote.
+struct PassOneCase {
+  std::string_view what;
+  std::string gof_line;  // what stands in other.out in the place of the gof line
+};
+void PrintTo(const PassOneCase& c, std::ostream* os) { *os << c.what; }
+
+class RewrittenBeforePassOne : public ::testing::TestWithParam<PassOneCase> {};
+
+TEST_P(RewrittenBeforePassOne, WarnsAndWritesNoRecord) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  const PassOneCase& c = GetParam();
+  const Lines lines = standard::lines();
+  HklextractRun run;
+  const Entries before = prepare_folder(
+      run, {{"topas.out", join(lines)}, {"other.out", join(replaced(lines, standard::kGofLine, c.gof_line))}});
+  const PreloadedChange change("1:rewrite:topas.out:other.out");
+  const RunResult result = run.run("", kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.folder().entries(),
+            changed(before, {{"topas.out", before.at("other.out")},
+                             {"out.hkl", ""},
+                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                             {"advanced.asc", expected_advanced("  0.0000")}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, RewrittenBeforePassOne,
+    ::testing::Values(PassOneCase{"gof_missing", "' no goodness of fit here"},
+                      PassOneCase{"gof_torn", "gof 1.380x"}),
+    ::testing::PrintToStringParamName());
+
+// Written over in place during pass 3 with contents of the same size, the old modification time
+// given back: only the status-change time tells, and the run ends as for any change.
+TEST(RewrittenInPlace, WithItsOldTimesGivenBackDuringPassThree) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  const Lines lines = padded(standard::lines());
+  std::string same_size = join(lines);
+  const std::size_t row = same_size.find(standard::kIntRow[0]);
+  ASSERT_NE(row, std::string::npos);
+  std::string other_row = standard::kIntRow[0];
+  std::replace(other_row.begin(), other_row.end(), '7', '8');
+  ASSERT_NE(other_row, standard::kIntRow[0]);
+  same_size.replace(row, other_row.size(), other_row);
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {{"topas.out", join(lines)}, {"other.out", same_size}});
+  const PreloadedChange change("4:rewrite_keeping_times:topas.out:other.out");
+  const RunResult result = run.run("", kStandardDialogue);
+
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run.folder().entries(),
+            changed(before, {{"topas.out", same_size},
+                             {"out.hkl", ""},
+                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                             {"advanced.asc", standard_advanced()}}));
 }
 
 // A named pipe put in the place of the TOPAS output file before pass 3: opened by its name it

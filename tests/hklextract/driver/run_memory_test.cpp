@@ -237,6 +237,35 @@ TEST_F(FailedAllocation, IsReportedAtTheFileItConcernsAndLeavesNoFileCut) {
   for (const Stage& s : kStages) EXPECT_TRUE(stages_met.contains(s.what)) << s.what;
 }
 
+// Memory used up from the very start: address spaces of 3 to 9 MB, in which the C++ runtime
+// may find no room even for its reserve for exceptions. Each run ends as usual or with one report
+// line of memory, at the console's unit or the unit then in use; never with an abort. A limit
+// in which the system cannot even load the program is passed over: no program starts there.
+TEST_F(MemoryLimit, UsedUpFromTheStartIsOneReportLine) {
+  run_.write("topas.out", join(standard::lines()));
+  int started = 0;
+  // In steps of 64 KB: the point where the runtime's reserve no longer fits is a narrow one.
+  for (std::uint64_t limit = std::uint64_t{3} << 20; limit <= std::uint64_t{9} << 20;
+       limit += std::uint64_t{64} << 10) {
+    {
+      SCOPED_TRACE(std::to_string(limit) + " bytes");
+      const RunResult result = test_support::run_program(
+          test_support::hklextract_path(), {}, kStandardDialogue, run_.folder().path(),
+          test_support::FileAccess::kInherited, Console::kPiped, test_support::kRunTimeLimit,
+          limit);
+      if (result.err.find("error while loading shared libraries") != std::string::npos) continue;
+      ++started;
+      if (result.exit_status == 0) {
+        EXPECT_EQ(result.err, "");
+        continue;
+      }
+      EXPECT_TRUE(result.exit_status == 38 || result.exit_status == 39) << result.err;
+      EXPECT_TRUE(is_one_report_line_of_memory(result.err)) << result.err;
+    }
+  }
+  EXPECT_GT(started, 0) << "no limit let the program start";
+}
+
 // Memory that stays used up from some allocation on: the report itself then has no memory to be
 // made in, and still comes, as one line that names a unit and its file, never as a crash.
 TEST_F(FailedAllocation, FromAnyAllocationOnIsStillOneReportLine) {

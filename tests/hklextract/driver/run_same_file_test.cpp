@@ -92,7 +92,8 @@ struct RefusalCase {
   // under test spells it.
   std::string reflection_name;
   // The run-parameter file reported as in the way, or "both" when the two are one file; empty
-  // when the reflection file is refused as a run-parameter file.
+  // when the reflection file is refused as a run-parameter file, as it is whenever the two are
+  // one file, whichever name is the link.
   std::string_view in_the_way;
   Where where = Where::kEverywhere;
 };
@@ -160,10 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"through_a_symbolic_link", kOldRunParameters,
                     {{"soft.hkl", "advanced.asc", Link::kSymbolic}}, "soft.hkl", "",
                     Where::kLinuxOnly},
-        // Windows programs see no symbolic link, only two names of one file: advanced.asc is
-        // then the run-parameter file in the way.
+        // Windows programs see no symbolic link, only two names of one file.
         RefusalCase{"through_a_symbolic_link_seen_from_windows", kOldRunParameters,
-                    {{"soft.hkl", "advanced.asc", Link::kSymbolic}}, "soft.hkl", "advanced.asc",
+                    {{"soft.hkl", "advanced.asc", Link::kSymbolic}}, "soft.hkl", "",
                     Where::kWindowsOnly},
         // The name typed is the run-parameter file's entry, whatever file that leads to.
         RefusalCase{"that_is_itself_a_link", {{"other.asc", std::string(kOldAdvanced)}},
@@ -199,22 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"out.hkl", std::string(kOldRecords)}},
                     {{"advanced.asc", "out.hkl", Link::kSymbolic}},
                     "out.hkl",
-                    "advanced.asc"},
+                    ""},
         RefusalCase{"parameter_input_hard_linked_to_the_reflection_file",
                     {{"data/", ""}, {"data/out.hkl", std::string(kOldRecords)}},
                     {{"parameter_input.asc", "data/out.hkl", Link::kHard}},
                     "data/out.hkl",
-                    "parameter_input.asc"},
-        // A hard link has no direction: the run-parameter file is the one to remove.
+                    ""},
         RefusalCase{"hard_linked_to_a_reflection_file_of_another_name", kOldRunParameters,
-                    {{"hard.hkl", "parameter_input.asc", Link::kHard}}, "hard.hkl",
-                    "parameter_input.asc"},
+                    {{"hard.hkl", "parameter_input.asc", Link::kHard}}, "hard.hkl", ""},
         // The reflection file made through the link would be written over by the run parameters.
         RefusalCase{"parameter_input_linked_to_a_reflection_file_not_made_yet",
                     {},
                     {{"parameter_input.asc", "out.hkl", Link::kSymbolic}},
                     "out.hkl",
-                    "parameter_input.asc",
+                    "",
                     Where::kLinuxOnly},
         // advanced.asc, written last, would replace parameter_input.asc.
         RefusalCase{"run_parameter_files_linked_to_each_other",
@@ -229,12 +227,42 @@ INSTANTIATE_TEST_SUITE_P(
                     "both"},
         // Both in the way: the report is given for parameter_input.asc.
         RefusalCase{"both_linked",
+                    {},
+                    {{"advanced.asc", "topas.out", Link::kSymbolic},
+                     {"parameter_input.asc", "topas.out", Link::kHard}},
+                    "out.hkl",
+                    "parameter_input.asc"},
+        // The reflection file that is a run-parameter file is reported first.
+        RefusalCase{"both_linked_one_to_the_reflection_file",
                     {{"out.hkl", std::string(kOldRecords)}},
                     {{"advanced.asc", "topas.out", Link::kSymbolic},
                      {"parameter_input.asc", "out.hkl", Link::kHard}},
                     "out.hkl",
-                    "parameter_input.asc"}),
+                    ""}),
     ::testing::PrintToStringParamName());
+
+// A TOPAS output file that the user may not write, typed as the reflection file: refused as
+// itself, not as a file that cannot be opened for writing.
+TEST(FilesThatReplaceEachOther, AReadOnlyTopasFileAsTheReflectionFileIsRefusedAsItself) {
+  const std::string reason = test_support::ordinary_user_unavailable_reason();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  HklextractRun run;
+  run.write("topas.out", join(standard::lines()));
+  run.folder().make_entries(kOldRunParameters);
+  const auto before = folder_state(run.folder().path());
+  RunResult result;
+  {
+    const test_support::ScopedPermissions read_only(run.folder().file("topas.out"),
+                                                    fs::perms::owner_read);
+    result = run.run("", "topas.out\n./topas.out\no\n", test_support::FileAccess::kOrdinaryUser);
+  }
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + crlf_lines({"  ", " ---------ERROR----------",
+                                                     " The HKL file is the TOPAS file itself: ./topas.out",
+                                                     " give it another name and run this program again."}));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(folder_state(run.folder().path()), before);
+}
 
 // A reflection file named like a run-parameter file, but in another folder, is an ordinary
 // reflection file.

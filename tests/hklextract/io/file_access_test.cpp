@@ -61,9 +61,10 @@ TEST_F(FileAccessTest, FullPathIsResolvedInTheWorkingDirectoryAndNormalised) {
   for (const Case& c : cases) EXPECT_EQ(full_path_label(c.typed), c.full) << '"' << c.typed << '"';
 }
 
-// The rule that keeps the files a run writes from replacing one another, on a folder of files,
-// links and files not made yet.
-TEST_F(FileAccessTest, NamesOfOneFileAreFoundThroughSpellingsAndLinks) {
+// The files of a run are compared by what they are: every name that leads to a file gives its
+// identity, whatever spelling or link; a name that leads to no file on disk gives none, and
+// asking creates nothing.
+TEST_F(FileAccessTest, ExistingFilesAreKnownByTheirIdentityThroughSpellingsAndLinks) {
   namespace fs = std::filesystem;
   dir().write("a.out", "gof 1\n");
   dir().write("other.asc", "x\n");
@@ -71,47 +72,49 @@ TEST_F(FileAccessTest, NamesOfOneFileAreFoundThroughSpellingsAndLinks) {
   fs::create_hard_link(folder() / "a.out", folder() / "hard.hkl");
   fs::create_symlink("a.out", folder() / "soft.hkl");
   fs::create_symlink("missing.asc", folder() / "dangling.hkl");
-  fs::create_symlink("other.asc", folder() / "linked.asc");
   fs::create_symlink(".", folder() / "here");
+  const auto a = identity_of_existing("a.out");
+  ASSERT_TRUE(a.has_value());
   struct Case {
-    std::string_view first, second;
-    bool same;
+    std::string name;
+    bool same_as_a;
   };
-  const std::string full_path_of_missing = full_path("missing.asc");
-  const Case same_file[] = {
-      {"a.out", " ./a.out ", true},
-      {"a.out", "hard.hkl", true},
-      {"a.out", "soft.hkl", true},
-      {"a.out", "other.asc", false},
-      {"a.out", "missing.asc", false},  // one exists, the other is not made yet
-      {"missing.asc", "./sub/../missing.asc", true},
-      {"missing.asc", "here/missing.asc", true},
-      {"missing.asc", full_path_of_missing, true},
-      {"missing.asc", "dangling.hkl", true},  // opening the link makes missing.asc
-      {"missing.asc", "sub/missing.asc", false},
-      {"missing.asc", "Missing.asc", false},  // another name on Linux
-      {"", "missing.asc", false},
-      {std::string_view("missing.asc\0", 12), "missing.asc", false},
+  const Case cases[] = {
+      {" ./a.out ", true}, {"hard.hkl", true},         {"soft.hkl", true},
+      {"here/sub/../a.out", true}, {full_path("a.out"), true}, {"other.asc", false},
   };
-  for (const Case& c : same_file) {
-    EXPECT_EQ(name_the_same_file(c.first, c.second), c.same) << c.first << " and " << c.second;
-    EXPECT_EQ(name_the_same_file(c.second, c.first), c.same) << c.second << " and " << c.first;
+  for (const Case& c : cases) {
+    const auto identity = identity_of_existing(c.name);
+    ASSERT_TRUE(identity.has_value()) << c.name;
+    EXPECT_EQ(*identity == *a, c.same_as_a) << c.name;
   }
-  // The entry itself, not another name of its file: a hard link is another entry, and a link
-  // named as the entry is the entry whatever it points to.
-  const Case leads_to_entry[] = {
-      {"missing.asc", "missing.asc", true},
-      {" ./sub/../missing.asc", "missing.asc", true},
-      {"dangling.hkl", "missing.asc", true},
-      {"soft.hkl", "a.out", true},
-      {"hard.hkl", "a.out", false},
-      {"linked.asc", "linked.asc", true},
-      {"other.asc", "linked.asc", false},
-      {"sub/missing.asc", "missing.asc", false},
-  };
-  for (const Case& c : leads_to_entry) {
-    EXPECT_EQ(name_leads_to_entry(c.first, c.second), c.same) << c.first << " to " << c.second;
+  for (const std::string name : {"missing.asc", "dangling.hkl", "", "sub", "/dev/null"}) {
+    EXPECT_FALSE(identity_of_existing(name).has_value()) << name;
   }
+  EXPECT_FALSE(identity_of_existing(std::string_view("a.out\0", 6)).has_value());
+  EXPECT_FALSE(fs::exists(folder() / "missing.asc"));
+}
+
+// An output file is opened without being cut, noting whether the opening made it; one made
+// through a link to a file not there yet is removed again as the file itself, the link kept.
+TEST_F(FileAccessTest, AnOutputFileMadeByItsOpeningIsRemovedAgainAndNoOtherIs) {
+  namespace fs = std::filesystem;
+  dir().write("old.hkl", "old records\n");
+  fs::create_symlink("target.hkl", folder() / "dangling.hkl");
+  struct Case {
+    std::string_view name;
+    bool created;
+  };
+  for (const Case c : {Case{"old.hkl", false}, Case{"new.hkl", true}, Case{"dangling.hkl", true}}) {
+    OutputFile file;
+    open_output_file_or_report(file, c.name, 11);
+    EXPECT_EQ(file.created, c.created) << c.name;
+    close_unwritten(file);
+  }
+  EXPECT_EQ(dir().read("old.hkl"), "old records\n");
+  EXPECT_FALSE(fs::exists(folder() / "new.hkl"));
+  EXPECT_FALSE(fs::exists(folder() / "target.hkl"));
+  EXPECT_TRUE(fs::is_symlink(folder() / "dangling.hkl"));
 }
 
 TEST_F(FileAccessTest, ExistingFileOpensForReading) {

@@ -26,11 +26,17 @@ using test_support::lines_of;
 class RunParametersTest : public test_support::ScratchWorkingDir {
  protected:
   std::string parameter_input(std::string_view typed_name, char letter) {
-    write_parameter_input(typed_name, letter);
+    OutputFile file;
+    open_run_parameter_file(file, kParameterInputName);
+    write_parameter_input(file, typed_name, letter);
+    close_output_file(file);
     return dir().read("parameter_input.asc");
   }
   std::string advanced(double goodness_of_fit) {
-    write_advanced(goodness_of_fit);
+    OutputFile file;
+    open_run_parameter_file(file, kAdvancedName);
+    write_advanced(file, goodness_of_fit);
+    close_output_file(file);
     return dir().read("advanced.asc");
   }
 };
@@ -103,7 +109,7 @@ TEST_F(RunParametersTest, ExistingLongerFilesHoldExactlyTheNewLines) {
 
 TEST_F(RunParametersTest, DirectoryInTheWayIsDenied) {
   std::filesystem::create_directory("advanced.asc");
-  EXPECT_EXIT(write_advanced(1.0), ExitedWithCode(9),
+  EXPECT_EXIT(advanced(1.0), ExitedWithCode(9),
               Eq("iodiag: severe (9): permission to access file denied, unit 13, file " +
                  full_path("advanced.asc") + "\r\n"));
 }
@@ -114,8 +120,8 @@ TEST_F(RunParametersTest, FullDiskEndsTheRunBeforeAdvanced) {
   std::filesystem::create_symlink("/dev/full", "parameter_input.asc");
   EXPECT_EXIT(
       {
-        write_parameter_input("data.hkl", 'o');
-        write_advanced(1.0);
+        parameter_input("data.hkl", 'o');
+        advanced(1.0);
       },
       ExitedWithCode(38),
       Eq("iodiag: severe (38): error during write, unit 13, file " +

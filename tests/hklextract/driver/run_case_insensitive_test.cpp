@@ -1,0 +1,160 @@
+// A folder that looks names up without regard to case (macOS's default APFS, FAT and exFAT
+// sticks, WSL's /mnt/c, Samba shares), mounted here through a small FUSE file system: a
+// reflection file typed as a run-parameter file or as the TOPAS output in another case is that
+// very file, and is refused before anything is made, changed or cut. Each case checks the
+// console, the exit status and every file of the folder afterwards. Skipped where /dev/fuse is
+// missing or the folder cannot be mounted. Under Wine, whose file system looks names up without
+// regard to case itself, the same cases run in run_same_file_test.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "topas_fixture.h"
+
+extern char** environ;
+
+namespace driver_test {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::crlf_lines;
+using test_support::Entries;
+using test_support::RunResult;
+
+constexpr std::string_view kOldParameterInput = "an older parameter_input.asc\r\n";
+constexpr std::string_view kOldAdvanced = "an older advanced.asc\r\n";
+
+// The backing folder mounted case-insensitively, for the life of the object.
+class CaseInsensitiveMount {
+ public:
+  CaseInsensitiveMount() {
+    if (!fs::exists("/dev/fuse")) {
+      skip_reason_ = "no /dev/fuse on this machine";
+      return;
+    }
+    const std::string script = CASE_INSENSITIVE_FOLDER;
+    const std::string backing = backing_.path().string();
+    const std::string mount = mount_.path().string();
+    char* arguments[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(script.c_str()),
+                         const_cast<char*>(backing.c_str()), const_cast<char*>(mount.c_str()),
+                         nullptr};
+    if (posix_spawn(&pid_, arguments[0], nullptr, nullptr, arguments, environ) != 0) {
+      pid_ = 0;
+      skip_reason_ = "/usr/bin/python3 cannot be started";
+      return;
+    }
+    // Mounted once the folder is on another device than the folder it is in.
+    struct stat parent = {};
+    stat(mount_.path().parent_path().c_str(), &parent);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      struct stat folder = {};
+      if (stat(mount.c_str(), &folder) == 0 && folder.st_dev != parent.st_dev) return;
+      if (int status = 0; waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    skip_reason_ = "the case-insensitive folder could not be mounted (python3-fusepy, FUSE)";
+  }
+  ~CaseInsensitiveMount() {
+    if (pid_ == 0) return;
+    const std::string folder = "'" + mount_.path().string() + "'";
+    const std::string unmount = "{ fusermount3 -u " + folder + " || fusermount -u " + folder +
+                                " || umount " + folder + "; } 2>/dev/null";
+    if (std::system(unmount.c_str()) != 0) kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  CaseInsensitiveMount(const CaseInsensitiveMount&) = delete;
+  CaseInsensitiveMount& operator=(const CaseInsensitiveMount&) = delete;
+
+  const std::string& skip_reason() const { return skip_reason_; }
+  const test_support::ScratchDir& backing() const { return backing_; }
+  const fs::path& folder() const { return mount_.path(); }
+
+ private:
+  test_support::ScratchDir backing_;
+  test_support::ScratchDir mount_;
+  pid_t pid_ = 0;
+  std::string skip_reason_;
+};
+
+std::string refused(std::string_view first_line) {
+  return crlf_lines({"  ", " ---------ERROR----------", first_line,
+                     " give it another name and run this program again."});
+}
+
+struct CaseInFolder {
+  std::string_view what;
+  Entries files;  // besides topas.out
+  std::string reflection_name;
+  int exit_status;
+  std::string out_after_prompts;
+  Entries made;  // the files made or changed by the run
+};
+void PrintTo(const CaseInFolder& c, std::ostream* os) { *os << c.what; }
+
+class CaseInsensitiveFolder : public ::testing::TestWithParam<CaseInFolder> {};
+
+TEST_P(CaseInsensitiveFolder, RefusesEverySpellingOfTheSameFile) {
+  const CaseInFolder& c = GetParam();
+  if (test_support::launcher_in_use()) {
+    GTEST_SKIP() << "Windows programs under Wine: the cases run in run_same_file_test";
+  }
+  const CaseInsensitiveMount mount;
+  if (!mount.skip_reason().empty()) GTEST_SKIP() << mount.skip_reason();
+  Entries before = c.files;
+  before["topas.out"] = join(standard::lines());
+  mount.backing().make_entries(before);
+  const RunResult result =
+      test_support::run_program(test_support::hklextract_path(), {},
+                                "topas.out\n" + c.reflection_name + "\no\n", mount.folder());
+
+  EXPECT_EQ(result.exit_status, c.exit_status) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + c.out_after_prompts);
+  EXPECT_EQ(result.err, "");
+  Entries after = before;
+  for (const auto& [name, bytes] : c.made) after[name] = bytes;
+  EXPECT_EQ(mount.backing().entries(), after);
+}
+
+const Entries kOldRunParameters = {{"parameter_input.asc", std::string(kOldParameterInput)},
+                                   {"advanced.asc", std::string(kOldAdvanced)}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, CaseInsensitiveFolder,
+    ::testing::Values(
+        CaseInFolder{"parameter_input_not_made_yet_in_capitals", {}, "PARAMETER_INPUT.ASC", 1,
+                     refused(" The HKL file is a run-parameter file of this program: "
+                             "PARAMETER_INPUT.ASC"),
+                     {}},
+        CaseInFolder{"existing_advanced_in_another_case", kOldRunParameters, "Advanced.Asc", 1,
+                     refused(" The HKL file is a run-parameter file of this program: Advanced.Asc"),
+                     {}},
+        CaseInFolder{"advanced_not_made_yet_in_another_case", {}, "ADVANCED.asc", 1,
+                     refused(" The HKL file is a run-parameter file of this program: ADVANCED.asc"),
+                     {}},
+        CaseInFolder{"the_topas_file_in_capitals", kOldRunParameters, "TOPAS.OUT", 1,
+                     refused(" The HKL file is the TOPAS file itself: TOPAS.OUT"), {}},
+        // Any other name is an ordinary reflection file, made as typed.
+        CaseInFolder{"another_name", kOldRunParameters, "Out.HKL", 0, crystal_system_menu(),
+                     {{"Out.HKL", standard::records()},
+                      {"parameter_input.asc", expected_parameter_input("Out.HKL", 'o')},
+                      {"advanced.asc", standard_advanced()}}}),
+    ::testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace driver_test
