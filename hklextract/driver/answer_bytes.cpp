@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/binary_mode.h"
+#include "platform/console.h"
 
 namespace hkl {
 namespace {

@@ -5,8 +5,8 @@
 #include "answer_bytes.h"
 #include "io/fatal_report.h"
 #include "io/unit_being_read.h"
-#include "platform/ansi_code_page.h"
-#include "platform/console_text.h"
+#include "platform/console.h"
+#include "platform/text_encoding.h"
 #include "scan/line_record.h"
 
 namespace hkl {

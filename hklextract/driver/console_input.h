@@ -4,7 +4,7 @@
 #include <string>
 
 #include "answer_bytes.h"
-#include "platform/console_text.h"
+#include "platform/console.h"
 
 namespace hkl {
 
