@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "text_encoding.h"
+#include "topas_text/line_end.h"
 #include "windows_handle.h"
 #endif
 
@@ -75,10 +76,9 @@ ConsoleLine read_line_from(HANDLE console, std::string& line, std::wstring& pend
     line_feed = pending.find(L'\n');
   }
   if (pending.empty() || pending.front() == kEndOfInputMark) return ConsoleLine::kEndOfInput;
-  std::wstring typed = pending.substr(0, line_feed);
+  line = utf8_from_wide(std::wstring_view(pending).substr(0, line_feed));
+  if (line_feed != std::wstring::npos) line.resize(topas_text::length_before_line_end(line));
   pending.erase(0, line_feed == std::wstring::npos ? line_feed : line_feed + 1);
-  if (line_feed != std::wstring::npos && !typed.empty() && typed.back() == L'\r') typed.pop_back();
-  line = utf8_from_wide(typed);
   return ConsoleLine::kLine;
 }
 

@@ -7,12 +7,61 @@
 #endif
 
 namespace platform {
+namespace {
+
+bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void append_utf8(char32_t code_point, std::string& utf8) {
+  const auto byte = [&utf8](char32_t value) { utf8.push_back(static_cast<char>(value)); };
+  if (code_point < 0x80) {
+    byte(code_point);
+  } else if (code_point < 0x800) {
+    byte(0xC0 | (code_point >> 6));
+    byte(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    byte(0xE0 | (code_point >> 12));
+    byte(0x80 | ((code_point >> 6) & 0x3F));
+    byte(0x80 | (code_point & 0x3F));
+  } else {
+    byte(0xF0 | (code_point >> 18));
+    byte(0x80 | ((code_point >> 12) & 0x3F));
+    byte(0x80 | ((code_point >> 6) & 0x3F));
+    byte(0x80 | (code_point & 0x3F));
+  }
+}
+
+}  // namespace
+
+void decode_utf16_unit(Utf16Decoder& decoder, char16_t unit, std::string& utf8) {
+  if (decoder.waiting_high != 0) {
+    const char16_t high = decoder.waiting_high;
+    decoder.waiting_high = 0;
+    if (is_low_surrogate(unit)) {
+      append_utf8(0x10000 + ((char32_t{high} - 0xD800) << 10) + (unit - 0xDC00), utf8);
+      return;
+    }
+    utf8.append(kReplacementCharacterUtf8);
+  }
+  if (is_high_surrogate(unit)) {
+    decoder.waiting_high = unit;
+  } else if (is_low_surrogate(unit)) {
+    utf8.append(kReplacementCharacterUtf8);
+  } else {
+    append_utf8(unit, utf8);
+  }
+}
+
+void finish_utf16(Utf16Decoder& decoder, std::string& utf8) {
+  if (decoder.waiting_high != 0) utf8.append(kReplacementCharacterUtf8);
+  decoder.waiting_high = 0;
+}
 
 #ifdef _WIN32
 
 namespace {
 
-// Both calls take int lengths; a text beyond them is cut there, which no name or message reaches.
+// The call takes int lengths; a text beyond them is cut there, which no name or message reaches.
 int int_length(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
 
 bool convert_to_wide(std::string_view utf8, DWORD flags, std::wstring& wide) {
@@ -40,13 +89,9 @@ std::wstring wide_for_display(std::string_view text) {
 
 std::string utf8_from_wide(std::wstring_view wide) {
   std::string utf8;
-  if (wide.empty()) return utf8;
-  const int length = int_length(wide.size());
-  const int needed =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return utf8;
-  utf8.resize(static_cast<std::size_t>(needed));
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), needed, nullptr, nullptr);
+  Utf16Decoder decoder;
+  for (const wchar_t unit : wide) decode_utf16_unit(decoder, static_cast<char16_t>(unit), utf8);
+  finish_utf16(decoder, utf8);
   return utf8;
 }
 
