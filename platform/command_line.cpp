@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "utf16_text.h"
+#include "text_encoding.h"
 #endif
 
 namespace platform {

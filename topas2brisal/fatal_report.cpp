@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console_text.h"
+#include "platform/console.h"
 #include "text_lines.h"
 
 namespace topas2brisal {

@@ -16,16 +16,11 @@
 #include "input_file_buffer.h"
 #include "named_copy_name.h"
 #include "naming_pass.h"
-#include "platform/binary_mode.h"
-#include "tool_help.h"
 #include "platform/command_line.h"
-#include "platform/console_text.h"
-#include "platform/console_window.h"
-#include "platform/file_identity.h"
-#include "platform/file_name.h"
-#include "platform/file_open.h"
-#include "platform/text_stream_buffer.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "text_lines.h"
+#include "tool_help.h"
 
 namespace {
 

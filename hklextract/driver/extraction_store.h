@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console_input.h"
-#include "dialogue_answers.h"
+#include "answer_reader.h"
 #include "missing_parts.h"
 #include "scan/line_record.h"
 #include "scan/matrix_reader.h"

@@ -10,10 +10,8 @@
 
 #include "io/output_file.h"
 #include "io/unit_being_read.h"
-#include "platform/binary_mode.h"
 #include "platform/command_line.h"
-#include "platform/console_text.h"
-#include "platform/console_window.h"
+#include "platform/console.h"
 #include "run_driver.h"
 #include "tool_help.h"
 

@@ -6,11 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue_answers.h"
+#include "answer_reader.h"
 #include "error_heading.h"
 #include "extraction_store.h"
 #include "missing_parts.h"
-#include "quoted_name.h"
 #include "same_file_guard.h"
 #include "io/fatal_report.h"
 #include "io/file_access.h"

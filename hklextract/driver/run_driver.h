@@ -7,7 +7,7 @@
 namespace hkl {
 
 // Runs the extraction on the console and returns the exit status (fatal reports exit directly).
-// The answers of the command line answer the first questions (dialogue_answers.h).
+// The answers of the command line answer the first questions (answer_reader.h).
 int run_extraction(std::span<const std::string> command_line_answers);
 
 }  // namespace hkl

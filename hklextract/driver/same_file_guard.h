@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "io/output_file.h"
-#include "platform/file_identity.h"
+#include "platform/files.h"
 
 namespace hkl {
 

@@ -6,8 +6,7 @@
 #include <new>
 
 #include "output_file.h"
-#include "platform/binary_mode.h"
-#include "platform/console_text.h"
+#include "platform/console.h"
 
 namespace hkl {
 namespace {

@@ -4,10 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/file_kind.h"
-#include "platform/file_name.h"
-#include "platform/file_open.h"
-#include "platform/full_path.h"
+#include "platform/files.h"
 
 namespace hkl {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "fatal_report.h"
 #include "output_file.h"
-#include "platform/file_identity.h"
+#include "platform/files.h"
 
 namespace hkl {
 

@@ -1,12 +1,8 @@
 #include "output_file.h"
 
 #include "fatal_report.h"
-#include "platform/binary_mode.h"
-#include "platform/console_text.h"
-#include "platform/file_kind.h"
-#include "platform/file_lock.h"
-#include "platform/file_open.h"
-#include "platform/file_truncation.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace hkl {
 namespace {
@@ -84,7 +80,7 @@ void attach_output_stream(OutputFile& file, std::FILE* stream, OutputBuffering b
 
 void write_bytes(OutputFile& file, std::string_view bytes) {
   if (!file.old_contents_cut) cut_old_contents(file);
-  // A console window shows the characters of names as typed (console_text.h).
+  // A console window shows the characters of names as typed (platform/console.h).
   const bool written = file.is_console
                            ? platform::write_text(file.stream, bytes)
                            : std::fwrite(bytes.data(), 1, bytes.size(), file.stream) == bytes.size();

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_identity.h"
+#include "platform/files.h"
 
 namespace hkl {
 
@@ -63,7 +63,7 @@ void flush_output_file(OutputFile& file);
 // with code 38.
 void close_output_file(OutputFile& file);
 
-// The identity of the open file when it is a file on disk (platform/file_identity.h).
+// The identity of the open file when it is a file on disk (platform/files.h).
 std::optional<platform::FileIdentity> identity_of(const OutputFile& file);
 
 // Takes the lock of the open file before anything is cut or written, when it is a regular file,

@@ -4,7 +4,7 @@
 
 #include "crystal_systems.h"
 #include "io/file_access.h"
-#include "platform/ansi_code_page.h"
+#include "platform/text_encoding.h"
 #include "record_writer.h"
 
 namespace hkl {

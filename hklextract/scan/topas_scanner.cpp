@@ -8,8 +8,7 @@
 #include "io/fatal_report.h"
 #include "io/file_access.h"
 #include "io/unit_being_read.h"
-#include "platform/file_read.h"
-#include "platform/file_state.h"
+#include "platform/files.h"
 #include "text_search.h"
 #include "topas_text/topas_comment.h"
 

@@ -9,8 +9,7 @@
 #include <string_view>
 
 #include "line_record.h"
-#include "platform/file_identity.h"
-#include "platform/file_state.h"
+#include "platform/files.h"
 
 namespace hkl {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/processor_count.h"
+#include "platform/processors.h"
 #include "scan/matrix_reader.h"
 #include "scan/text_search.h"
 #include "scan/topas_scanner.h"

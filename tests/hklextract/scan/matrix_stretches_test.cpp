@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/processor_count.h"
+#include "platform/processors.h"
 #include "process_harness.h"
 #include "scan/matrix_reader.h"
 #include "scan/text_search.h"

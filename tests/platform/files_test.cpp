@@ -11,8 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_kind.h"
-#include "platform/file_open.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ namespace fs = std::filesystem;
 
 fs::path scratch_folder() {
   const fs::path folder = fs::temp_directory_path() /
-                          ("platform_file_open_test_" + std::to_string(::getpid()));
+                          ("platform_files_test_" + std::to_string(::getpid()));
   fs::create_directories(folder);
   return folder;
 }

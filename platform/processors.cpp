@@ -1,4 +1,4 @@
-#include "processor_count.h"
+#include "processors.h"
 
 #include <thread>
 

@@ -1,0 +1,152 @@
+#include "answer_reader.h"
+
+#include <cstdio>
+
+#include "io/fatal_report.h"
+#include "io/file_access.h"
+#include "io/output_file.h"
+#include "io/unit_being_read.h"
+#include "topas_text/line_end.h"
+
+namespace hkl {
+namespace {
+
+struct Mark {
+  std::string_view bytes;
+  AnswerEncoding encoding;
+};
+
+// No mark begins another, so the first that the bytes match is the one.
+constexpr Mark kMarks[] = {
+    {"\xEF\xBB\xBF", AnswerEncoding::kBytes},
+    {"\xFF\xFE", AnswerEncoding::kUtf16LittleEndian},
+    {"\xFE\xFF", AnswerEncoding::kUtf16BigEndian},
+};
+
+// Reads the start of the input one byte at a time while it may be a mark, never further.
+void start_reading(AnswerInput& input) {
+  input.started = true;
+  platform::set_binary_mode(stdin);
+  for (;;) {
+    const MarkTest test = test_byte_order_mark(input.pending);
+    if (test.match == MarkMatch::kNoMark) return;
+    if (test.match == MarkMatch::kMark) {
+      input.encoding = test.encoding;
+      input.utf16.byte_order = test.encoding;
+      input.pending.clear();
+      return;
+    }
+    const int c = std::getc(stdin);
+    if (c == EOF) return;
+    input.pending.push_back(static_cast<char>(c));
+  }
+}
+
+// Decodes UTF-16 until at least one UTF-8 byte is pending; false at the end of the input.
+bool decode_more(AnswerInput& input) {
+  input.pending.clear();
+  input.next_pending = 0;
+  while (input.pending.empty()) {
+    if (input.input_ended) return false;
+    const int first = std::getc(stdin);
+    const int second = first == EOF ? EOF : std::getc(stdin);
+    if (second == EOF) {
+      finish_utf16_bytes(input.utf16, first != EOF, input.pending);
+      input.input_ended = true;
+    } else {
+      decode_utf16_bytes(input.utf16, static_cast<unsigned char>(first),
+                         static_cast<unsigned char>(second), input.pending);
+    }
+  }
+  return true;
+}
+
+// The next byte of the answers, or EOF at the end of the input or on a read failure (which
+// std::ferror(stdin) then tells), as std::getc gives them.
+int next_answer_byte(AnswerInput& input) {
+  if (!input.started) start_reading(input);
+  if (input.next_pending == input.pending.size()) {
+    if (input.encoding == AnswerEncoding::kBytes) return std::getc(stdin);
+    if (!decode_more(input)) return EOF;
+  }
+  return static_cast<unsigned char>(input.pending[input.next_pending++]);
+}
+
+// A line from a pipe or a file, byte by byte.
+void read_line_bytes(AnswerInput& input, std::string& line) {
+  line.clear();
+  int c = next_answer_byte(input);
+  for (; c != EOF && c != '\n'; c = next_answer_byte(input)) line.push_back(static_cast<char>(c));
+  if (c == '\n') {
+    line.resize(topas_text::length_before_line_end(line));
+    return;
+  }
+  if (std::ferror(stdin)) {
+    fatal_io_report(IoError::kReadFailed, kConsoleInputChannel, kConsoleInputLabel);
+  }
+  // A last line without a line feed still counts; no character at all is the end of the input.
+  if (line.empty()) fatal_io_report(IoError::kEndOfFile, kConsoleInputChannel, kConsoleInputLabel);
+}
+
+}  // namespace
+
+MarkTest test_byte_order_mark(std::string_view first_bytes) {
+  for (const Mark& mark : kMarks) {
+    if (first_bytes.size() < mark.bytes.size()) {
+      if (mark.bytes.starts_with(first_bytes)) return {MarkMatch::kIncomplete, mark.encoding};
+    } else if (first_bytes.starts_with(mark.bytes)) {
+      return {MarkMatch::kMark, mark.encoding};
+    }
+  }
+  return {};
+}
+
+void decode_utf16_bytes(Utf16Answers& answers, unsigned char first, unsigned char second,
+                        std::string& utf8) {
+  const bool little_endian = answers.byte_order == AnswerEncoding::kUtf16LittleEndian;
+  const auto unit = static_cast<char16_t>(little_endian ? first | (second << 8)
+                                                        : (first << 8) | second);
+  platform::decode_utf16_unit(answers.decoder, unit, utf8);
+}
+
+void finish_utf16_bytes(Utf16Answers& answers, bool lone_byte, std::string& utf8) {
+  platform::finish_utf16(answers.decoder, utf8);
+  if (lone_byte) utf8.append(platform::kReplacementCharacterUtf8);
+}
+
+void read_console_line(ConsoleInput& input, std::string& line) {
+  note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
+  switch (platform::read_console_line(stdin, line, input.window)) {
+    case platform::ConsoleLine::kLine:
+      return;
+    case platform::ConsoleLine::kEndOfInput:
+      fatal_io_report(IoError::kEndOfFile, kConsoleInputChannel, kConsoleInputLabel);
+    case platform::ConsoleLine::kReadFailed:
+      fatal_io_report(IoError::kReadFailed, kConsoleInputChannel, kConsoleInputLabel);
+    case platform::ConsoleLine::kNotAConsole:
+      break;
+  }
+  read_line_bytes(input.answers, line);
+  // Answer files written by older Windows tools hold names in the ANSI code page (a line
+  // decoded from UTF-16 is UTF-8 and stays as it is).
+  platform::make_utf8_or_from_ansi(line);
+}
+
+void read_answer(DialogueAnswers& answers, ConsoleInput& console, std::string& answer) {
+  if (answers.from_command_line.empty()) {
+    read_console_line(console, answer);
+    return;
+  }
+  answer = answers.from_command_line.front();
+  answers.from_command_line = answers.from_command_line.subspan(1);
+  write_bytes(console_output(), answer + std::string(topas_text::kLineEnd));
+}
+
+std::string_view name_between_quotes(std::string_view typed) {
+  const std::string_view name = name_for_opening(typed);
+  const bool quoted = name.size() > 1 && (name.front() == '"' || name.front() == '\'') &&
+                      name.back() == name.front();
+  return quoted ? name.substr(1, name.size() - 2) : typed;
+}
+
+}  // namespace hkl
