@@ -2,6 +2,7 @@
 
 #include "console_input.h"
 #include "io/output_file.h"
+#include "topas_text/line_end.h"
 
 namespace hkl {
 
@@ -12,7 +13,7 @@ void read_answer(DialogueAnswers& answers, ConsoleInput& console, std::string& a
   }
   answer = answers.from_command_line.front();
   answers.from_command_line = answers.from_command_line.subspan(1);
-  write_bytes(console_output(), answer + std::string(kLineEnd));
+  write_bytes(console_output(), answer + std::string(topas_text::kLineEnd));
 }
 
 }  // namespace hkl

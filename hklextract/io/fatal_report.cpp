@@ -8,6 +8,7 @@
 #include "output_file.h"
 #include "platform/binary_mode.h"
 #include "platform/console_text.h"
+#include "topas_text/line_end.h"
 
 namespace hkl {
 namespace {
@@ -39,7 +40,7 @@ std::string_view message_of(IoError code) {
 // One write per line, so that a console window gets the line's characters whole.
 void write_error_line(std::string_view text) {
   std::string line(text);
-  line += kLineEnd;
+  line += topas_text::kLineEnd;
   platform::write_text(stderr, line);
 }
 
@@ -58,7 +59,7 @@ void write_report_line_in_pieces(IoError code, int channel, std::string_view fil
                                         number)});
   put(", file ");
   put(file_label);
-  put(kLineEnd);
+  put(topas_text::kLineEnd);
 }
 
 }  // namespace

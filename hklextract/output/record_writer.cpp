@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "topas_text/line_end.h"
+
 namespace hkl {
 namespace {
 
@@ -106,7 +108,7 @@ namespace {
 void append_formatted(std::string& out, std::span<const LayoutItem> layout,
                       std::span<const FormatValue> values) {
   // Room for the usual record at once: its fields and the line end.
-  std::size_t usual_size = kLineEnd.size();
+  std::size_t usual_size = topas_text::kLineEnd.size();
   for (const LayoutItem& item : layout) {
     usual_size += item.literal.size() + static_cast<std::size_t>(std::max(item.width, 0) *
                                                                  std::max(item.count, 0));
@@ -153,14 +155,14 @@ void append_formatted(std::string& out, std::span<const LayoutItem> layout,
           skipped += static_cast<std::size_t>(std::max(item.width, 0));
           break;
         case LayoutItem::Kind::kRecordBreak:
-          out += kLineEnd;
+          out += topas_text::kLineEnd;
           skipped = 0;
           break;
         case LayoutItem::Kind::kNoLineEnd: line_end_at_layout_end = false; break;
       }
     }
   }
-  if (line_end_at_layout_end) out += kLineEnd;
+  if (line_end_at_layout_end) out += topas_text::kLineEnd;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "topas_text/line_end.h"
+
 namespace hkl {
 
 struct SourceFile;  // the open file that a line came from (topas_scanner.h)
@@ -45,11 +47,11 @@ struct LineRecord {
   LineRecord& operator=(const LineRecord&) = delete;
 };
 
-// One carriage return directly before a line feed belongs to the line end, not to the line: the
-// length of the bytes before a line feed without it. The TOPAS output file and the console
-// both cut their lines so.
+// The length of the `length` bytes before a line feed without their line end
+// (topas_text/line_end.h). The TOPAS output file and the console both cut their lines so.
 inline Position length_before_line_end(const char* bytes, Position length) {
-  return length > 0 && bytes[length - 1] == '\r' ? length - 1 : length;
+  return static_cast<Position>(
+      topas_text::length_before_line_end({bytes, static_cast<std::size_t>(length)}));
 }
 
 // Makes a record that holds `line` (tests and the console); number and label stay empty.

@@ -139,11 +139,7 @@ bool has_pawley_phase_keyword(const LineRecord& line);
 // The goodness-of-fit value after the keyword and its gap; ends the run when there is none.
 double read_gof_value(const LineRecord& line);
 
-// The prefix that topas2brisal gives every intensity name: it marks reflection lines and the
-// matrix rows of the intensities.
-inline constexpr std::string_view kIntensityNamePrefix = "INT";
-
-// True when the line contains the intensity name prefix: a line of the reflection list.
+// True when the line contains the intensity name prefix (topas_text/intensity_name.h): a line of the reflection list.
 bool is_intensity_line(const LineRecord& line);
 
 // True when the line, after any blanks and tabs at its start, begins with the prefix, one or
