@@ -13,8 +13,8 @@ namespace hkl {
 namespace {
 
 // Every rule below appends to the record being made rather than returning pieces of it: a
-// record of the reflection file is twenty fields, and a string for each made writing the file
-// cost as much as reading the correlation matrix at N = 5000.
+// record of the reflection file is twenty fields, and the file one record per reflection, so a
+// string made for each field would be most of the writing's work.
 
 void append_asterisks(std::string& out, int width) {
   out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
@@ -86,22 +86,6 @@ T take_value(std::span<const FormatValue> values, std::size_t& next) {
   ++next;
   return value != nullptr ? *value : T{};
 }
-
-}  // namespace
-
-std::string render_integer(std::int32_t value, int width) {
-  std::string out;
-  append_integer(out, value, width);
-  return out;
-}
-
-std::string render_fixed(double value, int width, int decimals) {
-  std::string out;
-  append_fixed(out, value, width, decimals);
-  return out;
-}
-
-namespace {
 
 // Skipped columns become blanks only when something is written to their right; the last
 // record ends with the line end unless the layout carries the no-line-end mark.

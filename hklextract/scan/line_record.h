@@ -54,7 +54,4 @@ inline Position length_before_line_end(const char* bytes, Position length) {
       topas_text::length_before_line_end({bytes, static_cast<std::size_t>(length)}));
 }
 
-// Makes a record that holds `line` (tests and the console); number and label stay empty.
-LineRecord make_line_record(std::string_view line);
-
 }  // namespace hkl

@@ -72,11 +72,16 @@ std::int64_t row_label(const LineRecord& line, Position colon) {
   return label;
 }
 
+namespace {
+
+// How many of columns 1 to column_count, counted from `first_column`, lie wholly on the line.
 std::int64_t whole_columns(const LineRecord& line, Position first_column,
                            std::int64_t column_count) {
   const Position room = line.length - first_column + 1;
   return std::clamp<std::int64_t>(room / kColumnWidth, 0, column_count);
 }
+
+}  // namespace
 
 bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column_count,
                      std::vector<std::int32_t>& row_buffer, OtherColumns other) {

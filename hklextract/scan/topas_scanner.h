@@ -87,8 +87,6 @@ class TopasScanner {
   const std::optional<platform::FileIdentity>& identity() const { return file_->identity; }
   // The full path of the file, as reports show it.
   std::string_view label() const;
-  // The start of the read buffer, for the tests of its alignment.
-  const char* buffer_start() const { return buffer_; }
 
   TopasScanner() = default;
   TopasScanner(TopasScanner&&) = default;
