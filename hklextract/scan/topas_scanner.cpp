@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "digit_run.h"
 #include "field_reader.h"
 #include "io/fatal_report.h"
 #include "io/file_access.h"
@@ -223,9 +224,9 @@ bool is_intensity_row(const LineRecord& line) {
   std::size_t p = text.find_first_not_of(" \t");
   if (p == std::string_view::npos || !text.substr(p).starts_with(topas_text::kIntensityNamePrefix)) return false;
   p += topas_text::kIntensityNamePrefix.size();
-  const std::size_t digits = p;
-  while (p < text.size() && text[p] >= '0' && text[p] <= '9') ++p;
-  return p > digits && p < text.size() && is_blank_or_tab(text[p]);
+  const std::size_t digits = read_digit_run(text.substr(p)).length;
+  p += digits;
+  return digits > 0 && p < text.size() && is_blank_or_tab(text[p]);
 }
 
 }  // namespace hkl
