@@ -20,8 +20,9 @@ void append_asterisks(std::string& out, int width) {
   out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
 }
 
-// Right-aligned in `width` columns, or asterisks when it does not fit.
-void append_right_aligned(std::string& out, std::string_view text, int width) {
+// Right-aligned in `width` columns, or asterisks when it does not fit. Declared inline: it runs
+// for every field of every record, and a call for each costs more than its own work.
+inline void append_right_aligned(std::string& out, std::string_view text, int width) {
   if (width < 0 || text.size() > static_cast<std::size_t>(width)) {
     append_asterisks(out, width);
     return;
