@@ -15,7 +15,7 @@ struct UnitBeingRead {
   IoError failure = IoError::kReadFailed;
   int channel = kConsoleInputChannel;
   std::string label = std::string(kConsoleInputLabel);
-  std::atomic_flag reporting = ATOMIC_FLAG_INIT;  // set by the first report of memory run out
+  std::atomic_flag reporting;  // clear from the start; set by the first report of memory run out
 };
 
 UnitBeingRead& unit_being_read() {
