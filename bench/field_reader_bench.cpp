@@ -9,6 +9,7 @@
 
 #include "scan/field_reader.h"
 #include "scan/field_rules.h"
+#include "../tests/hklextract/scan/line_record_text.h"
 #include "scan/line_record.h"
 
 namespace {

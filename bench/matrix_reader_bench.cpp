@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/hklextract/scan/line_record_text.h"
 #include "scan/line_record.h"
 #include "scan/matrix_reader.h"
 #include "scan/text_search.h"

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "../tests/hklextract/scan/line_record_text.h"
 #include "scan/line_record.h"
 #include "scan/reflection_parser.h"
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/hklextract/scan/line_record_text.h"
 #include "fatal_exit_trap.h"
 #include "scan/line_record.h"
 #include "scan/matrix_reader.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "../tests/hklextract/scan/line_record_text.h"
 #include "fatal_exit_trap.h"
 #include "scan/line_record.h"
 #include "scan/reflection_parser.h"

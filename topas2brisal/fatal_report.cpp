@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "text_lines.h"
+#include "topas_text/line_end.h"
 
 namespace topas2brisal {
 
@@ -19,17 +19,17 @@ void fatal_report(std::string_view text, std::string_view argument, std::string_
   std::string report;
   for (const char c : text) {
     if (c == '\n') {
-      report += kLineEnd;
+      report += topas_text::kLineEnd;
     } else {
       report += c;
     }
   }
   report += ' ';
   report += argument;
-  report += kLineEnd;
+  report += topas_text::kLineEnd;
   if (!hint.empty()) {
     report += hint;
-    report += kLineEnd;
+    report += topas_text::kLineEnd;
   }
   platform::write_text(stderr, report);
   std::fflush(stderr);

@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "text_lines.h"
 #include "tool_help.h"
+#include "topas_text/line_end.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
   if (out.fail()) fatal_report("can't write", out_name);
   // A dropped file gives no name for the copy: the user learns it here.
   if (input_alone) {
-    write_standard_output("wrote " + out_name + std::string(topas2brisal::kLineEnd));
+    write_standard_output("wrote " + out_name + std::string(topas_text::kLineEnd));
   }
   return 0;
 }

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "text_lines.h"
+#include "topas_text/intensity_name.h"
 #include "topas_text/topas_comment.h"
 
 namespace topas2brisal {
 
 namespace {
+
+using topas_text::holds_outside_comment;
 
 enum class State { kSearching, kHeaderLine, kNaming, kTailCopy };
 
@@ -20,11 +23,6 @@ constexpr char kListClose = '}';
 
 // The keyword of a phase whose reflection list TOPAS generates in its output file.
 constexpr std::string_view kGeneratedListPhase = "hkl_Is";
-
-// Keywords in a comment are passed over: inputs keep old ones there.
-bool holds_outside_comment(std::string_view line, std::string_view keyword) {
-  return topas_text::text_before_comment(line).find(keyword) != std::string_view::npos;
-}
 
 // A header line that is just the opening "{": nothing on it would have been named.
 bool opens_the_list_alone(std::string_view line) {
@@ -99,7 +97,7 @@ PassOutcome run_naming_pass(std::istream& in, std::ostream& out, std::ostream& w
       case State::kNaming:
         if (const auto mark = line.find(kUnnamedMark); mark != std::string::npos) {
           if (line.find(kListClose) != std::string::npos) list_closed = true;
-          line.replace(mark, 1, std::string(kIntensityPrefix) + std::to_string(next_number));
+          line.replace(mark, 1, std::string(topas_text::kIntensityNamePrefix) + std::to_string(next_number));
           ++next_number;
         } else {
           if (!list_closed && line.find(kListClose) == std::string::npos) {

@@ -13,8 +13,6 @@ namespace topas2brisal {
 inline constexpr std::string_view kReflectionBlockKeyword = "load hkl_m_d_th2 I";
 // The character that marks an unnamed refinable value in TOPAS input.
 inline constexpr char kUnnamedMark = '@';
-// Names are this prefix followed by the decimal number of the reflection line.
-inline constexpr std::string_view kIntensityPrefix = "INT";
 
 enum class PassOutcome {
   kCompleted,    // the whole input was copied

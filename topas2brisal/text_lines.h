@@ -8,16 +8,13 @@
 
 namespace topas2brisal {
 
-// Every line the tool writes, on standard error too, ends with these two characters.
-inline constexpr std::string_view kLineEnd = "\r\n";
-
 enum class LineStatus { kLine, kEndOfInput, kReadFailed };
 
 // Reads the next line into `line`, without its line feed and without one carriage return
 // directly before that line feed. A last line without a line feed is still a line.
 LineStatus read_line(std::istream& in, std::string& line);
 
-// Writes `line` and a line end, then flushes, so the output holds every line handled so far.
+// Writes `line` and a line end (topas_text/line_end.h), then flushes, so the output holds every line handled so far.
 // False when the bytes did not reach the output.
 bool write_line(std::ostream& out, std::string_view line);
 

@@ -12,4 +12,8 @@ std::string_view text_before_comment(std::string_view line) {
   return line;
 }
 
+bool holds_outside_comment(std::string_view line, std::string_view keyword) {
+  return text_before_comment(line).find(keyword) != std::string_view::npos;
+}
+
 }  // namespace topas_text

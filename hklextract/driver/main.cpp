@@ -14,12 +14,13 @@
 #include "platform/console.h"
 #include "run_driver.h"
 #include "tool_help.h"
+#include "topas_text/line_end.h"
 
 namespace {
 
 // The questions that arguments may answer: the TOPAS file, the reflection file, the letter.
 constexpr std::size_t kMostAnswers = 3;
-constexpr std::string_view kUsage = "usage: hklextract [TOPAS_file [HKL_file [letter]]]\r\n";
+constexpr std::string_view kUsage = "usage: hklextract [TOPAS_file [HKL_file [letter]]]";
 
 // A mistyped option or one answer too many would be taken for a name or a letter; the run ends
 // before it asks or touches anything.
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   }
   if (!arguments_are_answers(arguments)) {
     platform::set_binary_mode(stderr);
-    platform::write_text(stderr, kUsage);
+    platform::write_text(stderr, std::string(kUsage) + std::string(topas_text::kLineEnd));
     std::fflush(stderr);
     return 1;
   }

@@ -7,6 +7,7 @@
 
 #include "output_file.h"
 #include "platform/console.h"
+#include "topas_text/line_end.h"
 
 namespace hkl {
 namespace {
@@ -35,10 +36,30 @@ std::string_view message_of(IoError code) {
 #endif
 }
 
+// The report line, piece by piece to `put`: the line is made by the one rule both when it is
+// built whole and when memory has run out so far that only its pieces can be written.
+template <typename Put>
+void put_report_line(IoError code, int channel, std::string_view file_label, const Put& put) {
+  char number[16];
+  const auto decimal = [&number](int value) {
+    return std::string_view(number, static_cast<std::size_t>(
+                                         std::to_chars(number, number + sizeof number, value).ptr -
+                                         number));
+  };
+  put("iodiag: severe (");
+  put(decimal(static_cast<int>(code)));
+  put("): ");
+  put(message_of(code));
+  put(", unit ");
+  put(decimal(channel));
+  put(", file ");
+  put(file_label);
+}
+
 // One write per line, so that a console window gets the line's characters whole.
 void write_error_line(std::string_view text) {
   std::string line(text);
-  line += kLineEnd;
+  line += topas_text::kLineEnd;
   platform::write_text(stderr, line);
 }
 
@@ -46,31 +67,15 @@ void write_error_line(std::string_view text) {
 // cannot be made; on a console window the pieces are its bytes, as they are of a pipe or a file.
 void write_report_line_in_pieces(IoError code, int channel, std::string_view file_label) {
   const auto put = [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stderr); };
-  char number[16];
-  put("iodiag: severe (");
-  put({number, static_cast<std::size_t>(
-                   std::to_chars(number, number + sizeof number, static_cast<int>(code)).ptr - number)});
-  put("): ");
-  put(message_of(code));
-  put(", unit ");
-  put({number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, channel).ptr -
-                                        number)});
-  put(", file ");
-  put(file_label);
-  put(kLineEnd);
+  put_report_line(code, channel, file_label, put);
+  put(topas_text::kLineEnd);
 }
 
 }  // namespace
 
 std::string fatal_report_line(IoError code, int channel, std::string_view file_label) {
-  std::string line = "iodiag: severe (";
-  line += std::to_string(static_cast<int>(code));
-  line += "): ";
-  line += message_of(code);
-  line += ", unit ";
-  line += std::to_string(channel);
-  line += ", file ";
-  line += file_label;
+  std::string line;
+  put_report_line(code, channel, file_label, [&line](std::string_view piece) { line += piece; });
   return line;
 }
 

@@ -11,9 +11,6 @@
 
 namespace hkl {
 
-// Every line hklextract writes ends like this, on the console and in every file.
-inline constexpr std::string_view kLineEnd = "\r\n";
-
 // One destination of records. Files are created if missing and not emptied when opened; the
 // first record written cuts off whatever the file held, so a file that receives records holds
 // exactly the records of the run and one that receives none keeps its old contents. From that

@@ -1,6 +1,7 @@
 #include "free_form.h"
 
 #include "io/output_file.h"
+#include "topas_text/line_end.h"
 
 namespace hkl {
 
@@ -15,7 +16,7 @@ std::string render_free_form(std::span<const std::string_view> texts) {
     used = 1;
   };
   const auto end_line = [&] {
-    out += kLineEnd;
+    out += topas_text::kLineEnd;
     used = 0;
   };
   for (std::string_view text : texts) {

@@ -7,19 +7,22 @@
 
 #include <fmt/format.h>
 
+#include "topas_text/line_end.h"
+
 namespace hkl {
 namespace {
 
 // Every rule below appends to the record being made rather than returning pieces of it: a
-// record of the reflection file is twenty fields, and a string for each made writing the file
-// cost as much as reading the correlation matrix at N = 5000.
+// record of the reflection file is twenty fields, and the file one record per reflection, so a
+// string made for each field would be most of the writing's work.
 
 void append_asterisks(std::string& out, int width) {
   out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
 }
 
-// Right-aligned in `width` columns, or asterisks when it does not fit.
-void append_right_aligned(std::string& out, std::string_view text, int width) {
+// Right-aligned in `width` columns, or asterisks when it does not fit. Declared inline: it runs
+// for every field of every record, and a call for each costs more than its own work.
+inline void append_right_aligned(std::string& out, std::string_view text, int width) {
   if (width < 0 || text.size() > static_cast<std::size_t>(width)) {
     append_asterisks(out, width);
     return;
@@ -85,28 +88,12 @@ T take_value(std::span<const FormatValue> values, std::size_t& next) {
   return value != nullptr ? *value : T{};
 }
 
-}  // namespace
-
-std::string render_integer(std::int32_t value, int width) {
-  std::string out;
-  append_integer(out, value, width);
-  return out;
-}
-
-std::string render_fixed(double value, int width, int decimals) {
-  std::string out;
-  append_fixed(out, value, width, decimals);
-  return out;
-}
-
-namespace {
-
 // Skipped columns become blanks only when something is written to their right; the last
 // record ends with the line end unless the layout carries the no-line-end mark.
 void append_formatted(std::string& out, std::span<const LayoutItem> layout,
                       std::span<const FormatValue> values) {
   // Room for the usual record at once: its fields and the line end.
-  std::size_t usual_size = kLineEnd.size();
+  std::size_t usual_size = topas_text::kLineEnd.size();
   for (const LayoutItem& item : layout) {
     usual_size += item.literal.size() + static_cast<std::size_t>(std::max(item.width, 0) *
                                                                  std::max(item.count, 0));
@@ -153,14 +140,14 @@ void append_formatted(std::string& out, std::span<const LayoutItem> layout,
           skipped += static_cast<std::size_t>(std::max(item.width, 0));
           break;
         case LayoutItem::Kind::kRecordBreak:
-          out += kLineEnd;
+          out += topas_text::kLineEnd;
           skipped = 0;
           break;
         case LayoutItem::Kind::kNoLineEnd: line_end_at_layout_end = false; break;
       }
     }
   }
-  if (line_end_at_layout_end) out += kLineEnd;
+  if (line_end_at_layout_end) out += topas_text::kLineEnd;
 }
 
 }  // namespace

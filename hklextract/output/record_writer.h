@@ -38,13 +38,6 @@ constexpr LayoutItem no_line_end() { return {LayoutItem::Kind::kNoLineEnd}; }
 // A value taken by a value item, in layout order.
 using FormatValue = std::variant<std::int32_t, double, std::string_view>;
 
-// The integer rule: right-aligned in `width` columns, asterisks when too wide.
-std::string render_integer(std::int32_t value, int width);
-
-// The fixed-point rule: exact binary value rounded half to even to `decimals` digits,
-// right-aligned in `width` columns; asterisks when too wide; NaN and the infinities named.
-std::string render_fixed(double value, int width, int decimals);
-
 // All bytes that a layout makes, line ends included.
 std::string render_formatted(std::span<const LayoutItem> layout,
                              std::span<const FormatValue> values);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "digit_run.h"
 #include "io/io_error.h"
 
 namespace hkl {
@@ -85,12 +86,9 @@ inline bool read_plain_integer(std::string_view field, std::int32_t& value) {
     ++i;
   }
   if (i == n || n - i > 9) return false;  // no digit, or too many to be sure of the range
-  std::int32_t magnitude = 0;
-  for (; i < n; ++i) {
-    const unsigned digit = static_cast<unsigned char>(field[i]) - unsigned{'0'};
-    if (digit > 9) return false;
-    magnitude = magnitude * 10 + static_cast<std::int32_t>(digit);
-  }
+  const DigitRun digits = read_digit_run(field.substr(i));
+  if (digits.length != n - i) return false;
+  const auto magnitude = static_cast<std::int32_t>(digits.value);
   value = negative ? -magnitude : magnitude;
   return true;
 }

@@ -11,12 +11,4 @@ std::string_view LineRecord::field(Position p, Position len) const {
   return {data + (first - 1), static_cast<std::size_t>(last - first + 1)};
 }
 
-LineRecord make_line_record(std::string_view line) {
-  LineRecord record;
-  record.text.assign(line.begin(), line.end());
-  record.data = record.text.data();
-  record.length = static_cast<Position>(line.size());
-  return record;
-}
-
 }  // namespace hkl

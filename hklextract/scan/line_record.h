@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+
 namespace hkl {
 
 struct SourceFile;  // the open file that a line came from (topas_scanner.h)
@@ -44,15 +45,5 @@ struct LineRecord {
   LineRecord(const LineRecord&) = delete;
   LineRecord& operator=(const LineRecord&) = delete;
 };
-
-// One carriage return directly before a line feed belongs to the line end, not to the line: the
-// length of the bytes before a line feed without it. The TOPAS output file and the console
-// both cut their lines so.
-inline Position length_before_line_end(const char* bytes, Position length) {
-  return length > 0 && bytes[length - 1] == '\r' ? length - 1 : length;
-}
-
-// Makes a record that holds `line` (tests and the console); number and label stay empty.
-LineRecord make_line_record(std::string_view line);
 
 }  // namespace hkl

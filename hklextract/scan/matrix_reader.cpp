@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "digit_run.h"
 #include "fast/matrix_stretches.h"
 #include "field_reader.h"
 #include "text_search.h"
@@ -60,23 +61,26 @@ std::int32_t read_row_number(const LineRecord& line, Position c0) {
 
 std::int64_t row_label(const LineRecord& line, Position colon) {
   // More digits than this are no row of a matrix that fits the column capacity.
-  constexpr Position kLongestLabel = 9;
-  Position first = colon;
-  while (first > 1 && colon - first < kLongestLabel && line.at(first - 1) >= '0' &&
-         line.at(first - 1) <= '9') {
-    --first;
-  }
-  if (first == colon || first == 1 || line.at(first - 1) != ' ') return -1;
-  std::int64_t label = 0;
-  for (Position p = first; p < colon; ++p) label = label * 10 + (line.at(p) - '0');
-  return label;
+  constexpr std::size_t kLongestLabel = 9;
+  if (colon < 1) return -1;
+  const std::string_view before_colon = line.view().substr(0, static_cast<std::size_t>(colon - 1));
+  const std::size_t blank = before_colon.find_last_not_of("0123456789");
+  if (blank == std::string_view::npos || before_colon[blank] != ' ') return -1;
+  const DigitRun label = read_digit_run(before_colon.substr(blank + 1));
+  if (label.length == 0 || label.length > kLongestLabel) return -1;
+  return label.value;
 }
 
+namespace {
+
+// How many of columns 1 to column_count, counted from `first_column`, lie wholly on the line.
 std::int64_t whole_columns(const LineRecord& line, Position first_column,
                            std::int64_t column_count) {
   const Position room = line.length - first_column + 1;
   return std::clamp<std::int64_t>(room / kColumnWidth, 0, column_count);
 }
+
+}  // namespace
 
 bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column_count,
                      std::vector<std::int32_t>& row_buffer, OtherColumns other) {

@@ -36,9 +36,6 @@ std::int64_t row_label(const LineRecord& line, Position colon);
 
 // Column j of a row occupies kColumnWidth positions, starting two after the row's ":".
 
-// How many of columns 1 to column_count, counted from `first_column`, lie wholly on the line.
-std::int64_t whole_columns(const LineRecord& line, Position first_column, std::int64_t column_count);
-
 // What a column that is not plain gets: the full rules, which report a bad field and leave the
 // entry as it was for a null one, or nothing, the row then being given back unread.
 enum class OtherColumns { kFullRules, kGiveWay };

@@ -5,6 +5,7 @@
 #include "field_reader.h"
 #include "text_search.h"
 #include "topas_scanner.h"
+#include "topas_text/intensity_name.h"
 
 namespace hkl {
 namespace {
@@ -42,7 +43,7 @@ void parse_reflection_line(const LineRecord& line, ReflectionEntry& entry) {
     next = end;
   }
 
-  const Position name_start = find_substring(line, kIntensityNamePrefix);
+  const Position name_start = find_substring(line, topas_text::kIntensityNamePrefix);
   const Position value_start = skip_blanks(line, skip_to_blank(line, name_start));
 
   Position mark = 0;  // 0 when the value has no mark after it, which leaves its field empty

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "digit_run.h"
 #include "field_reader.h"
 #include "io/fatal_report.h"
 #include "io/file_access.h"
 #include "io/unit_being_read.h"
 #include "platform/files.h"
 #include "text_search.h"
+#include "topas_text/intensity_name.h"
+#include "topas_text/line_end.h"
 #include "topas_text/topas_comment.h"
 
 namespace hkl {
@@ -25,12 +28,6 @@ void append_to_line(LineRecord& line, const char* bytes, std::size_t count) {
   std::memcpy(line.text.data() + line.length, bytes, count);
   line.data = line.text.data();
   line.length = static_cast<Position>(needed);
-}
-
-// The keyword tests of passes 2 and 3 pass over keywords that a comment keeps.
-bool holds_outside_comment(const LineRecord& line, std::string_view keyword) {
-  const std::string_view text = topas_text::text_before_comment(line.view());
-  return find_substring(text, static_cast<Position>(text.size()), keyword) != 0;
 }
 
 }  // namespace
@@ -158,7 +155,9 @@ bool TopasScanner::next_line(LineRecord& line) {
     line.data = buffer_ + start;
     line.length = static_cast<Position>(stop - start);
   }
-  if (stop < begin_) line.length = length_before_line_end(line.data, line.length);
+  if (stop < begin_) {
+    line.length = static_cast<Position>(topas_text::length_before_line_end(line.view()));
+  }
   line.number = ++line_number_;
   line.source_label = file_->label;
   line.source = file_.get();
@@ -198,13 +197,15 @@ bool is_gof_line(const LineRecord& line) {
 }
 
 bool has_reflection_list_keyword(const LineRecord& line) {
-  return holds_outside_comment(line, kReflectionListKeyword);
+  return topas_text::holds_outside_comment(line.view(), kReflectionListKeyword);
 }
 
-bool has_matrix_keyword(const LineRecord& line) { return holds_outside_comment(line, kMatrixKeyword); }
+bool has_matrix_keyword(const LineRecord& line) {
+  return topas_text::holds_outside_comment(line.view(), kMatrixKeyword);
+}
 
 bool has_pawley_phase_keyword(const LineRecord& line) {
-  return holds_outside_comment(line, kPawleyPhaseKeyword);
+  return topas_text::holds_outside_comment(line.view(), kPawleyPhaseKeyword);
 }
 
 double read_gof_value(const LineRecord& line) {
@@ -216,16 +217,18 @@ double read_gof_value(const LineRecord& line) {
   return value;
 }
 
-bool is_intensity_line(const LineRecord& line) { return find_substring(line, kIntensityNamePrefix) != 0; }
+bool is_intensity_line(const LineRecord& line) {
+  return find_substring(line, topas_text::kIntensityNamePrefix) != 0;
+}
 
 bool is_intensity_row(const LineRecord& line) {
   const std::string_view text = line.view();
   std::size_t p = text.find_first_not_of(" \t");
-  if (p == std::string_view::npos || !text.substr(p).starts_with(kIntensityNamePrefix)) return false;
-  p += kIntensityNamePrefix.size();
-  const std::size_t digits = p;
-  while (p < text.size() && text[p] >= '0' && text[p] <= '9') ++p;
-  return p > digits && p < text.size() && is_blank_or_tab(text[p]);
+  if (p == std::string_view::npos || !text.substr(p).starts_with(topas_text::kIntensityNamePrefix)) return false;
+  p += topas_text::kIntensityNamePrefix.size();
+  const std::size_t digits = read_digit_run(text.substr(p)).length;
+  p += digits;
+  return digits > 0 && p < text.size() && is_blank_or_tab(text[p]);
 }
 
 }  // namespace hkl

@@ -86,8 +86,6 @@ class TopasScanner {
   const std::optional<platform::FileIdentity>& identity() const { return file_->identity; }
   // The full path of the file, as reports show it.
   std::string_view label() const;
-  // The start of the read buffer, for the tests of its alignment.
-  const char* buffer_start() const { return buffer_; }
 
   TopasScanner() = default;
   TopasScanner(TopasScanner&&) = default;
@@ -138,11 +136,7 @@ bool has_pawley_phase_keyword(const LineRecord& line);
 // The goodness-of-fit value after the keyword and its gap; ends the run when there is none.
 double read_gof_value(const LineRecord& line);
 
-// The prefix that topas2brisal gives every intensity name: it marks reflection lines and the
-// matrix rows of the intensities.
-inline constexpr std::string_view kIntensityNamePrefix = "INT";
-
-// True when the line contains the intensity name prefix: a line of the reflection list.
+// True when the line contains the intensity name prefix (topas_text/intensity_name.h): a line of the reflection list.
 bool is_intensity_line(const LineRecord& line);
 
 // True when the line, after any blanks and tabs at its start, begins with the prefix, one or

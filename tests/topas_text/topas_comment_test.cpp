@@ -31,5 +31,22 @@ TEST(TopasComment, TheTextBeforeTheFirstApostropheOutsideDoubleQuotes) {
   }
 }
 
+TEST(TopasComment, AKeywordCountsOnlyBeforeTheComment) {
+  const struct {
+    std::string_view line;
+    bool holds;
+  } cases[] = {
+      {"load hkl_m_d_th2 I", true},
+      {"\t' load hkl_m_d_th2 I", false},
+      {"x 'load hkl_m_d_th2 I", false},
+      {"phase_name \"it's\" load hkl_m_d_th2 I", true},
+      {"load hkl_m_d_th2", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(holds_outside_comment(c.line, "load hkl_m_d_th2 I"), c.holds) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace topas_text

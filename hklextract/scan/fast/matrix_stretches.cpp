@@ -16,9 +16,8 @@ namespace {
 
 constexpr std::int64_t kSmallestStretchedBlock = std::int64_t{8} << 20;
 // Each thread costs a read buffer and a row of columns of memory. One thread more than the
-// processors, up to four threads, as measured (README, Performance): on two processors a third
-// thread shortened the run by a tenth to a fifth, on four a fifth thread gained nothing, and on
-// one processor threads gain nothing.
+// processors, up to four threads, and none on one processor: where the measurements (README,
+// Performance) found a gain.
 constexpr unsigned kMostThreads = 4;
 // Each stretch after the first reads again the part of a chunk that the stretch before it read
 // past its end: at 16 MB that is under 1 % of the block.

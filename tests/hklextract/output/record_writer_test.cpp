@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "rendered_fields.h"
+
 namespace hkl {
 namespace {
 

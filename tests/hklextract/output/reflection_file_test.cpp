@@ -10,6 +10,7 @@
 
 #include "io/file_access.h"
 #include "output/record_writer.h"
+#include "rendered_fields.h"
 #include "process_harness.h"
 #include "scratch_working_dir.h"
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "io/fatal_report.h"
+#include "line_record_text.h"
 #include "scan/line_record.h"
 
 namespace scan_test {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "line_record_text.h"
+
 namespace hkl {
 namespace {
 

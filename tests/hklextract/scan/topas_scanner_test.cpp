@@ -238,19 +238,23 @@ TEST(TopasScanner, EveryPassStartsAtTheFirstLine) {
   EXPECT_EQ(lines_of(scanner), (Lines{"first", "second", "third"}));
 }
 
+// The first line of a pass is read to the start of the buffer, and read where it lies.
 TEST(TopasScanner, ReadBufferStaysOnAPageBoundaryOverEveryPass) {
   const TempFile file("first\nsecond\n");
   TopasScanner scanner;
   scanner.open(file.path());
+  LineRecord line;
   for (int pass = 1; pass <= 3; ++pass) {
     scanner.start_pass();
-    ASSERT_NE(scanner.buffer_start(), nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scanner.buffer_start()) % kReadAlignment, 0u)
-        << pass;
-    EXPECT_EQ(lines_of(scanner), (Lines{"first", "second"})) << pass;
+    ASSERT_TRUE(scanner.next_line(line));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(line.data) % kReadAlignment, 0u) << pass;
+    EXPECT_EQ(lines_of(scanner), (Lines{"second"})) << pass;
   }
-  const TopasScanner reader = scanner.reader_at(7);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(reader.buffer_start()) % kReadAlignment, 0u);
+  // A reader starts at the page that holds its first byte.
+  TopasScanner reader = scanner.reader_at(6);
+  ASSERT_TRUE(reader.next_line(line));
+  EXPECT_EQ(line.view(), "second");
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(line.data - 6) % kReadAlignment, 0u);
 }
 
 TEST(TopasScannerDeathTest, FileThatCannotBeOpenedEndsTheRunOnChannel10) {
