@@ -17,14 +17,12 @@ umask 022
 version="$(sed -n 's/^project(topas_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 [ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
 
-files=()
 # The page first: the Windows zip carries a copy of it.
 web_page_for_zip=""
 if [ -d web ]; then
   echo "== web page"
   cmake --workflow --preset web --fresh
   cp build/web/topas-tools.html "build/web/topas-tools-$version.html"
-  files+=("build/web/topas-tools-$version.html")
   web_page_for_zip="$source_dir/build/web/topas-tools.html"
 fi
 
@@ -36,7 +34,7 @@ for preset in package package-arm64; do
   echo "== $preset"
   cmake --workflow --preset "$preset" --fresh
 done
-files+=(
+files=(
   "build/windows/topas-tools-$version-win64.zip"
   "build/package/topas-tools_$version-1_amd64.deb"
   "build/package/topas-tools-$version-x86_64-linux.tar.gz"
@@ -55,6 +53,7 @@ find "$source_stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
   -C "$source_stage" -cf - "topas-tools-$version" | gzip -9n >"$source_stage/topas-tools-$version.tar.gz"
 files+=("$source_stage/topas-tools-$version.tar.gz")
+[ -z "$web_page_for_zip" ] || files+=("build/web/topas-tools-$version.html")
 
 cmake -D PACKAGES="$(IFS=';'; echo "${files[*]}")" -D DIR=build/release-files \
   -P packaging/release_checksums.cmake
