@@ -87,9 +87,6 @@ TEST(AnswerFiles, SavedWithAByteOrderMarkGiveTheRunOfTheirCharacters) {
     run.write(kTopasName, topas_output);
     const RunResult result = run.run("", saved_as(c.saved, c.answers));
 
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-    EXPECT_EQ(result.err, "");
     // The Windows build writes the name for the downstream program in the ANSI code page.
     const Entries expected = {
         {kTopasName, topas_output},
@@ -98,7 +95,8 @@ TEST(AnswerFiles, SavedWithAByteOrderMarkGiveTheRunOfTheirCharacters) {
          expected_parameter_input(tools_under_wine() ? " out \xFC.hkl" : kReflectionName, 'o')},
         {"advanced.asc", standard_advanced()},
     };
-    EXPECT_EQ(run.folder().entries(), expected);
+    expect_whole_run(result, run.folder(),
+                     {0, both_prompts() + crystal_system_menu(), "", expected});
   }
 }
 
@@ -111,17 +109,17 @@ TEST(AnswerFiles, InUtf16TakeSurrogatePairsAsOneCharacter) {
   const std::string answers = "結果😀.out\r\n" + reflection_name + "\r\no\r\n";
   const RunResult result = run.run("", saved_as(Saved::kUtf16LittleEndian, answers));
 
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu() +
-                            (tools_under_wine() ? utf8_name_warning(reflection_name) : ""));
-  EXPECT_EQ(result.err, "");
   const Entries expected = {
       {"結果😀.out", topas_output},
       {reflection_name, standard::records()},
       {"parameter_input.asc", expected_parameter_input(reflection_name, 'o')},
       {"advanced.asc", standard_advanced()},
   };
-  EXPECT_EQ(run.folder().entries(), expected);
+  expect_whole_run(result, run.folder(),
+                   {0,
+                    both_prompts() + crystal_system_menu() +
+                        (tools_under_wine() ? utf8_name_warning(reflection_name) : ""),
+                    "", expected});
 }
 
 // What no character stands for in UTF-16 is U+FFFD, on both systems: a surrogate without its
@@ -150,11 +148,11 @@ TEST(AnswerFiles, InUtf16GiveTheReplacementCharacterForWhatIsNoCharacter) {
     const RunResult result = run.run(
         topas_output, saved_as(Saved::kUtf16LittleEndian, "topas.out\r\nout.hkl") + "x");
     // The last line is the reflection file name; the crystal system then finds no answer.
-    EXPECT_EQ(result.exit_status, 24);
-    EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-    EXPECT_EQ(result.err, report_line(24, "end-of-file during read", -4, "CONIN$"));
-    EXPECT_EQ(run.folder().entries(), (Entries{{"topas.out", topas_output},
-                                               {"out.hkl" + replacement, standard::records()}}));
+    expect_whole_run(
+        result, run.folder(),
+        {24, both_prompts() + crystal_system_menu(),
+         report_line(24, "end-of-file during read", -4, "CONIN$"),
+         Entries{{"topas.out", topas_output}, {"out.hkl" + replacement, standard::records()}}});
   }
 }
 
@@ -223,10 +221,9 @@ TEST(AnswerFiles, AMarkAloneEndsAtTheFirstPrompt) {
     SCOPED_TRACE(testing::PrintToString(std::string(mark)));
     HklextractRun run;
     const RunResult result = run.run("", mark);
-    EXPECT_EQ(result.exit_status, 24);
-    EXPECT_EQ(result.out, first_prompt());
-    EXPECT_EQ(result.err, report_line(24, "end-of-file during read", -4, "CONIN$"));
-    EXPECT_EQ(run.folder().entries(), Entries{});
+    expect_whole_run(
+        result, run.folder(),
+        {24, first_prompt(), report_line(24, "end-of-file during read", -4, "CONIN$"), Entries{}});
   }
 }
 

@@ -15,17 +15,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "table_case.h"
 #include "topas_fixture.h"
 
 extern char** environ;
 
 namespace driver_test {
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 using test_support::crlf_lines;
@@ -105,7 +107,6 @@ struct CaseInFolder {
   std::string out_after_prompts;
   Entries made;  // the files made or changed by the run
 };
-void PrintTo(const CaseInFolder& c, std::ostream* os) { *os << c.what; }
 
 class CaseInsensitiveFolder : public ::testing::TestWithParam<CaseInFolder> {};
 

@@ -62,10 +62,7 @@ TEST(CommandLine, HelpAndVersionAreAllARunDoes) {
     const std::string topas_output = join(standard::lines());
     run.write("topas.out", topas_output);
     const RunResult result = run_with(run, arguments);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, out);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(run.folder().entries(), (Entries{{"topas.out", topas_output}}));
+    expect_whole_run(result, run.folder(), {0, out, "", Entries{{"topas.out", topas_output}}});
   }
 }
 
@@ -117,16 +114,13 @@ TEST(CommandLine, ArgumentsAnswerTheQuestionsInOrder) {
     run.write("topas.out", topas_output);
     const RunResult result =
         run_with(run, c.arguments, test_support::Console::kPiped, c.dialogue);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
     const Entries expected = {
         {"topas.out", topas_output},
         {c.reflection_name, standard::records()},
         {"parameter_input.asc", expected_parameter_input(c.reflection_name, c.letter)},
         {"advanced.asc", standard_advanced()},
     };
-    EXPECT_EQ(run.folder().entries(), expected);
+    expect_whole_run(result, run.folder(), {0, c.out, "", expected});
   }
 }
 
@@ -140,9 +134,6 @@ TEST(CommandLine, ADroppedFileAnswersTheFirstQuestion) {
   const std::string dropped = run.full_path("δ data/pawley run.out");
   const RunResult result =
       run_with(run, {dropped}, test_support::Console::kPiped, "out.hkl\no\n");
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, first_prompt() + dropped + "\r\n" + second_prompt() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
   const Entries expected = {
       {"δ data/", ""},
       {"δ data/pawley run.out", topas_output},
@@ -150,7 +141,9 @@ TEST(CommandLine, ADroppedFileAnswersTheFirstQuestion) {
       {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
       {"advanced.asc", standard_advanced()},
   };
-  EXPECT_EQ(run.folder().entries(), expected);
+  expect_whole_run(result, run.folder(),
+                   {0, first_prompt() + dropped + "\r\n" + second_prompt() + crystal_system_menu(),
+                    "", expected});
 
   HklextractRun without_list;
   const std::string input = join(replaced(standard::lines(), standard::kListKeyword, {}));
@@ -211,10 +204,7 @@ TEST(CommandLine, OptionsAndTooManyArgumentsAreTheUsageLine) {
     const std::string topas_output = join(standard::lines());
     run.write("topas.out", topas_output);
     const RunResult result = run_with(run, arguments);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, kUsage);
-    EXPECT_EQ(run.folder().entries(), (Entries{{"topas.out", topas_output}}));
+    expect_whole_run(result, run.folder(), {1, "", kUsage, Entries{{"topas.out", topas_output}}});
   }
 }
 

@@ -10,16 +10,18 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 
+#include "table_case.h"
 #include "topas_fixture.h"
 
 namespace driver_test {
 namespace {
+
+using test_support::PrintTo;
 
 using test_support::Console;
 using test_support::Entries;
@@ -77,7 +79,6 @@ struct EndlessCase {
   std::string out;
   std::optional<std::string> records;  // out.hkl afterwards
 };
-void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.what; }
 
 class EndlessAnswer : public MemoryLimit, public ::testing::WithParamInterface<EndlessCase> {};
 

@@ -3,14 +3,16 @@
 // second phase. Each shape is run beside the one that gives the same bytes as it always did.
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "table_case.h"
 #include "topas_fixture.h"
 
 namespace driver_test {
 namespace {
+
+using test_support::PrintTo;
 
 using test_support::crlf_lines;
 using test_support::RunResult;
@@ -36,7 +38,6 @@ struct ExtractedCase {
   std::string_view what;
   Lines topas_output;
 };
-void PrintTo(const ExtractedCase& c, std::ostream* os) { *os << c.what; }
 
 class RealOutput : public ::testing::TestWithParam<ExtractedCase> {};
 
@@ -119,7 +120,6 @@ struct MissingGofCase {
   Lines topas_output;
   std::string hint;  // after the report; empty where no gof stands after other text
 };
-void PrintTo(const MissingGofCase& c, std::ostream* os) { *os << c.what; }
 
 class MissingGof : public ::testing::TestWithParam<MissingGofCase> {};
 
@@ -204,7 +204,6 @@ struct CommentedKeywordCase {
   std::string_view keyword;
   std::string lacks;  // what else the file lacks, after the report
 };
-void PrintTo(const CommentedKeywordCase& c, std::ostream* os) { *os << c.what; }
 
 class CommentedKeyword : public ::testing::TestWithParam<CommentedKeywordCase> {};
 

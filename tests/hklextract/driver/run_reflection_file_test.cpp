@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "table_case.h"
 #include "topas_fixture.h"
 
 namespace driver_test {
 namespace {
+
+using test_support::PrintTo;
 
 using test_support::crlf_lines;
 using test_support::repeated_lines;
@@ -34,7 +37,6 @@ struct IntRowsCase {
   Lines topas_output;
   std::string records;
 };
-void PrintTo(const IntRowsCase& c, std::ostream* os) { *os << c.what; }
 
 class IntRows : public ::testing::TestWithParam<IntRowsCase> {};
 
