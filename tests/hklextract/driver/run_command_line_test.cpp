@@ -71,9 +71,9 @@ TEST(CommandLine, HelpAndVersionAreAllARunDoes) {
 TEST(CommandLine, HelpThatCannotBeWrittenIsTheConsoleOutputFailure) {
   HklextractRun run;
   const RunResult result = run_with(run, {"--help"}, test_support::Console::kUnwritableOutput);
-  EXPECT_EQ(result.exit_status, 38);
-  EXPECT_EQ(result.err, report_line(38, "error during write", -1, "CONOUT$"));
-  EXPECT_EQ(run.folder().entries(), Entries{});
+  // Nothing of the standard output is captured: it is open for reading only.
+  expect_whole_run(result, run.folder(),
+                   {38, "", report_line(38, "error during write", -1, "CONOUT$"), Entries{}});
 }
 
 // Arguments answer the questions in order, each as a typed answer: the console shows it after
@@ -174,13 +174,17 @@ TEST(CommandLine, ThreeArgumentsLeaveTheConsoleUnread) {
 // A refused letter on the command line asks the console next, which then ends early as ever.
 TEST(CommandLine, ARefusedLetterThenTheEndOfInputIsTheConsoleReport) {
   HklextractRun run;
-  run.write("topas.out", join(standard::lines()));
+  const std::string topas_output = join(standard::lines());
+  run.write("topas.out", topas_output);
   const RunResult result =
       run_with(run, {"topas.out", "out.hkl", "q"}, test_support::Console::kPiped, "");
-  EXPECT_EQ(result.exit_status, 24);
-  EXPECT_EQ(result.out, first_prompt() + "topas.out\r\n" + second_prompt() + "out.hkl\r\n" +
-                            crystal_system_menu() + "q\r\n" + refusal_line());
-  EXPECT_EQ(result.err, report_line(24, "end-of-file during read", -4, "CONIN$"));
+  // The reflection file is complete once the menu is shown.
+  expect_whole_run(result, run.folder(),
+                   {24,
+                    first_prompt() + "topas.out\r\n" + second_prompt() + "out.hkl\r\n" +
+                        crystal_system_menu() + "q\r\n" + refusal_line(),
+                    report_line(24, "end-of-file during read", -4, "CONIN$"),
+                    {{"topas.out", topas_output}, {"out.hkl", standard::records()}}});
 }
 
 // More than three arguments, or one that begins with "-" (not the help or version alone), is
@@ -213,11 +217,8 @@ TEST(CommandLine, WithoutArgumentsTheConsoleAnswers) {
   HklextractRun run;
   const std::string topas_output = join(standard::lines());
   run.write("topas.out", topas_output);
-  const RunResult result = run_with(run, {});
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), standard::records());
+  expect_whole_run(run_with(run, {}), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", standard_run_folder(topas_output)});
 }
 
 }  // namespace
