@@ -389,13 +389,11 @@ TEST_P(OutputPipe, WithAReaderGetsTheFile) {
   close(reader);
   fs::remove(pipe);
 
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
   EXPECT_EQ(bytes, c.bytes_read);
   Changes outputs = standard_outputs();
   outputs.erase(c.pipe);
-  EXPECT_EQ(run.folder().entries(), changed(before, outputs));
+  expect_whole_run(result, run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", changed(before, outputs)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OutputPipe, ::testing::ValuesIn(kPipeCases),
@@ -413,15 +411,14 @@ TEST_P(ChangedByName, LeavesTheRunReadingTheFileItOpened) {
   const PreloadedChange change(c.setting);
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
   const bool removed = c.setting.find(":remove:") != std::string::npos;
   const Changes topas_file =
       removed ? Changes{{"topas.out", std::nullopt}}
               : Changes{{"topas.out", before.at("other.out")},
                         {"topas.out.moved", before.at("topas.out")}};
-  EXPECT_EQ(run.folder().entries(), changed(before, with(standard_outputs(), topas_file)));
+  expect_whole_run(result, run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "",
+                    changed(before, with(standard_outputs(), topas_file))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -446,14 +443,13 @@ TEST_P(RewrittenInPlace, WarnsAndWritesNoRecord) {
   const PreloadedChange change(c.setting);
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 1) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            changed(before, {{"topas.out", before.at("other.out")},
-                             {"out.hkl", ""},
-                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                             {"advanced.asc", standard_advanced()}}));
+  expect_whole_run(
+      result, run.folder(),
+      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+       changed(before, {{"topas.out", before.at("other.out")},
+                        {"out.hkl", ""},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", standard_advanced()}})});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -480,14 +476,13 @@ TEST(RewrittenInPlace, AcrossARowThatThenCannotBeRead) {
   const PreloadedChange change("4:rewrite:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 1) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            changed(before, {{"topas.out", garbled},
-                             {"out.hkl", ""},
-                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                             {"advanced.asc", expected_advanced("  1.8000")}}));
+  expect_whole_run(
+      result, run.folder(),
+      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+       changed(before, {{"topas.out", garbled},
+                        {"out.hkl", ""},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", expected_advanced("  1.8000")}})});
 }
 
 // Written over in place before pass 1 reads it, with contents in which pass 1 meets no gof line
@@ -511,14 +506,13 @@ TEST_P(RewrittenBeforePassOne, WarnsAndWritesNoRecord) {
   const PreloadedChange change("1:rewrite:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 1) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            changed(before, {{"topas.out", before.at("other.out")},
-                             {"out.hkl", ""},
-                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                             {"advanced.asc", expected_advanced("  0.0000")}}));
+  expect_whole_run(
+      result, run.folder(),
+      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+       changed(before, {{"topas.out", before.at("other.out")},
+                        {"out.hkl", ""},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", expected_advanced("  0.0000")}})});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -544,14 +538,13 @@ TEST(RewrittenInPlace, WithItsOldTimesGivenBackDuringPassThree) {
   const PreloadedChange change("4:rewrite_keeping_times:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 1) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            changed(before, {{"topas.out", same_size},
-                             {"out.hkl", ""},
-                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                             {"advanced.asc", standard_advanced()}}));
+  expect_whole_run(
+      result, run.folder(),
+      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+       changed(before, {{"topas.out", same_size},
+                        {"out.hkl", ""},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", standard_advanced()}})});
 }
 
 // A named pipe put in the place of the TOPAS output file before pass 3: opened by its name it
@@ -584,14 +577,13 @@ TEST(ReplacedWhileOpen, TheReflectionFileHeldOpenGetsTheRecords) {
   const PreloadedChange replacement("2:replace:out.hkl");
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            changed(before, {{"out.hkl", "put in its place\r\n"},
-                             {"out.hkl.moved", standard::records()},
-                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                             {"advanced.asc", standard_advanced()}}));
+  expect_whole_run(
+      result, run.folder(),
+      {0, both_prompts() + crystal_system_menu(), "",
+       changed(before, {{"out.hkl", "put in its place\r\n"},
+                        {"out.hkl.moved", standard::records()},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", standard_advanced()}})});
 }
 
 // With the INT rows read in three stretches (forced here on a small file), the change falls on
@@ -616,15 +608,15 @@ TEST_P(ChangedUnderTheStretches, GiveTheRecordsOfTheFileOpenedOrNone) {
   const RunResult result = run.run("", kStandardDialogue);
 
   const bool rewritten = c.setting.find(":rewrite:") != std::string::npos;
-  EXPECT_EQ(result.exit_status, rewritten ? 1 : 0) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + (rewritten ? changed_while_read() : "") +
-                            crystal_system_menu());
-  EXPECT_EQ(result.err, "");
   const Changes topas_file =
       rewritten ? Changes{{"topas.out", before.at("other.out")}, {"out.hkl", ""}}
                 : Changes{{"topas.out", before.at("other.out")},
                           {"topas.out.moved", before.at("topas.out")}};
-  EXPECT_EQ(run.folder().entries(), changed(before, with(standard_outputs(), topas_file)));
+  expect_whole_run(
+      result, run.folder(),
+      {rewritten ? 1 : 0,
+       both_prompts() + (rewritten ? changed_while_read() : "") + crystal_system_menu(), "",
+       changed(before, with(standard_outputs(), topas_file))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
