@@ -124,12 +124,10 @@ TEST_P(CaseInsensitiveFolder, RefusesEverySpellingOfTheSameFile) {
       test_support::run_program(test_support::hklextract_path(), {},
                                 "topas.out\n" + c.reflection_name + "\no\n", mount.folder());
 
-  EXPECT_EQ(result.exit_status, c.exit_status) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + c.out_after_prompts);
-  EXPECT_EQ(result.err, "");
   Entries after = before;
   for (const auto& [name, bytes] : c.made) after[name] = bytes;
-  EXPECT_EQ(mount.backing().entries(), after);
+  expect_whole_run(result, mount.backing(),
+                   {c.exit_status, both_prompts() + c.out_after_prompts, "", after});
 }
 
 const Entries kOldRunParameters = {{"parameter_input.asc", std::string(kOldParameterInput)},
