@@ -1,13 +1,11 @@
 // How hklextract reports what keeps it from extracting: a missing keyword, an early end of the
 // TOPAS output file, a file it cannot open and a field that holds no number.
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <vector>
 
 #include "table_case.h"
 #include "topas_fixture.h"
@@ -330,25 +328,19 @@ TEST_P(ReflectionFileIsTopasFile, IsRefusedBeforeAnyFileIsTouched) {
   const RunResult result =
       run.run("", "topas.out\n" + std::string(c.reflection_name) + "\no\n");
 
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, both_prompts() + crlf_lines({
-                                             "  ",
-                                             " ---------ERROR----------",
-                                             " The HKL file is the TOPAS file itself: " +
-                                                 std::string(c.reflection_name),
-                                             " give it another name and run this program again.",
-                                         }));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("topas.out"), topas_output);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  std::vector<std::string> expected = {"topas.out"};
-  if (!c.link.empty()) expected.emplace_back(c.link);
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(names, expected);
+  // A link, hard or symbolic, reads as the file it stands for.
+  test_support::Entries folder_after = {{"topas.out", topas_output}};
+  if (!c.link.empty()) folder_after[std::string(c.link)] = topas_output;
+  expect_whole_run(result, run.folder(),
+                   {1,
+                    both_prompts() + crlf_lines({
+                                         "  ",
+                                         " ---------ERROR----------",
+                                         " The HKL file is the TOPAS file itself: " +
+                                             std::string(c.reflection_name),
+                                         " give it another name and run this program again.",
+                                     }),
+                    "", folder_after});
 }
 
 INSTANTIATE_TEST_SUITE_P(
