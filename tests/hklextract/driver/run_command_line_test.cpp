@@ -166,9 +166,13 @@ TEST(CommandLine, ThreeArgumentsLeaveTheConsoleUnread) {
   run.write("topas.out", topas_output);
   const RunResult result = run_with(run, {"topas.out", "out.hkl", "t"},
                                     test_support::Console::kUnreadableInput);
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", 't'));
+  Entries folder = standard_run_folder(topas_output);
+  folder["parameter_input.asc"] = expected_parameter_input("out.hkl", 't');
+  expect_whole_run(result, run.folder(),
+                   {0,
+                    first_prompt() + "topas.out\r\n" + second_prompt() + "out.hkl\r\n" +
+                        crystal_system_menu() + "t\r\n",
+                    "", folder});
 }
 
 // A refused letter on the command line asks the console next, which then ends early as ever.
