@@ -13,3 +13,22 @@ if(TOPAS_TOOLS_PORTABLE_LINUX AND NOT WIN32)
   add_compile_options(-fstack-protector-strong -fPIE -Wformat -Werror=format-security)
   add_link_options(-static-pie -Wl,-z,relro,-z,now)
 endif()
+
+# How the runtime is linked is decided here, once, for every kind of build:
+# * Windows: the MinGW toolchain links every .exe with -static (cmake/mingw-w64-x86_64.cmake),
+#   so no runtime DLL has to travel beside it.
+# * Linux release packages (TOPAS_TOOLS_PORTABLE_LINUX): everything static, above.
+# * Any other build with GCC or Clang on Linux or a BSD: hklextract links the C++ runtime in, as
+#   the Windows build does, since the shared one costs resident memory at every size (README,
+#   Performance). Not in sanitizer builds, whose runtimes are shared, nor in the fully static
+#   build, where these options would bring the shared C library back (g++ links -lstdc++
+#   between -Bstatic and -Bdynamic).
+set(is_sanitizer_build FALSE)
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  set(is_sanitizer_build TRUE)
+endif()
+set(TOPAS_TOOLS_STATIC_CXX_RUNTIME FALSE)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT WIN32 AND NOT APPLE
+   AND NOT is_sanitizer_build AND NOT TOPAS_TOOLS_PORTABLE_LINUX)
+  set(TOPAS_TOOLS_STATIC_CXX_RUNTIME TRUE)
+endif()

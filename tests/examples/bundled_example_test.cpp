@@ -10,11 +10,12 @@
 #include <string>
 
 #include "process_harness.h"
+#include "whole_run.h"
 
 namespace {
 
 using test_support::Entries;
-using test_support::RunResult;
+using test_support::expect_whole_run;
 using test_support::ScratchDir;
 
 std::string example_file(const std::string& relative) {
@@ -30,24 +31,20 @@ TEST(BundledExample, BothToolsWriteTheExpectedFiles) {
                          {"answers.txt", example_file("answers.txt")}};
   dir.make_entries(given);
 
-  const RunResult naming = test_support::run_program(
-      test_support::topas2brisal_path(), {"pawley.inp", "pawley_named.inp"}, "", dir.path());
-  EXPECT_EQ(naming.exit_status, 0);
-  EXPECT_EQ(naming.out, "");
-  EXPECT_EQ(naming.err, "");
+  Entries named = given;
+  named["pawley_named.inp"] = example_file("expected/pawley_named.inp");
+  expect_whole_run(
+      test_support::run_program(test_support::topas2brisal_path(),
+                                {"pawley.inp", "pawley_named.inp"}, "", dir.path()),
+      dir, {0, "", "", named});
 
-  const RunResult extraction = test_support::run_program(
-      test_support::hklextract_path(), {}, example_file("answers.txt"), dir.path());
-  EXPECT_EQ(extraction.exit_status, 0);
-  EXPECT_EQ(extraction.out, example_file("expected/hklextract_console.txt"));
-  EXPECT_EQ(extraction.err, "");
-
-  Entries expected = given;
-  for (const char* written : {"pawley_named.inp", "pawley.hkl", "parameter_input.asc",
-                              "advanced.asc"}) {
-    expected[written] = example_file(std::string("expected/") + written);
+  Entries extracted = named;
+  for (const char* written : {"pawley.hkl", "parameter_input.asc", "advanced.asc"}) {
+    extracted[written] = example_file(std::string("expected/") + written);
   }
-  EXPECT_EQ(dir.entries(), expected);
+  expect_whole_run(test_support::run_program(test_support::hklextract_path(), {},
+                                             example_file("answers.txt"), dir.path()),
+                   dir, {0, example_file("expected/hklextract_console.txt"), "", extracted});
 }
 
 }  // namespace

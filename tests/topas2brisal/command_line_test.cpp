@@ -22,6 +22,7 @@ using test_support::crlf_lines;
 using test_support::Entries;
 using test_support::RunResult;
 using test_support::ScratchDir;
+using test_support::expect_whole_run;
 using topas2brisal_test::expect_run;
 using topas2brisal_test::run_in;
 
@@ -57,11 +58,7 @@ TEST(Topas2brisalCommandLine, HelpAndVersionAreAllARunDoes) {
     SCOPED_TRACE(argument);
     ScratchDir dir;
     dir.make_entries({{"in.inp", kInput}});
-    const RunResult result = run_in(dir, {argument});
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, out);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(dir.entries(), (Entries{{"in.inp", kInput}}));
+    expect_whole_run(run_in(dir, {argument}), dir, {0, out, "", {{"in.inp", kInput}}});
   }
 }
 
@@ -70,9 +67,8 @@ TEST(Topas2brisalCommandLine, HelpThatCannotBeWrittenIsReported) {
   const RunResult result = test_support::run_program(
       test_support::topas2brisal_path(), {"--help"}, "", dir.path(),
       test_support::FileAccess::kInherited, test_support::Console::kUnwritableOutput);
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.err, crlf_lines({"can't write standard output"}));
-  EXPECT_EQ(dir.entries(), Entries{});
+  // Nothing of the standard output is captured: it is open for reading only.
+  expect_whole_run(result, dir, {1, "", crlf_lines({"can't write standard output"}), {}});
 }
 
 // Any other single word that begins with "-" is the usage report: a mistyped option, not a file.
@@ -133,19 +129,15 @@ TEST(Topas2brisalCommandLine, ADroppedFileIsCopiedBesideItself) {
     }
     dir.make_entries(c.before);
     const RunResult dropped = run_in(dir, {full_path});
-    EXPECT_EQ(dropped.exit_status, given.exit_status);
-    EXPECT_EQ(dropped.out, given.exit_status == 0 ? "wrote " + copy_path + "\r\n" : "");
-    EXPECT_EQ(dropped.err, given.err);
-    EXPECT_EQ(dir.entries(), after_given);
+    expect_whole_run(dropped, dir,
+                     {given.exit_status, given.exit_status == 0 ? "wrote " + copy_path + "\r\n" : "",
+                      given.err, after_given});
   }
   // The runs compared do name the intensities.
   ScratchDir dir;
   dir.make_entries({{"in.inp", kInput}});
-  const RunResult result = run_in(dir, {"in.inp"});
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, "wrote in_named.inp\r\n");
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(dir.entries(), (Entries{{"in.inp", kInput}, {"in_named.inp", kNamedInput}}));
+  expect_whole_run(run_in(dir, {"in.inp"}), dir,
+                   {0, "wrote in_named.inp\r\n", "", {{"in.inp", kInput}, {"in_named.inp", kNamedInput}}});
 }
 
 }  // namespace

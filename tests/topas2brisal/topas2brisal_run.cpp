@@ -19,10 +19,7 @@ RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& argument
 
 void expect_run(const RunResult& result, int exit_status, const std::string& err,
                 const ScratchDir& dir, const Entries& entries) {
-  EXPECT_EQ(result.exit_status, exit_status);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, err);
-  EXPECT_EQ(dir.entries(), entries);
+  test_support::expect_whole_run(result, dir, {exit_status, "", err, entries});
 }
 
 void expect_cannot_open(const OpenFailureCase& c, FileAccess access, const char* restricted,

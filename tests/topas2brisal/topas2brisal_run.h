@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "process_harness.h"
+#include "whole_run.h"
 
 namespace topas2brisal_test {
 

@@ -87,9 +87,6 @@ TEST(AnswerFiles, SavedWithAByteOrderMarkGiveTheRunOfTheirCharacters) {
     run.write(kTopasName, topas_output);
     const RunResult result = run.run("", saved_as(c.saved, c.answers));
 
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-    EXPECT_EQ(result.err, "");
     // The Windows build writes the name for the downstream program in the ANSI code page.
     const Entries expected = {
         {kTopasName, topas_output},
@@ -98,7 +95,8 @@ TEST(AnswerFiles, SavedWithAByteOrderMarkGiveTheRunOfTheirCharacters) {
          expected_parameter_input(tools_under_wine() ? " out \xFC.hkl" : kReflectionName, 'o')},
         {"advanced.asc", standard_advanced()},
     };
-    EXPECT_EQ(run.folder().entries(), expected);
+    expect_whole_run(result, run.folder(),
+                     {0, both_prompts() + crystal_system_menu(), "", expected});
   }
 }
 
@@ -111,17 +109,17 @@ TEST(AnswerFiles, InUtf16TakeSurrogatePairsAsOneCharacter) {
   const std::string answers = "結果😀.out\r\n" + reflection_name + "\r\no\r\n";
   const RunResult result = run.run("", saved_as(Saved::kUtf16LittleEndian, answers));
 
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu() +
-                            (tools_under_wine() ? utf8_name_warning(reflection_name) : ""));
-  EXPECT_EQ(result.err, "");
   const Entries expected = {
       {"結果😀.out", topas_output},
       {reflection_name, standard::records()},
       {"parameter_input.asc", expected_parameter_input(reflection_name, 'o')},
       {"advanced.asc", standard_advanced()},
   };
-  EXPECT_EQ(run.folder().entries(), expected);
+  expect_whole_run(result, run.folder(),
+                   {0,
+                    both_prompts() + crystal_system_menu() +
+                        (tools_under_wine() ? utf8_name_warning(reflection_name) : ""),
+                    "", expected});
 }
 
 // What no character stands for in UTF-16 is U+FFFD, on both systems: a surrogate without its
@@ -134,14 +132,18 @@ TEST(AnswerFiles, InUtf16GiveTheReplacementCharacterForWhatIsNoCharacter) {
     const std::string answers = utf16("topas.out\r\nout", Saved::kUtf16LittleEndian) +
                                 std::string("\x00\xD8", 2) +
                                 utf16(".hkl\r\no\r\n", Saved::kUtf16LittleEndian);
-    const RunResult result = run.run(join(standard::lines()), "\xFF\xFE" + answers);
+    const std::string topas_output = join(standard::lines());
+    const RunResult result = run.run(topas_output, "\xFF\xFE" + answers);
     const std::string reflection_name = "out" + replacement + ".hkl";
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, both_prompts() + crystal_system_menu() +
-                              (tools_under_wine() ? utf8_name_warning(reflection_name) : ""));
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(run.file(reflection_name), standard::records());
-    EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input(reflection_name, 'o'));
+    Entries folder = standard_run_folder(topas_output);
+    folder.erase("out.hkl");
+    folder[reflection_name] = standard::records();
+    folder["parameter_input.asc"] = expected_parameter_input(reflection_name, 'o');
+    expect_whole_run(result, run.folder(),
+                     {0,
+                      both_prompts() + crystal_system_menu() +
+                          (tools_under_wine() ? utf8_name_warning(reflection_name) : ""),
+                      "", folder});
   }
   {
     SCOPED_TRACE("lone last byte");
@@ -150,11 +152,11 @@ TEST(AnswerFiles, InUtf16GiveTheReplacementCharacterForWhatIsNoCharacter) {
     const RunResult result = run.run(
         topas_output, saved_as(Saved::kUtf16LittleEndian, "topas.out\r\nout.hkl") + "x");
     // The last line is the reflection file name; the crystal system then finds no answer.
-    EXPECT_EQ(result.exit_status, 24);
-    EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-    EXPECT_EQ(result.err, report_line(24, "end-of-file during read", -4, "CONIN$"));
-    EXPECT_EQ(run.folder().entries(), (Entries{{"topas.out", topas_output},
-                                               {"out.hkl" + replacement, standard::records()}}));
+    expect_whole_run(
+        result, run.folder(),
+        {24, both_prompts() + crystal_system_menu(),
+         report_line(24, "end-of-file during read", -4, "CONIN$"),
+         Entries{{"topas.out", topas_output}, {"out.hkl" + replacement, standard::records()}}});
   }
 }
 
@@ -171,20 +173,20 @@ TEST(AnswerFiles, AMarkAfterTheStartIsACharacterOfTheAnswer) {
   for (const auto& [what, input] : inputs) {
     SCOPED_TRACE(what);
     HklextractRun run;
-    const RunResult result = run.run(join(standard::lines()), input);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, both_prompts() + crystal_system_menu() + refusal_line());
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(run.file("out.hkl"), standard::records());
-    EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", 'o'));
+    const std::string topas_output = join(standard::lines());
+    expect_whole_run(
+        run.run(topas_output, input), run.folder(),
+        {0, both_prompts() + crystal_system_menu() + refusal_line(), "",
+         standard_run_folder(topas_output)});
   }
   HklextractRun run;
   const std::string twice = mark_character + mark_character + "topas.out\nout.hkl\no\n";
-  const RunResult result = run.run(join(standard::lines()), twice);
-  EXPECT_EQ(result.exit_status, 29);
-  EXPECT_EQ(result.out, both_prompts());
-  EXPECT_EQ(result.err, report_line(29, "file not found", 10,
-                                    run.full_path(mark_character + "topas.out")));
+  const std::string topas_output = join(standard::lines());
+  expect_whole_run(
+      run.run(topas_output, twice), run.folder(),
+      {29, both_prompts(),
+       report_line(29, "file not found", 10, run.full_path(mark_character + "topas.out")),
+       {{"topas.out", topas_output}}});
 }
 
 // Bytes that begin a mark but go on otherwise are the first bytes of the first name, every one
@@ -204,15 +206,14 @@ TEST(AnswerFiles, BytesThatOnlyBeginAMarkStayTheFirstBytesOfTheName) {
     const std::string topas_output = join(standard::lines());
     run.write(topas_file, topas_output);
     const RunResult result = run.run("", c.bytes + "topas.out\nout.hkl\no\n");
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.err, "");
     const Entries expected = {
         {topas_file, topas_output},
         {"out.hkl", standard::records()},
         {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
         {"advanced.asc", standard_advanced()},
     };
-    EXPECT_EQ(run.folder().entries(), expected);
+    expect_whole_run(result, run.folder(),
+                     {0, both_prompts() + crystal_system_menu(), "", expected});
   }
 }
 
@@ -223,10 +224,9 @@ TEST(AnswerFiles, AMarkAloneEndsAtTheFirstPrompt) {
     SCOPED_TRACE(testing::PrintToString(std::string(mark)));
     HklextractRun run;
     const RunResult result = run.run("", mark);
-    EXPECT_EQ(result.exit_status, 24);
-    EXPECT_EQ(result.out, first_prompt());
-    EXPECT_EQ(result.err, report_line(24, "end-of-file during read", -4, "CONIN$"));
-    EXPECT_EQ(run.folder().entries(), Entries{});
+    expect_whole_run(
+        result, run.folder(),
+        {24, first_prompt(), report_line(24, "end-of-file during read", -4, "CONIN$"), Entries{}});
   }
 }
 

@@ -16,12 +16,13 @@ using test_support::RunResult;
 TEST(BeyondCapacity, AReflectionFileNameOf150CharactersIsKeptWhole) {
   const std::string name = std::string(146, 'r') + ".hkl";
   HklextractRun run;
-  const RunResult result = run.run(join(standard::lines()), "topas.out\n" + name + "\no\n");
-
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(run.file(name), standard::records());
-  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input(name, 'o'));
+  const std::string topas_output = join(standard::lines());
+  test_support::Entries folder = standard_run_folder(topas_output);
+  folder.erase("out.hkl");
+  folder[name] = standard::records();
+  folder["parameter_input.asc"] = expected_parameter_input(name, 'o');
+  expect_whole_run(run.run(topas_output, "topas.out\n" + name + "\no\n"), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", folder});
 }
 
 TEST(BeyondCapacity, LinesLongerThan400030CharactersAreReadWhole) {
@@ -33,13 +34,13 @@ TEST(BeyondCapacity, LinesLongerThan400030CharactersAreReadWhole) {
   Lines lines = replaced(standard::lines(), standard::kReflection[0], long_reflection);
   lines.insert(lines.begin(), long_comment);
   HklextractRun run;
-  const RunResult result = run.run(join(lines), kStandardDialogue);
-
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), standard::records());
-  EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
+  const std::string topas_output = join(lines);
+  expect_whole_run(run.run(topas_output, kStandardDialogue), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", standard_run_folder(topas_output)});
 }
+
+// The runs below check the reflection file alone: it has ten million characters, and a whole
+// folder that differs would be printed in full.
 
 // 90003 reflections from first row 9999 make a column count of 100001: more reflections than
 // 5000 and more columns than 100000 (the rows are then longer than 400030 characters too).

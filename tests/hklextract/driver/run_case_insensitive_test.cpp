@@ -15,17 +15,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "table_case.h"
 #include "topas_fixture.h"
 
 extern char** environ;
 
 namespace driver_test {
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 using test_support::crlf_lines;
@@ -105,7 +107,6 @@ struct CaseInFolder {
   std::string out_after_prompts;
   Entries made;  // the files made or changed by the run
 };
-void PrintTo(const CaseInFolder& c, std::ostream* os) { *os << c.what; }
 
 class CaseInsensitiveFolder : public ::testing::TestWithParam<CaseInFolder> {};
 
@@ -123,12 +124,10 @@ TEST_P(CaseInsensitiveFolder, RefusesEverySpellingOfTheSameFile) {
       test_support::run_program(test_support::hklextract_path(), {},
                                 "topas.out\n" + c.reflection_name + "\no\n", mount.folder());
 
-  EXPECT_EQ(result.exit_status, c.exit_status) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + c.out_after_prompts);
-  EXPECT_EQ(result.err, "");
   Entries after = before;
   for (const auto& [name, bytes] : c.made) after[name] = bytes;
-  EXPECT_EQ(mount.backing().entries(), after);
+  expect_whole_run(result, mount.backing(),
+                   {c.exit_status, both_prompts() + c.out_after_prompts, "", after});
 }
 
 const Entries kOldRunParameters = {{"parameter_input.asc", std::string(kOldParameterInput)},

@@ -62,10 +62,7 @@ TEST(CommandLine, HelpAndVersionAreAllARunDoes) {
     const std::string topas_output = join(standard::lines());
     run.write("topas.out", topas_output);
     const RunResult result = run_with(run, arguments);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, out);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(run.folder().entries(), (Entries{{"topas.out", topas_output}}));
+    expect_whole_run(result, run.folder(), {0, out, "", Entries{{"topas.out", topas_output}}});
   }
 }
 
@@ -74,9 +71,9 @@ TEST(CommandLine, HelpAndVersionAreAllARunDoes) {
 TEST(CommandLine, HelpThatCannotBeWrittenIsTheConsoleOutputFailure) {
   HklextractRun run;
   const RunResult result = run_with(run, {"--help"}, test_support::Console::kUnwritableOutput);
-  EXPECT_EQ(result.exit_status, 38);
-  EXPECT_EQ(result.err, report_line(38, "error during write", -1, "CONOUT$"));
-  EXPECT_EQ(run.folder().entries(), Entries{});
+  // Nothing of the standard output is captured: it is open for reading only.
+  expect_whole_run(result, run.folder(),
+                   {38, "", report_line(38, "error during write", -1, "CONOUT$"), Entries{}});
 }
 
 // Arguments answer the questions in order, each as a typed answer: the console shows it after
@@ -117,16 +114,13 @@ TEST(CommandLine, ArgumentsAnswerTheQuestionsInOrder) {
     run.write("topas.out", topas_output);
     const RunResult result =
         run_with(run, c.arguments, test_support::Console::kPiped, c.dialogue);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
     const Entries expected = {
         {"topas.out", topas_output},
         {c.reflection_name, standard::records()},
         {"parameter_input.asc", expected_parameter_input(c.reflection_name, c.letter)},
         {"advanced.asc", standard_advanced()},
     };
-    EXPECT_EQ(run.folder().entries(), expected);
+    expect_whole_run(result, run.folder(), {0, c.out, "", expected});
   }
 }
 
@@ -140,9 +134,6 @@ TEST(CommandLine, ADroppedFileAnswersTheFirstQuestion) {
   const std::string dropped = run.full_path("δ data/pawley run.out");
   const RunResult result =
       run_with(run, {dropped}, test_support::Console::kPiped, "out.hkl\no\n");
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, first_prompt() + dropped + "\r\n" + second_prompt() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
   const Entries expected = {
       {"δ data/", ""},
       {"δ data/pawley run.out", topas_output},
@@ -150,7 +141,9 @@ TEST(CommandLine, ADroppedFileAnswersTheFirstQuestion) {
       {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
       {"advanced.asc", standard_advanced()},
   };
-  EXPECT_EQ(run.folder().entries(), expected);
+  expect_whole_run(result, run.folder(),
+                   {0, first_prompt() + dropped + "\r\n" + second_prompt() + crystal_system_menu(),
+                    "", expected});
 
   HklextractRun without_list;
   const std::string input = join(replaced(standard::lines(), standard::kListKeyword, {}));
@@ -173,21 +166,29 @@ TEST(CommandLine, ThreeArgumentsLeaveTheConsoleUnread) {
   run.write("topas.out", topas_output);
   const RunResult result = run_with(run, {"topas.out", "out.hkl", "t"},
                                     test_support::Console::kUnreadableInput);
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", 't'));
+  Entries folder = standard_run_folder(topas_output);
+  folder["parameter_input.asc"] = expected_parameter_input("out.hkl", 't');
+  expect_whole_run(result, run.folder(),
+                   {0,
+                    first_prompt() + "topas.out\r\n" + second_prompt() + "out.hkl\r\n" +
+                        crystal_system_menu() + "t\r\n",
+                    "", folder});
 }
 
 // A refused letter on the command line asks the console next, which then ends early as ever.
 TEST(CommandLine, ARefusedLetterThenTheEndOfInputIsTheConsoleReport) {
   HklextractRun run;
-  run.write("topas.out", join(standard::lines()));
+  const std::string topas_output = join(standard::lines());
+  run.write("topas.out", topas_output);
   const RunResult result =
       run_with(run, {"topas.out", "out.hkl", "q"}, test_support::Console::kPiped, "");
-  EXPECT_EQ(result.exit_status, 24);
-  EXPECT_EQ(result.out, first_prompt() + "topas.out\r\n" + second_prompt() + "out.hkl\r\n" +
-                            crystal_system_menu() + "q\r\n" + refusal_line());
-  EXPECT_EQ(result.err, report_line(24, "end-of-file during read", -4, "CONIN$"));
+  // The reflection file is complete once the menu is shown.
+  expect_whole_run(result, run.folder(),
+                   {24,
+                    first_prompt() + "topas.out\r\n" + second_prompt() + "out.hkl\r\n" +
+                        crystal_system_menu() + "q\r\n" + refusal_line(),
+                    report_line(24, "end-of-file during read", -4, "CONIN$"),
+                    {{"topas.out", topas_output}, {"out.hkl", standard::records()}}});
 }
 
 // More than three arguments, or one that begins with "-" (not the help or version alone), is
@@ -211,10 +212,7 @@ TEST(CommandLine, OptionsAndTooManyArgumentsAreTheUsageLine) {
     const std::string topas_output = join(standard::lines());
     run.write("topas.out", topas_output);
     const RunResult result = run_with(run, arguments);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, kUsage);
-    EXPECT_EQ(run.folder().entries(), (Entries{{"topas.out", topas_output}}));
+    expect_whole_run(result, run.folder(), {1, "", kUsage, Entries{{"topas.out", topas_output}}});
   }
 }
 
@@ -223,11 +221,8 @@ TEST(CommandLine, WithoutArgumentsTheConsoleAnswers) {
   HklextractRun run;
   const std::string topas_output = join(standard::lines());
   run.write("topas.out", topas_output);
-  const RunResult result = run_with(run, {});
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), standard::records());
+  expect_whole_run(run_with(run, {}), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", standard_run_folder(topas_output)});
 }
 
 }  // namespace

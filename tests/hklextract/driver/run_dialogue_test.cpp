@@ -1,39 +1,29 @@
 // The console dialogue of hklextract, run end to end: the prompts, the names as typed, the
 // crystal-system answers and the end of the console input at each read.
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "table_case.h"
 #include "topas_fixture.h"
 
 namespace driver_test {
 namespace {
 
-using test_support::RunResult;
+using test_support::PrintTo;
 
 TEST(FullRun, WritesTheReflectionFileAndBothRunParameterFiles) {
   HklextractRun run;
   const std::string topas_output = join(standard::lines());
-  const RunResult result = run.run(topas_output, kStandardDialogue);
-
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), standard::records());
-  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", 'o'));
-  EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
-  EXPECT_EQ(run.file("topas.out"), topas_output);
+  expect_whole_run(run.run(topas_output, kStandardDialogue), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", standard_run_folder(topas_output)});
 }
 
 TEST(FullRun, ReadsTopasOutputWithBareLineFeedsLikeCarriageReturnLineFeeds) {
   HklextractRun run;
-  const RunResult result = run.run(join(standard::lines(), "\n"), kStandardDialogue);
-
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), standard::records());
-  EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
+  const std::string topas_output = join(standard::lines(), "\n");
+  expect_whole_run(run.run(topas_output, kStandardDialogue), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", standard_run_folder(topas_output)});
 }
 
 // Of several lines that begin with gof, the first gives the goodness of fit, whatever the
@@ -43,20 +33,17 @@ struct GofLinesCase {
   Lines topas_output;
   std::string advanced;
 };
-void PrintTo(const GofLinesCase& c, std::ostream* os) { *os << c.what; }
 
 class GofLines : public ::testing::TestWithParam<GofLinesCase> {};
 
 TEST_P(GofLines, TheFirstGivesTheRescaleFactor) {
   const GofLinesCase& c = GetParam();
   HklextractRun run;
-  const RunResult result = run.run(join(c.topas_output), kStandardDialogue);
-
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), standard::records());
-  EXPECT_EQ(run.file("advanced.asc"), c.advanced);
+  const std::string topas_output = join(c.topas_output);
+  test_support::Entries folder = standard_run_folder(topas_output);
+  folder["advanced.asc"] = c.advanced;
+  expect_whole_run(run.run(topas_output, kStandardDialogue), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", folder});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,21 +69,19 @@ struct NamedFilesCase {
   std::string_view reflection_file;  // the file that receives the records
   std::string_view name_as_typed;    // line 6 of parameter_input.asc holds it and four blanks
 };
-void PrintTo(const NamedFilesCase& c, std::ostream* os) { *os << c.what; }
 
 class NamedFiles : public ::testing::TestWithParam<NamedFilesCase> {};
 
 TEST_P(NamedFiles, MakeTheFullRun) {
   const NamedFilesCase& c = GetParam();
   HklextractRun run;
-  const RunResult result = run.run(join(standard::lines()), c.dialogue);
-
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file(c.reflection_file), standard::records());
-  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input(c.name_as_typed, 'o'));
-  EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
+  const std::string topas_output = join(standard::lines());
+  test_support::Entries folder = standard_run_folder(topas_output);
+  folder.erase("out.hkl");
+  folder[std::string(c.reflection_file)] = standard::records();
+  folder["parameter_input.asc"] = expected_parameter_input(c.name_as_typed, 'o');
+  expect_whole_run(run.run(topas_output, c.dialogue), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", folder});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,23 +107,20 @@ struct CrystalAnswerCase {
   int refusals;
   char letter;
 };
-void PrintTo(const CrystalAnswerCase& c, std::ostream* os) { *os << c.what; }
 
 class CrystalAnswers : public ::testing::TestWithParam<CrystalAnswerCase> {};
 
 TEST_P(CrystalAnswers, GiveTheLetterAfterTheRefusals) {
   const CrystalAnswerCase& c = GetParam();
   HklextractRun run;
-  const RunResult result =
-      run.run(join(standard::lines()), "topas.out\nout.hkl\n" + std::string(c.answers));
-
+  const std::string topas_output = join(standard::lines());
   std::string refusals;
   for (int i = 0; i < c.refusals; ++i) refusals += refusal_line();
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu() + refusals);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", c.letter));
-  EXPECT_EQ(run.file("out.hkl"), standard::records());
+  test_support::Entries folder = standard_run_folder(topas_output);
+  folder["parameter_input.asc"] = expected_parameter_input("out.hkl", c.letter);
+  expect_whole_run(run.run(topas_output, "topas.out\nout.hkl\n" + std::string(c.answers)),
+                   run.folder(),
+                   {0, both_prompts() + crystal_system_menu() + refusals, "", folder});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,23 +140,19 @@ struct InputEndCase {
   std::string expected_out;
   bool reflection_file_written;
 };
-void PrintTo(const InputEndCase& c, std::ostream* os) { *os << c.what; }
 
 class ConsoleInputEnds : public ::testing::TestWithParam<InputEndCase> {};
 
 TEST_P(ConsoleInputEnds, WithTheEndOfFileReport) {
   const InputEndCase& c = GetParam();
   HklextractRun run;
-  const RunResult result = run.run(join(standard::lines()), c.dialogue);
-
-  EXPECT_EQ(result.exit_status, 24);
-  EXPECT_EQ(result.out, c.expected_out);
-  EXPECT_EQ(result.err, report_line(24, "end-of-file during read", -4, "CONIN$"));
+  const std::string topas_output = join(standard::lines());
   // The reflection file is complete once the menu is shown; the run-parameter files come later.
-  EXPECT_EQ(run.file("out.hkl"),
-            c.reflection_file_written ? std::optional(standard::records()) : std::nullopt);
-  EXPECT_FALSE(run.file("parameter_input.asc"));
-  EXPECT_FALSE(run.file("advanced.asc"));
+  test_support::Entries folder = {{"topas.out", topas_output}};
+  if (c.reflection_file_written) folder["out.hkl"] = standard::records();
+  expect_whole_run(run.run(topas_output, c.dialogue), run.folder(),
+                   {24, c.expected_out, report_line(24, "end-of-file during read", -4, "CONIN$"),
+                    folder});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +177,6 @@ struct ConsoleFaultCase {
   std::string_view label;
   std::string expected_out;
 };
-void PrintTo(const ConsoleFaultCase& c, std::ostream* os) { *os << c.what; }
 
 class ConsoleFault : public ::testing::TestWithParam<ConsoleFaultCase> {};
 
@@ -207,13 +184,11 @@ TEST_P(ConsoleFault, EndsTheRunWithTheReportOnTheConsole) {
   const ConsoleFaultCase& c = GetParam();
   HklextractRun run;
   const std::string topas_output = join(standard::lines());
-  const RunResult result = run.run(topas_output, kStandardDialogue,
-                                   test_support::FileAccess::kInherited, c.console);
-
-  EXPECT_EQ(result.exit_status, c.code);
-  EXPECT_EQ(result.out, c.expected_out);
-  EXPECT_EQ(result.err, report_line(c.code, c.message, c.channel, c.label));
-  EXPECT_EQ(run.folder().entries(), test_support::Entries({{"topas.out", topas_output}}));
+  expect_whole_run(
+      run.run(topas_output, kStandardDialogue, test_support::FileAccess::kInherited, c.console),
+      run.folder(),
+      {c.code, c.expected_out, report_line(c.code, c.message, c.channel, c.label),
+       {{"topas.out", topas_output}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(

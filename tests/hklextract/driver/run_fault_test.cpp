@@ -14,14 +14,16 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "table_case.h"
 #include "topas_fixture.h"
 
 namespace driver_test {
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 using test_support::Entries;
@@ -72,11 +74,11 @@ constexpr std::string_view kWriteError = "error during write";
 
 void expect_fault_end(const HklextractRun& run, const RunResult& result, const Entries& before,
                       const FaultEnd& end) {
-  EXPECT_EQ(result.exit_status, end.code);
-  EXPECT_EQ(result.out, end.menu_shown ? both_prompts() + crystal_system_menu() : both_prompts());
-  EXPECT_EQ(result.err,
-            report_line(end.code, end.message, end.channel, run.full_path(end.reported_name)));
-  EXPECT_EQ(run.folder().entries(), changed(before, end.changes));
+  expect_whole_run(
+      result, run.folder(),
+      {end.code, end.menu_shown ? both_prompts() + crystal_system_menu() : both_prompts(),
+       report_line(end.code, end.message, end.channel, run.full_path(end.reported_name)),
+       changed(before, end.changes)});
 }
 
 const std::string kLongName(300, 'n');
@@ -89,7 +91,6 @@ struct NameCase {
   std::string dialogue;
   FaultEnd end;
 };
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
 
 class UnusableName : public ::testing::TestWithParam<NameCase> {};
 
@@ -155,7 +156,6 @@ struct KindCase {
   bool make_fifo;      // the name is made a named pipe in the folder first
   std::optional<std::string> windows_device_path;  // a Windows device: only under Wine, shown so
 };
-void PrintTo(const KindCase& c, std::ostream* os) { *os << c.what; }
 
 class TopasOutputNotARegularFile : public ::testing::TestWithParam<KindCase> {};
 
@@ -177,10 +177,9 @@ TEST_P(TopasOutputNotARegularFile, EndsTheRunWithCode9BeforeReadingIt) {
   // Taken away before the folder is listed: reading a named pipe waits for a writer.
   if (c.make_fifo) fs::remove(fifo);
   if (c.windows_device_path) {
-    EXPECT_EQ(result.exit_status, 9);
-    EXPECT_EQ(result.out, both_prompts());
-    EXPECT_EQ(result.err, report_line(9, kDenied, 10, *c.windows_device_path));
-    EXPECT_EQ(run.folder().entries(), before);
+    expect_whole_run(
+        result, run.folder(),
+        {9, both_prompts(), report_line(9, kDenied, 10, *c.windows_device_path), before});
     return;
   }
   expect_fault_end(run, result, before, {9, kDenied, 10, c.name, false, {}});
@@ -206,7 +205,6 @@ struct FullDiskCase {
   std::string_view full_file;  // made a link to /dev/full in the folder; empty for none
   FaultEnd end;
 };
-void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.what; }
 
 class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 
@@ -305,7 +303,6 @@ struct ChangeCase {
   bool padded;           // the files padded before the matrix
   std::string setting;   // for change_on_read
 };
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.what; }
 
 // The folder of a changed run: topas.out and other.out, padded or not.
 Entries prepare_change(const HklextractRun& run, const ChangeCase& c) {
@@ -336,7 +333,6 @@ struct PipeCase {
   FaultEnd without_reader;     // how the run ends when no program reads the pipe
   std::string bytes_read;      // what a program reading the pipe gets
 };
-void PrintTo(const PipeCase& c, std::ostream* os) { *os << c.what; }
 
 const PipeCase kPipeCases[] = {
     {"reflection_file", "out.hkl", {}, {9, kDenied, 11, "out.hkl", false, {}}, standard::records()},
@@ -393,13 +389,11 @@ TEST_P(OutputPipe, WithAReaderGetsTheFile) {
   close(reader);
   fs::remove(pipe);
 
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
   EXPECT_EQ(bytes, c.bytes_read);
   Changes outputs = standard_outputs();
   outputs.erase(c.pipe);
-  EXPECT_EQ(run.folder().entries(), changed(before, outputs));
+  expect_whole_run(result, run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", changed(before, outputs)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OutputPipe, ::testing::ValuesIn(kPipeCases),
@@ -417,15 +411,14 @@ TEST_P(ChangedByName, LeavesTheRunReadingTheFileItOpened) {
   const PreloadedChange change(c.setting);
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
   const bool removed = c.setting.find(":remove:") != std::string::npos;
   const Changes topas_file =
       removed ? Changes{{"topas.out", std::nullopt}}
               : Changes{{"topas.out", before.at("other.out")},
                         {"topas.out.moved", before.at("topas.out")}};
-  EXPECT_EQ(run.folder().entries(), changed(before, with(standard_outputs(), topas_file)));
+  expect_whole_run(result, run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "",
+                    changed(before, with(standard_outputs(), topas_file))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -450,14 +443,13 @@ TEST_P(RewrittenInPlace, WarnsAndWritesNoRecord) {
   const PreloadedChange change(c.setting);
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 1) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            changed(before, {{"topas.out", before.at("other.out")},
-                             {"out.hkl", ""},
-                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                             {"advanced.asc", standard_advanced()}}));
+  expect_whole_run(
+      result, run.folder(),
+      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+       changed(before, {{"topas.out", before.at("other.out")},
+                        {"out.hkl", ""},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", standard_advanced()}})});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -484,14 +476,13 @@ TEST(RewrittenInPlace, AcrossARowThatThenCannotBeRead) {
   const PreloadedChange change("4:rewrite:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 1) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            changed(before, {{"topas.out", garbled},
-                             {"out.hkl", ""},
-                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                             {"advanced.asc", expected_advanced("  1.8000")}}));
+  expect_whole_run(
+      result, run.folder(),
+      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+       changed(before, {{"topas.out", garbled},
+                        {"out.hkl", ""},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", expected_advanced("  1.8000")}})});
 }
 
 // Written over in place before pass 1 reads it, with contents in which pass 1 meets no gof line
@@ -502,7 +493,6 @@ struct PassOneCase {
   std::string_view what;
   std::string gof_line;  // what stands in other.out in the place of the gof line
 };
-void PrintTo(const PassOneCase& c, std::ostream* os) { *os << c.what; }
 
 class RewrittenBeforePassOne : public ::testing::TestWithParam<PassOneCase> {};
 
@@ -516,14 +506,13 @@ TEST_P(RewrittenBeforePassOne, WarnsAndWritesNoRecord) {
   const PreloadedChange change("1:rewrite:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 1) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            changed(before, {{"topas.out", before.at("other.out")},
-                             {"out.hkl", ""},
-                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                             {"advanced.asc", expected_advanced("  0.0000")}}));
+  expect_whole_run(
+      result, run.folder(),
+      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+       changed(before, {{"topas.out", before.at("other.out")},
+                        {"out.hkl", ""},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", expected_advanced("  0.0000")}})});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -549,14 +538,13 @@ TEST(RewrittenInPlace, WithItsOldTimesGivenBackDuringPassThree) {
   const PreloadedChange change("4:rewrite_keeping_times:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 1) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            changed(before, {{"topas.out", same_size},
-                             {"out.hkl", ""},
-                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                             {"advanced.asc", standard_advanced()}}));
+  expect_whole_run(
+      result, run.folder(),
+      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+       changed(before, {{"topas.out", same_size},
+                        {"out.hkl", ""},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", standard_advanced()}})});
 }
 
 // A named pipe put in the place of the TOPAS output file before pass 3: opened by its name it
@@ -589,14 +577,13 @@ TEST(ReplacedWhileOpen, TheReflectionFileHeldOpenGetsTheRecords) {
   const PreloadedChange replacement("2:replace:out.hkl");
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            changed(before, {{"out.hkl", "put in its place\r\n"},
-                             {"out.hkl.moved", standard::records()},
-                             {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                             {"advanced.asc", standard_advanced()}}));
+  expect_whole_run(
+      result, run.folder(),
+      {0, both_prompts() + crystal_system_menu(), "",
+       changed(before, {{"out.hkl", "put in its place\r\n"},
+                        {"out.hkl.moved", standard::records()},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", standard_advanced()}})});
 }
 
 // With the INT rows read in three stretches (forced here on a small file), the change falls on
@@ -621,15 +608,15 @@ TEST_P(ChangedUnderTheStretches, GiveTheRecordsOfTheFileOpenedOrNone) {
   const RunResult result = run.run("", kStandardDialogue);
 
   const bool rewritten = c.setting.find(":rewrite:") != std::string::npos;
-  EXPECT_EQ(result.exit_status, rewritten ? 1 : 0) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + (rewritten ? changed_while_read() : "") +
-                            crystal_system_menu());
-  EXPECT_EQ(result.err, "");
   const Changes topas_file =
       rewritten ? Changes{{"topas.out", before.at("other.out")}, {"out.hkl", ""}}
                 : Changes{{"topas.out", before.at("other.out")},
                           {"topas.out.moved", before.at("topas.out")}};
-  EXPECT_EQ(run.folder().entries(), changed(before, with(standard_outputs(), topas_file)));
+  expect_whole_run(
+      result, run.folder(),
+      {rewritten ? 1 : 0,
+       both_prompts() + (rewritten ? changed_while_read() : "") + crystal_system_menu(), "",
+       changed(before, with(standard_outputs(), topas_file))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -664,7 +651,6 @@ struct AccessCase {
   fs::perms permissions;
   FaultEnd end;
 };
-void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.what; }
 
 class NoAccess : public ::testing::TestWithParam<AccessCase> {};
 

@@ -53,13 +53,12 @@ TEST(LongPaths, AFullRunReadsAndWritesFilesInTheLongFolder) {
   const std::string reflection_name = f.run.full_path(kFolder + "/out.hkl");
   const RunResult result = f.run.run("", kFolder + "/topas.out\n" + reflection_name + "\no\n");
 
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(f.run.folder().entries(),
-            with_long_folder({{"topas.out", f.topas_output}, {"out.hkl", standard::records()}},
-                             {{"parameter_input.asc", expected_parameter_input(reflection_name, 'o')},
-                              {"advanced.asc", standard_advanced()}}));
+  expect_whole_run(
+      result, f.run.folder(),
+      {0, both_prompts() + crystal_system_menu(), "",
+       with_long_folder({{"topas.out", f.topas_output}, {"out.hkl", standard::records()}},
+                        {{"parameter_input.asc", expected_parameter_input(reflection_name, 'o')},
+                         {"advanced.asc", standard_advanced()}})});
 }
 
 struct MissingCase {
@@ -82,11 +81,11 @@ TEST(LongPaths, AMissingFileIsReportedByItsUsualFullPath) {
     LongFolderRun f;
     const RunResult result = f.run.run("", c.dialogue);
 
-    EXPECT_EQ(result.exit_status, 29);
-    EXPECT_EQ(result.out, both_prompts());
-    EXPECT_EQ(result.err, report_line(29, "file not found", c.channel,
-                                      f.run.full_path(c.reported_name)));
-    EXPECT_EQ(f.run.folder().entries(), with_long_folder({{"topas.out", f.topas_output}}));
+    expect_whole_run(
+        result, f.run.folder(),
+        {29, both_prompts(),
+         report_line(29, "file not found", c.channel, f.run.full_path(c.reported_name)),
+         with_long_folder({{"topas.out", f.topas_output}})});
   }
 }
 
@@ -97,15 +96,14 @@ TEST(LongPaths, TheTopasOutputByAnotherSpellingIsRefusedAsTheReflectionFile) {
   const std::string reflection_name = f.run.full_path(kFolder + "/topas.out");
   const RunResult result = f.run.run("", kFolder + "/topas.out\n" + reflection_name + "\no\n");
 
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out,
-            both_prompts() +
-                crlf_lines({"  ", " ---------ERROR----------",
-                            " The HKL file is the TOPAS file itself: "}) +
-                free_form_pieces(reflection_name) +
-                crlf_lines({" give it another name and run this program again."}));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(f.run.folder().entries(), with_long_folder({{"topas.out", f.topas_output}}));
+  expect_whole_run(result, f.run.folder(),
+                   {1,
+                    both_prompts() +
+                        crlf_lines({"  ", " ---------ERROR----------",
+                                    " The HKL file is the TOPAS file itself: "}) +
+                        free_form_pieces(reflection_name) +
+                        crlf_lines({" give it another name and run this program again."}),
+                    "", with_long_folder({{"topas.out", f.topas_output}})});
 }
 
 }  // namespace

@@ -44,19 +44,27 @@ class Stretches : public ::testing::TestWithParam<int> {
   }
 
   RunResult run_on(const Lines& lines, std::string_view line_end = "\r\n") {
-    return run_.run(join(lines, line_end), kStandardDialogue);
+    topas_output_ = join(lines, line_end);
+    return run_.run(topas_output_, kStandardDialogue);
+  }
+  // The folder after the run: the TOPAS output file, the records and the run-parameter files
+  // (each refinement here has the gof 2).
+  test_support::Entries folder(const std::string& records) const {
+    return {{"topas.out", topas_output_},
+            {"out.hkl", records},
+            {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+            {"advanced.asc", expected_advanced("  1.8000")}};
   }
   void expect_records(const RunResult& result, const std::string& records) {
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(run_.file("out.hkl"), records);
+    expect_whole_run(result, run_.folder(),
+                     {0, both_prompts() + crystal_system_menu(), "", folder(records)});
   }
 
   HklextractRun run_;
 
  private:
   ScopedVariable workers_;
+  std::string topas_output_;
 };
 
 TEST_P(Stretches, OfAPlainBlockGiveEveryBand) {
@@ -107,23 +115,22 @@ TEST_P(Stretches, ReportABadFieldInALaterRowWithItsLine) {
   const Lines lines = replaced(kRefinement.lines(), kRefinement.int_row(55), bad_row);
   const RunResult result = run_on(lines);
 
-  EXPECT_EQ(result.exit_status, 59);
-  EXPECT_EQ(result.out, both_prompts());
-  EXPECT_EQ(result.err,
-            report_line(59, "list-directed I/O syntax error", -5, "Internal List-Directed Read") +
-                crlf_lines({"  in " + run_.full_path("topas.out") + ", line " +
-                            std::to_string(line_number(lines, bad_row)) + ": \"  x \""}));
-  EXPECT_EQ(run_.file("out.hkl"), "");
+  expect_whole_run(
+      result, run_.folder(),
+      {59, both_prompts(),
+       report_line(59, "list-directed I/O syntax error", -5, "Internal List-Directed Read") +
+           crlf_lines({"  in " + run_.full_path("topas.out") + ", line " +
+                       std::to_string(line_number(lines, bad_row)) + ": \"  x \""}),
+       {{"topas.out", join(lines)}, {"out.hkl", ""}}});
 }
 
 // The file ends right after the last INT row: no line without "INT" ends the block.
 TEST_P(Stretches, WarnWhenTheFileEndsInsideTheBlock) {
   const RunResult result = run_on(up_to(kRefinement.lines(), kRefinement.int_row(60)));
 
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, both_prompts() + ended_inside_matrix() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run_.file("out.hkl"), "");
+  expect_whole_run(
+      result, run_.folder(),
+      {1, both_prompts() + ended_inside_matrix() + crystal_system_menu(), "", folder("")});
 }
 
 // 64 stretches of a block of 17 KB: most of them begin and end inside one row.

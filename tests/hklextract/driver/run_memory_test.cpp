@@ -10,16 +10,18 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 
+#include "table_case.h"
 #include "topas_fixture.h"
 
 namespace driver_test {
 namespace {
+
+using test_support::PrintTo;
 
 using test_support::Console;
 using test_support::Entries;
@@ -77,22 +79,21 @@ struct EndlessCase {
   std::string out;
   std::optional<std::string> records;  // out.hkl afterwards
 };
-void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.what; }
 
 class EndlessAnswer : public MemoryLimit, public ::testing::WithParamInterface<EndlessCase> {};
 
 TEST_P(EndlessAnswer, IsAReadErrorOfTheConsole) {
   const EndlessCase& c = GetParam();
-  run_.write("topas.out", join(standard::lines()));
+  const std::string topas_output = join(standard::lines());
+  run_.write("topas.out", topas_output);
   run_.write("parameter_input.asc", kOldParameterInput);
   const RunResult result = run_limited(c.typed, Console::kEndlessInput);
 
-  EXPECT_EQ(result.exit_status, 39);
-  EXPECT_EQ(result.out, c.out);
-  EXPECT_EQ(result.err, report_line(39, kReadError, -4, "CONIN$"));
-  EXPECT_EQ(run_.file("out.hkl"), c.records);
-  EXPECT_EQ(run_.file("parameter_input.asc"), kOldParameterInput);
-  EXPECT_FALSE(run_.file("advanced.asc"));
+  test_support::Entries folder = {{"topas.out", topas_output},
+                                  {"parameter_input.asc", std::string(kOldParameterInput)}};
+  if (c.records) folder["out.hkl"] = *c.records;
+  expect_whole_run(result, run_.folder(),
+                   {39, c.out, report_line(39, kReadError, -4, "CONIN$"), folder});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -53,16 +53,14 @@ TEST(PastedNames, InQuotesAreTheNamesBetweenThem) {
     run.write(c.topas_file, topas_output);
     const RunResult result = run.run("", c.topas_typed + "\n" + c.reflection_typed + "\no\n");
 
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-    EXPECT_EQ(result.err, "");
     const Entries expected = {
         {c.topas_file, topas_output},
         {c.reflection_file, standard::records()},
         {"parameter_input.asc", parameter_input_of(c.reflection_meant)},
         {"advanced.asc", standard_advanced()},
     };
-    EXPECT_EQ(run.folder().entries(), expected);
+    expect_whole_run(result, run.folder(),
+                     {0, both_prompts() + crystal_system_menu(), "", expected});
   }
 }
 
@@ -75,16 +73,13 @@ TEST(PastedNames, AFullPathInQuotesIsThatPath) {
   const RunResult result = run.run(
       "", "\"" + run.full_path("My run.out") + "\"\n\"" + reflection_path + "\"\no\n");
 
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
   const Entries expected = {
       {"My run.out", topas_output},
       {"out 1.hkl", standard::records()},
       {"parameter_input.asc", expected_parameter_input(reflection_path, 'o')},
       {"advanced.asc", standard_advanced()},
   };
-  EXPECT_EQ(run.folder().entries(), expected);
+  expect_whole_run(result, run.folder(), {0, both_prompts() + crystal_system_menu(), "", expected});
 }
 
 // The reports show the name without its quotes.
@@ -93,25 +88,27 @@ TEST(PastedNames, ReportsShowTheNameBetweenTheQuotes) {
     SCOPED_TRACE("missing TOPAS output file");
     HklextractRun run;
     const RunResult result = run.run("", "\"Fehlt ü.out\"\nout.hkl\no\n");
-    EXPECT_EQ(result.exit_status, 29);
-    EXPECT_EQ(result.out, both_prompts());
-    EXPECT_EQ(result.err, report_line(29, "file not found", 10, run.full_path("Fehlt ü.out")));
-    EXPECT_EQ(run.folder().entries(), Entries{});
+    expect_whole_run(
+        result, run.folder(),
+        {29, both_prompts(), report_line(29, "file not found", 10, run.full_path("Fehlt ü.out")),
+         Entries{}});
   }
   {
     SCOPED_TRACE("missing keyword");
     HklextractRun run;
     const std::string topas_output = join(replaced(standard::lines(), standard::kListKeyword, {}));
     const RunResult result = run.run(topas_output, "'topas.out'\n\"out.hkl\"\no\n");
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, both_prompts() + test_support::crlf_lines({
-                                               "  ",
-                                               " ---------ERROR----------",
-                                               " Topas keywork, hkl_m_d_th2, must be present in "
-                                               "topas.out",
-                                           }) + lacks_list_of_input());
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(run.folder().entries(), (Entries{{"topas.out", topas_output}, {"out.hkl", ""}}));
+    expect_whole_run(result, run.folder(),
+                     {1,
+                      both_prompts() +
+                          test_support::crlf_lines({
+                              "  ",
+                              " ---------ERROR----------",
+                              " Topas keywork, hkl_m_d_th2, must be present in "
+                              "topas.out",
+                          }) +
+                          lacks_list_of_input(),
+                      "", Entries{{"topas.out", topas_output}, {"out.hkl", ""}}});
   }
 }
 
@@ -141,13 +138,12 @@ TEST(PastedNames, QuotesThatDoNotEncloseTheNameArePartOfIt) {
     const std::string topas_output = join(standard::lines());
     const RunResult result = run.run(topas_output, c.typed + "\nout.hkl\no\n");
     const bool refused = tools_under_wine() && c.refused_on_windows;
-    EXPECT_EQ(result.exit_status, refused ? 43 : 29);
-    EXPECT_EQ(result.out, both_prompts());
-    EXPECT_EQ(result.err,
-              report_line(refused ? 43 : 29,
-                          refused ? "file name specification error" : "file not found", 10,
-                          run.full_path(c.opened)));
-    EXPECT_EQ(run.folder().entries(), (Entries{{"topas.out", topas_output}}));
+    expect_whole_run(result, run.folder(),
+                     {refused ? 43 : 29, both_prompts(),
+                      report_line(refused ? 43 : 29,
+                                  refused ? "file name specification error" : "file not found", 10,
+                                  run.full_path(c.opened)),
+                      Entries{{"topas.out", topas_output}}});
   }
 }
 

@@ -3,14 +3,16 @@
 // second phase. Each shape is run beside the one that gives the same bytes as it always did.
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "table_case.h"
 #include "topas_fixture.h"
 
 namespace driver_test {
 namespace {
+
+using test_support::PrintTo;
 
 using test_support::crlf_lines;
 using test_support::RunResult;
@@ -36,21 +38,19 @@ struct ExtractedCase {
   std::string_view what;
   Lines topas_output;
 };
-void PrintTo(const ExtractedCase& c, std::ostream* os) { *os << c.what; }
 
 class RealOutput : public ::testing::TestWithParam<ExtractedCase> {};
 
 TEST_P(RealOutput, GivesTheRecordsOfTheFirstPhase) {
   const ExtractedCase& c = GetParam();
   HklextractRun run;
-  const RunResult result = run.run(join(c.topas_output), kStandardDialogue);
-
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), real::records());
-  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", 'o'));
-  EXPECT_EQ(run.file("advanced.asc"), real::advanced());
+  const std::string topas_output = join(c.topas_output);
+  expect_whole_run(run.run(topas_output, kStandardDialogue), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "",
+                    {{"topas.out", topas_output},
+                     {"out.hkl", real::records()},
+                     {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                     {"advanced.asc", real::advanced()}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +119,6 @@ struct MissingGofCase {
   Lines topas_output;
   std::string hint;  // after the report; empty where no gof stands after other text
 };
-void PrintTo(const MissingGofCase& c, std::ostream* os) { *os << c.what; }
 
 class MissingGof : public ::testing::TestWithParam<MissingGofCase> {};
 
@@ -127,14 +126,11 @@ TEST_P(MissingGof, IsReportedWithWhereTheGoodnessOfFitIs) {
   const MissingGofCase& c = GetParam();
   HklextractRun run;
   run.write("out.hkl", "an older reflection file\r\n");
-  const RunResult result = run.run(join(c.topas_output), kStandardDialogue);
-
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, both_prompts() + kGofReport + c.hint);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), "an older reflection file\r\n");
-  EXPECT_FALSE(run.file("parameter_input.asc"));
-  EXPECT_FALSE(run.file("advanced.asc"));
+  const std::string topas_output = join(c.topas_output);
+  expect_whole_run(
+      run.run(topas_output, kStandardDialogue), run.folder(),
+      {1, both_prompts() + kGofReport + c.hint, "",
+       {{"topas.out", topas_output}, {"out.hkl", "an older reflection file\r\n"}}});
 }
 
 const Lines kWithoutGofLine = replaced(real::lines(), real::kGofLine, std::nullopt);
@@ -173,12 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MissingGofHint, FitsItsLinesForAShortName) {
   HklextractRun run;
-  run.write("a.out", join(kWithoutGofLine));
+  const std::string topas_output = join(kWithoutGofLine);
+  run.write("a.out", topas_output);
   const RunResult result = run.run("", "a.out\nout.hkl\n");
 
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out,
-            both_prompts() + crlf_lines({
+  expect_whole_run(result, run.folder(),
+                   {1,
+                    both_prompts() + crlf_lines({
                                  "  ",
                                  " ---------ERROR----------",
                                  " Topas keywork, gof, must be present in a.out",
@@ -192,8 +189,9 @@ TEST(MissingGofHint, FitsItsLinesForAShortName) {
                                  "file,",
                                  " or begin a line of the TOPAS input with gof and run TOPAS again;",
                                  " then run this program again.",
-                             }));
-  EXPECT_EQ(result.err, "");
+                             }),
+                    "",
+                    {{"a.out", topas_output}, {"out.hkl", ""}}});
 }
 
 // ---- Keywords only in comments: missing, as for a file without them ----
@@ -204,22 +202,21 @@ struct CommentedKeywordCase {
   std::string_view keyword;
   std::string lacks;  // what else the file lacks, after the report
 };
-void PrintTo(const CommentedKeywordCase& c, std::ostream* os) { *os << c.what; }
 
 class CommentedKeyword : public ::testing::TestWithParam<CommentedKeywordCase> {};
 
 TEST_P(CommentedKeyword, IsMissing) {
   const CommentedKeywordCase& c = GetParam();
   HklextractRun run;
-  const RunResult result = run.run(join(c.topas_output), kStandardDialogue);
-
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, both_prompts() + crlf_lines({"  ", " ---------ERROR----------",
-                                                     " Topas keywork, " + std::string(c.keyword) +
-                                                         ", must be present in topas.out"}) +
-                            c.lacks);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), "");
+  const std::string topas_output = join(c.topas_output);
+  expect_whole_run(run.run(topas_output, kStandardDialogue), run.folder(),
+                   {1,
+                    both_prompts() +
+                        crlf_lines({"  ", " ---------ERROR----------",
+                                    " Topas keywork, " + std::string(c.keyword) +
+                                        ", must be present in topas.out"}) +
+                        c.lacks,
+                    "", {{"topas.out", topas_output}, {"out.hkl", ""}}});
 }
 
 Lines with_list_keywords_commented() {

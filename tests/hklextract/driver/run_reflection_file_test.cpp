@@ -6,26 +6,25 @@
 #include <string>
 #include <string_view>
 
+#include "table_case.h"
 #include "topas_fixture.h"
 
 namespace driver_test {
 namespace {
 
+using test_support::PrintTo;
+
 using test_support::crlf_lines;
 using test_support::repeated_lines;
-using test_support::RunResult;
 
 TEST(ExistingOutputFiles, LongerThanTheNewOnesHoldExactlyTheLinesOfTheRun) {
   HklextractRun run;
   run.write("out.hkl", repeated_lines(std::string(116, '7'), 200));
   run.write("parameter_input.asc", repeated_lines("old parameter line", 100));
   run.write("advanced.asc", repeated_lines("old advanced line", 100));
-  const RunResult result = run.run(join(standard::lines()), kStandardDialogue);
-
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(run.file("out.hkl"), standard::records());
-  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", 'o'));
-  EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
+  const std::string topas_output = join(standard::lines());
+  expect_whole_run(run.run(topas_output, kStandardDialogue), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", standard_run_folder(topas_output)});
 }
 
 // The standard refinement with its matrix changed; the list stays the same.
@@ -34,19 +33,17 @@ struct IntRowsCase {
   Lines topas_output;
   std::string records;
 };
-void PrintTo(const IntRowsCase& c, std::ostream* os) { *os << c.what; }
 
 class IntRows : public ::testing::TestWithParam<IntRowsCase> {};
 
 TEST_P(IntRows, GiveTheBandsOfTheReflectionsTheyBelongTo) {
   const IntRowsCase& c = GetParam();
   HklextractRun run;
-  const RunResult result = run.run(join(c.topas_output), kStandardDialogue);
-
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), c.records);
+  const std::string topas_output = join(c.topas_output);
+  test_support::Entries folder = standard_run_folder(topas_output);
+  folder["out.hkl"] = c.records;
+  expect_whole_run(run.run(topas_output, kStandardDialogue), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", folder});
 }
 
 // The four records of the standard refinement with every band entry 0.
@@ -106,15 +103,14 @@ TEST_P(WideBandColumns, ShowTheirValueOrAsterisks) {
   const Lines lines = replaced(standard::lines(), standard::kIntRow[0],
                                matrix_row("INT1", 3, "  -3   1 100" + std::string(c.field) + "  -3   7"));
   HklextractRun run;
-  const RunResult result = run.run(join(lines), kStandardDialogue);
-
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"),
-            crlf_lines({"    1    0    0" "   1234.5678" "    23.45670" "     1" " " +
-                            std::string(c.shown) + "   -3    7" + zero_entries(11),
-                        standard::kRecord[1], standard::kRecord[2], standard::kRecord[3]}));
+  const std::string topas_output = join(lines);
+  test_support::Entries folder = standard_run_folder(topas_output);
+  folder["out.hkl"] =
+      crlf_lines({"    1    0    0" "   1234.5678" "    23.45670" "     1" " " +
+                      std::string(c.shown) + "   -3    7" + zero_entries(11),
+                  standard::kRecord[1], standard::kRecord[2], standard::kRecord[3]});
+  expect_whole_run(run.run(topas_output, kStandardDialogue), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "", folder});
 }
 
 INSTANTIATE_TEST_SUITE_P(ExponentForms, WideBandColumns,
@@ -134,12 +130,13 @@ class GeneratedBands : public ::testing::TestWithParam<GeneratedRefinement> {};
 TEST_P(GeneratedBands, FollowTheDiagonalOfEachIntRow) {
   const GeneratedRefinement& refinement = GetParam();
   HklextractRun run;
-  const RunResult result = run.run(join(refinement.lines()), kStandardDialogue);
-
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), refinement.records());
-  EXPECT_EQ(run.file("advanced.asc"), expected_advanced("  1.8000"));
+  const std::string topas_output = join(refinement.lines());
+  expect_whole_run(run.run(topas_output, kStandardDialogue), run.folder(),
+                   {0, both_prompts() + crystal_system_menu(), "",
+                    {{"topas.out", topas_output},
+                     {"out.hkl", refinement.records()},
+                     {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                     {"advanced.asc", expected_advanced("  1.8000")}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(

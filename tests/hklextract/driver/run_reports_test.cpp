@@ -1,19 +1,19 @@
 // How hklextract reports what keeps it from extracting: a missing keyword, an early end of the
 // TOPAS output file, a file it cannot open and a field that holds no number.
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <vector>
 
+#include "table_case.h"
 #include "topas_fixture.h"
 
 namespace driver_test {
 namespace {
+
+using test_support::PrintTo;
 
 using test_support::crlf_lines;
 using test_support::RunResult;
@@ -116,7 +116,6 @@ struct MissingKeywordCase {
   std::string_view topas_name;  // as typed
   std::string report;
 };
-void PrintTo(const MissingKeywordCase& c, std::ostream* os) { *os << c.what; }
 
 class MissingKeyword : public ::testing::TestWithParam<std::tuple<MissingKeywordCase, bool>> {};
 
@@ -124,14 +123,14 @@ TEST_P(MissingKeyword, IsReportedAndLeavesTheReflectionFileAsItWas) {
   const auto& [c, reflection_file_exists] = GetParam();
   HklextractRun run;
   if (reflection_file_exists) run.write("out.hkl", kOldReflectionFile);
-  const RunResult result = run.run(join(c.topas_output), std::string(c.topas_name) + "\nout.hkl\n");
+  const std::string topas_output = join(c.topas_output);
+  const RunResult result = run.run(topas_output, std::string(c.topas_name) + "\nout.hkl\n");
 
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, both_prompts() + c.report);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), reflection_file_exists ? kOldReflectionFile : "");
-  EXPECT_FALSE(run.file("parameter_input.asc"));
-  EXPECT_FALSE(run.file("advanced.asc"));
+  expect_whole_run(
+      result, run.folder(),
+      {1, both_prompts() + c.report, "",
+       {{"topas.out", topas_output},
+        {"out.hkl", std::string(reflection_file_exists ? kOldReflectionFile : "")}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,11 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MissingGof, TheHintKeepsItsWordsAfterALongNameTogether) {
   const std::string name = "pawley_high_resolution_synchrotron_run_07_final.out";
   HklextractRun run;
-  run.write(name, join(replaced(standard::lines(), standard::kGofLine, std::nullopt)));
+  const std::string topas_output =
+      join(replaced(standard::lines(), standard::kGofLine, std::nullopt));
+  run.write(name, topas_output);
   const RunResult result = run.run("", name + "\nout.hkl\n");
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, both_prompts() +
-                            crlf_lines({
+  expect_whole_run(result, run.folder(),
+                   {1,
+                    both_prompts() + crlf_lines({
                                 "  ",
                                 " ---------ERROR----------",
                                 " Topas keywork, gof, must be present in ",
@@ -218,8 +219,9 @@ TEST(MissingGof, TheHintKeepsItsWordsAfterALongNameTogether) {
                                 " Put \"gof 9.8765432\" on a line of its own at the top of that file,",
                                 " or begin a line of the TOPAS input with gof and run TOPAS again;",
                                 " then run this program again.",
-                            }));
-  EXPECT_EQ(result.err, "");
+                            }),
+                    "",
+                    {{name, topas_output}, {"out.hkl", ""}}});
 }
 
 // ---- An early end of the TOPAS output file: the warning, no record, run parameters ----
@@ -255,7 +257,6 @@ struct EarlyEndCase {
   bool last_line_ended;  // false: the last line has no line end
   std::string warning;
 };
-void PrintTo(const EarlyEndCase& c, std::ostream* os) { *os << c.what; }
 
 class EarlyEnd : public ::testing::TestWithParam<std::tuple<EarlyEndCase, bool>> {};
 
@@ -267,12 +268,10 @@ TEST_P(EarlyEnd, WarnsAndWritesTheRunParametersButNoRecord) {
   if (!c.last_line_ended) topas_output.resize(topas_output.size() - 2);
   const RunResult result = run.run(topas_output, kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, both_prompts() + c.warning + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("out.hkl"), reflection_file_exists ? kOldReflectionFile : "");
-  EXPECT_EQ(run.file("parameter_input.asc"), expected_parameter_input("out.hkl", 'o'));
-  EXPECT_EQ(run.file("advanced.asc"), standard_advanced());
+  test_support::Entries folder = standard_run_folder(topas_output);
+  folder["out.hkl"] = reflection_file_exists ? kOldReflectionFile : "";
+  expect_whole_run(result, run.folder(),
+                   {1, both_prompts() + c.warning + crystal_system_menu(), "", folder});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,7 +309,6 @@ struct SameFileCase {
   std::string_view link;             // made to topas.out before the run, when not empty
   bool symbolic;
 };
-void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.what; }
 
 class ReflectionFileIsTopasFile : public ::testing::TestWithParam<SameFileCase> {};
 
@@ -330,25 +328,19 @@ TEST_P(ReflectionFileIsTopasFile, IsRefusedBeforeAnyFileIsTouched) {
   const RunResult result =
       run.run("", "topas.out\n" + std::string(c.reflection_name) + "\no\n");
 
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, both_prompts() + crlf_lines({
-                                             "  ",
-                                             " ---------ERROR----------",
-                                             " The HKL file is the TOPAS file itself: " +
-                                                 std::string(c.reflection_name),
-                                             " give it another name and run this program again.",
-                                         }));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.file("topas.out"), topas_output);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  std::vector<std::string> expected = {"topas.out"};
-  if (!c.link.empty()) expected.emplace_back(c.link);
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(names, expected);
+  // A link, hard or symbolic, reads as the file it stands for.
+  test_support::Entries folder_after = {{"topas.out", topas_output}};
+  if (!c.link.empty()) folder_after[std::string(c.link)] = topas_output;
+  expect_whole_run(result, run.folder(),
+                   {1,
+                    both_prompts() + crlf_lines({
+                                         "  ",
+                                         " ---------ERROR----------",
+                                         " The HKL file is the TOPAS file itself: " +
+                                             std::string(c.reflection_name),
+                                         " give it another name and run this program again.",
+                                     }),
+                    "", folder_after});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -368,22 +360,19 @@ struct OpeningCase {
   int channel;
   std::string_view reported_name;  // relative to the run's folder; empty for a blank name
 };
-void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.what; }
 
 class OpeningFailure : public ::testing::TestWithParam<OpeningCase> {};
 
 TEST_P(OpeningFailure, EndsTheRunBeforeAnyPass) {
   const OpeningCase& c = GetParam();
   HklextractRun run;
-  const RunResult result = run.run(join(standard::lines()), c.dialogue);
+  const std::string topas_output = join(standard::lines());
+  const RunResult result = run.run(topas_output, c.dialogue);
 
   const std::string label = c.reported_name.empty() ? "" : run.full_path(c.reported_name);
-  EXPECT_EQ(result.exit_status, 29);
-  EXPECT_EQ(result.out, both_prompts());
-  EXPECT_EQ(result.err, report_line(29, "file not found", c.channel, label));
-  EXPECT_FALSE(run.file("out.hkl"));
-  EXPECT_FALSE(run.file("parameter_input.asc"));
-  EXPECT_FALSE(run.file("advanced.asc"));
+  expect_whole_run(result, run.folder(),
+                   {29, both_prompts(), report_line(29, "file not found", c.channel, label),
+                    {{"topas.out", topas_output}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -410,7 +399,6 @@ struct AccessCase {
   std::string_view err_message;  // empty for a run without a report
   int channel;
 };
-void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.what; }
 
 class AccessRights : public ::testing::TestWithParam<AccessCase> {};
 
@@ -458,7 +446,6 @@ struct NumberCase {
   std::string_view message;
   std::string_view field_text;
 };
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.what; }
 
 class NumberFailure : public ::testing::TestWithParam<NumberCase> {};
 
@@ -471,13 +458,11 @@ TEST_P(NumberFailure, IsReportedWithItsLineAndField) {
   const std::string context = "  in " + run.full_path("topas.out") + ", line " +
                               std::to_string(line_number(topas_output, c.bad_line)) + ": \"" +
                               std::string(c.field_text) + "\"";
-  EXPECT_EQ(result.exit_status, c.code);
-  EXPECT_EQ(result.out, both_prompts());
-  EXPECT_EQ(result.err, report_line(c.code, c.message, -5, "Internal List-Directed Read") +
-                            crlf_lines({context}));
-  EXPECT_EQ(run.file("out.hkl"), "");
-  EXPECT_FALSE(run.file("parameter_input.asc"));
-  EXPECT_FALSE(run.file("advanced.asc"));
+  expect_whole_run(
+      result, run.folder(),
+      {c.code, both_prompts(),
+       report_line(c.code, c.message, -5, "Internal List-Directed Read") + crlf_lines({context}),
+       {{"topas.out", join(topas_output)}, {"out.hkl", ""}}});
 }
 
 constexpr std::string_view kSyntax = "list-directed I/O syntax error";

@@ -8,15 +8,17 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "table_case.h"
 #include "topas_fixture.h"
 
 namespace driver_test {
 namespace {
+
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 using test_support::crlf_lines;
@@ -97,7 +99,6 @@ struct RefusalCase {
   std::string_view in_the_way;
   Where where = Where::kEverywhere;
 };
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
 
 class FilesThatReplaceEachOther : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -271,15 +272,14 @@ TEST(FilesThatReplaceEachOther, ARunParameterNameInAnotherFolderIsAReflectionFil
   run.folder().make_entries({{"sub/", ""}});
   const RunResult result = run.run(join(standard::lines()), "topas.out\nsub/advanced.asc\no\n");
 
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(),
-            (Entries{{"topas.out", join(standard::lines())},
-                     {"sub/", ""},
-                     {"sub/advanced.asc", standard::records()},
-                     {"parameter_input.asc", expected_parameter_input("sub/advanced.asc", 'o')},
-                     {"advanced.asc", standard_advanced()}}));
+  expect_whole_run(
+      result, run.folder(),
+      {0, both_prompts() + crystal_system_menu(), "",
+       Entries{{"topas.out", join(standard::lines())},
+               {"sub/", ""},
+               {"sub/advanced.asc", standard::records()},
+               {"parameter_input.asc", expected_parameter_input("sub/advanced.asc", 'o')},
+               {"advanced.asc", standard_advanced()}}});
 }
 
 // The same the other way: "sub/../advanced.asc" looks like this folder's advanced.asc, but with

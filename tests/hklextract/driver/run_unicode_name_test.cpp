@@ -52,9 +52,6 @@ TEST(UnicodeNames, OpenTheFilesTypedAndNameTheReflectionFileForTheDownstreamProg
     const std::string warning =
         tools_under_wine() && c.name_in_code_page.empty() ? utf8_name_warning(c.reflection_name)
                                                           : "";
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, both_prompts() + crystal_system_menu() + warning);
-    EXPECT_EQ(result.err, "");
     const Entries expected = {
         {c.topas_file, topas_output},
         {c.reflection_file, standard::records()},
@@ -62,7 +59,8 @@ TEST(UnicodeNames, OpenTheFilesTypedAndNameTheReflectionFileForTheDownstreamProg
          expected_parameter_input(in_utf8 ? c.reflection_name : c.name_in_code_page, 'o')},
         {"advanced.asc", standard_advanced()},
     };
-    EXPECT_EQ(run.folder().entries(), expected);
+    expect_whole_run(result, run.folder(),
+                     {0, both_prompts() + crystal_system_menu() + warning, "", expected});
   }
 }
 
@@ -70,10 +68,10 @@ TEST(UnicodeNames, AMissingTopasOutputFileIsReportedByItsFullPathInUtf8) {
   HklextractRun run;
   const RunResult result = run.run("", "Fehlt_ü δ 結果.out\nout_ü.hkl\no\n");
 
-  EXPECT_EQ(result.exit_status, 29);
-  EXPECT_EQ(result.out, both_prompts());
-  EXPECT_EQ(result.err, report_line(29, "file not found", 10, run.full_path("Fehlt_ü δ 結果.out")));
-  EXPECT_EQ(run.folder().entries(), Entries{});
+  expect_whole_run(
+      result, run.folder(),
+      {29, both_prompts(),
+       report_line(29, "file not found", 10, run.full_path("Fehlt_ü δ 結果.out")), Entries{}});
 }
 
 // The same file under a name outside ASCII: refused before anything is written.
@@ -83,15 +81,15 @@ TEST(UnicodeNames, AReflectionFileNamedAsTheTopasOutputIsRefused) {
   run.write("Müller δ.out", topas_output);
   const RunResult result = run.run("", "Müller δ.out\n Müller δ.out\no\n");
 
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, both_prompts() + test_support::crlf_lines({
-                                             "  ",
-                                             " ---------ERROR----------",
-                                             " The HKL file is the TOPAS file itself:  Müller δ.out",
-                                             " give it another name and run this program again.",
-                                         }));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.folder().entries(), (Entries{{"Müller δ.out", topas_output}}));
+  expect_whole_run(result, run.folder(),
+                   {1,
+                    both_prompts() + test_support::crlf_lines({
+                                         "  ",
+                                         " ---------ERROR----------",
+                                         " The HKL file is the TOPAS file itself:  Müller δ.out",
+                                         " give it another name and run this program again.",
+                                     }),
+                    "", Entries{{"Müller δ.out", topas_output}}});
 }
 
 // An answer file of an older Windows tool holds names in the ANSI code page: "ü" is the one
@@ -105,16 +103,13 @@ TEST(UnicodeNames, AnAnswerThatIsNotUtf8IsReadInTheAnsiCodePageOnWindows) {
   run.write(topas_file, topas_output);
   const RunResult result = run.run("", "M\xFCller.out\nout_\xFC.hkl\no\n");
 
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
-  EXPECT_EQ(result.err, "");
   const Entries expected = {
       {topas_file, topas_output},
       {reflection_file, standard::records()},
       {"parameter_input.asc", expected_parameter_input("out_\xFC.hkl", 'o')},
       {"advanced.asc", standard_advanced()},
   };
-  EXPECT_EQ(run.folder().entries(), expected);
+  expect_whole_run(result, run.folder(), {0, both_prompts() + crystal_system_menu(), "", expected});
 }
 
 }  // namespace

@@ -389,4 +389,11 @@ std::optional<std::string> HklextractRun::file(std::string_view name) const {
   return scratch_.read(name);
 }
 
+test_support::Entries standard_run_folder(const std::string& topas_output) {
+  return {{"topas.out", topas_output},
+          {"out.hkl", standard::records()},
+          {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+          {"advanced.asc", standard_advanced()}};
+}
+
 }  // namespace driver_test

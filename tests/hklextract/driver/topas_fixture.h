@@ -13,10 +13,14 @@
 
 #include "expected_run_parameters.h"
 #include "process_harness.h"
+#include "whole_run.h"
 
 namespace driver_test {
 
 using Lines = std::vector<std::string>;
+
+// Every suite checks whole runs.
+using test_support::expect_whole_run;
 
 // ---- TOPAS output files ----
 
@@ -216,5 +220,9 @@ class HklextractRun {
 
 // The dialogue of a full run: topas.out, out.hkl, letter o.
 inline constexpr std::string_view kStandardDialogue = "topas.out\nout.hkl\no\n";
+
+// The folder after a full run of the standard refinement with the standard dialogue: topas.out
+// as given, and out.hkl, parameter_input.asc and advanced.asc.
+test_support::Entries standard_run_folder(const std::string& topas_output);
 
 }  // namespace driver_test
