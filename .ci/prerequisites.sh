@@ -6,18 +6,21 @@ wine_loader() {
   command -v wine64 || command -v wine || echo /usr/lib/wine/wine64
 }
 
+# Installs the Debian packages given, if any.
+install_packages() {
+  [ $# -gt 0 ] || return 0
+  echo "installing $*"
+  DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
 # Installs the Debian package of each program that is missing, given as program:package pairs.
 ensure_programs() {
   local missing=() pair
   for pair in "$@"; do
     command -v "${pair%%:*}" >/dev/null || missing+=("${pair#*:}")
   done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "installing ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
-      >/dev/null
-  fi
+  install_packages "${missing[@]}"
 }
 
 # Installs each Debian package that is not installed: for what is no program, such as headers.
@@ -27,12 +30,7 @@ ensure_packages() {
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
       missing+=("$package")
   done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "installing ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
-      >/dev/null
-  fi
+  install_packages "${missing[@]}"
 }
 
 # The libraries of the decimal conversions, which every build of the tools uses (header-only).

@@ -430,6 +430,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"replaced_inside_pass_3", true, "4:replace:topas.out:other.out"}),
     ::testing::PrintToStringParamName());
 
+// The end of a run whose TOPAS output was written over while it was read: the warning, the
+// dialogue and both run-parameter files, no record (the new reflection file stays empty) and
+// status 1; `topas_now` is what the file holds afterwards, `advanced` the advanced.asc written.
+void expect_changed_file_end(const RunResult& result, const HklextractRun& run,
+                             const Entries& before, const std::string& topas_now,
+                             const std::string& advanced) {
+  expect_whole_run(
+      result, run.folder(),
+      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+       changed(before, {{"topas.out", topas_now},
+                        {"out.hkl", ""},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", advanced}})});
+}
+
 // The TOPAS output file written over in place while the run reads it: the passes may have read
 // the list of one content and the matrix of another, so no record is written, and the run ends
 // as for a file that ended early.
@@ -443,13 +458,7 @@ TEST_P(RewrittenInPlace, WarnsAndWritesNoRecord) {
   const PreloadedChange change(c.setting);
   const RunResult result = run.run("", kStandardDialogue);
 
-  expect_whole_run(
-      result, run.folder(),
-      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
-       changed(before, {{"topas.out", before.at("other.out")},
-                        {"out.hkl", ""},
-                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                        {"advanced.asc", standard_advanced()}})});
+  expect_changed_file_end(result, run, before, before.at("other.out"), standard_advanced());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -476,13 +485,7 @@ TEST(RewrittenInPlace, AcrossARowThatThenCannotBeRead) {
   const PreloadedChange change("4:rewrite:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  expect_whole_run(
-      result, run.folder(),
-      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
-       changed(before, {{"topas.out", garbled},
-                        {"out.hkl", ""},
-                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                        {"advanced.asc", expected_advanced("  1.8000")}})});
+  expect_changed_file_end(result, run, before, garbled, expected_advanced("  1.8000"));
 }
 
 // Written over in place before pass 1 reads it, with contents in which pass 1 meets no gof line
@@ -506,13 +509,8 @@ TEST_P(RewrittenBeforePassOne, WarnsAndWritesNoRecord) {
   const PreloadedChange change("1:rewrite:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  expect_whole_run(
-      result, run.folder(),
-      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
-       changed(before, {{"topas.out", before.at("other.out")},
-                        {"out.hkl", ""},
-                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                        {"advanced.asc", expected_advanced("  0.0000")}})});
+  expect_changed_file_end(result, run, before, before.at("other.out"),
+                          expected_advanced("  0.0000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -538,13 +536,7 @@ TEST(RewrittenInPlace, WithItsOldTimesGivenBackDuringPassThree) {
   const PreloadedChange change("4:rewrite_keeping_times:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  expect_whole_run(
-      result, run.folder(),
-      {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
-       changed(before, {{"topas.out", same_size},
-                        {"out.hkl", ""},
-                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
-                        {"advanced.asc", standard_advanced()}})});
+  expect_changed_file_end(result, run, before, same_size, standard_advanced());
 }
 
 // A named pipe put in the place of the TOPAS output file before pass 3: opened by its name it
