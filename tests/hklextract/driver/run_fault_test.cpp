@@ -489,34 +489,47 @@ TEST(RewrittenInPlace, AcrossARowThatThenCannotBeRead) {
 }
 
 // Written over in place before pass 1 reads it, with contents in which pass 1 meets no gof line
-// or a gof value that does not convert: the run asks first whether the file changed, and ends as
-// for any change (the rescale factor of the unknown goodness of fit is 0), never with the
-// missing-gof advice or a number report of a line the user never wrote.
+// or a gof value that does not convert: the run asks first whether the file changed, and ends
+// as pass 1 ends, since no goodness of fit was read and nothing of the run can be right: the
+// changed-file warning, status 1, no crystal-system question and no run-parameter file, those
+// of an earlier run left as they were; never the missing-gof advice or a number report of a line
+// the user never wrote.
 struct PassOneCase {
   std::string_view what;
-  std::string gof_line;  // what stands in other.out in the place of the gof line
+  std::string gof_line;      // what stands in other.out in the place of the gof line
+  bool earlier_parameters;   // the folder holds the run-parameter files of an earlier run
 };
 
 class RewrittenBeforePassOne : public ::testing::TestWithParam<PassOneCase> {};
 
-TEST_P(RewrittenBeforePassOne, WarnsAndWritesNoRecord) {
+TEST_P(RewrittenBeforePassOne, WarnsAndWritesNoFileOfTheRun) {
   if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
   const PassOneCase& c = GetParam();
   const Lines lines = standard::lines();
+  Changes setup = {{"topas.out", join(lines)},
+                   {"other.out", join(replaced(lines, standard::kGofLine, c.gof_line))}};
+  if (!c.earlier_parameters) {
+    setup["parameter_input.asc"] = std::nullopt;
+    setup["advanced.asc"] = std::nullopt;
+  }
   HklextractRun run;
-  const Entries before = prepare_folder(
-      run, {{"topas.out", join(lines)}, {"other.out", join(replaced(lines, standard::kGofLine, c.gof_line))}});
+  const Entries before = prepare_folder(run, setup);
   const PreloadedChange change("1:rewrite:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  expect_changed_file_end(result, run, before, before.at("other.out"),
-                          expected_advanced("  0.0000"));
+  expect_whole_run(result, run.folder(),
+                   {1, both_prompts() + changed_while_read(), "",
+                    changed(before, {{"topas.out", before.at("other.out")}, {"out.hkl", ""}})});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, RewrittenBeforePassOne,
-    ::testing::Values(PassOneCase{"gof_missing", "' no goodness of fit here"},
-                      PassOneCase{"gof_torn", "gof 1.380x"}),
+    ::testing::Values(PassOneCase{"gof_missing", "' no goodness of fit here", true},
+                      PassOneCase{"gof_torn", "gof 1.380x", true},
+                      PassOneCase{"gof_missing_in_a_folder_without_run_parameter_files",
+                                  "' no goodness of fit here", false},
+                      PassOneCase{"gof_torn_in_a_folder_without_run_parameter_files",
+                                  "gof 1.380x", false}),
     ::testing::PrintToStringParamName());
 
 // Written over in place during pass 3 with contents of the same size, the old modification time
