@@ -12,12 +12,9 @@ readonly kTopasOutput="$source_dir/examples/pawley_named.out"
 scratch="$(mktemp -d)"
 # A tmux server of this script's own, so that no other session or its settings take part. It
 # runs without address-space randomisation where the system allows it, and so does every
-# program started in its console: Wine's loader then always finds room for the page it shares
-# with its server; about one start in 3,000 otherwise does not, and ends before the program,
-# with status 1 and an empty window, which the checks here would take for the program's run.
+# program started in its console (no_randomisation_words).
 tmux_socket="topas-tools-console-$$"
-no_randomisation=()
-if setarch "$(uname -m)" -R true 2>/dev/null; then no_randomisation=(setarch "$(uname -m)" -R); fi
+mapfile -t no_randomisation < <(no_randomisation_words)
 tmux_run() { "${no_randomisation[@]}" tmux -L "$tmux_socket" -f /dev/null "$@"; }
 trap 'tmux_run kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 failures=0
