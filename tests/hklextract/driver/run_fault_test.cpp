@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "table_case.h"
 #include "topas_fixture.h"
@@ -468,6 +471,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"inside_pass_3", true, "4:rewrite:topas.out:other.out"}),
     ::testing::PrintToStringParamName());
 
+// A write in the same tick of the file system's clock as the file's last one leaves its times as
+// they were (ext4 keeps them to a tick of a few milliseconds on many kernels), so that a
+// rewrite of the same size would not show at all. Waits until a write gets a later time, as for
+// a file that TOPAS wrote a while before the run.
+void wait_past_the_last_write_of(const fs::path& file) {
+  struct stat last = {};
+  ASSERT_EQ(stat(file.c_str(), &last), 0);
+  const fs::path probe = file.string() + ".tick";
+  for (;;) {
+    std::ofstream(probe, std::ios::binary) << "tick";
+    struct stat now = {};
+    ASSERT_EQ(stat(probe.c_str(), &now), 0);
+    if (now.st_ctim.tv_sec != last.st_ctim.tv_sec || now.st_ctim.tv_nsec != last.st_ctim.tv_nsec) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  fs::remove(probe);
+}
+
 // Written over in place while pass 3 reads the matrix, with contents whose digits are letters:
 // the row read across the write begins in one content and ends in the other, and its fields do
 // not convert. The run ends as for any change, not with a report of a line that no file holds.
@@ -482,6 +505,7 @@ TEST(RewrittenInPlace, AcrossARowThatThenCannotBeRead) {
   }
   HklextractRun run;
   const Entries before = prepare_folder(run, {{"topas.out", topas}, {"other.out", garbled}});
+  wait_past_the_last_write_of(run.folder().file("topas.out"));
   const PreloadedChange change("4:rewrite:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
@@ -546,6 +570,7 @@ TEST(RewrittenInPlace, WithItsOldTimesGivenBackDuringPassThree) {
   same_size.replace(row, other_row.size(), other_row);
   HklextractRun run;
   const Entries before = prepare_folder(run, {{"topas.out", join(lines)}, {"other.out", same_size}});
+  wait_past_the_last_write_of(run.folder().file("topas.out"));
   const PreloadedChange change("4:rewrite_keeping_times:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
