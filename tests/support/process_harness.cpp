@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -263,15 +264,17 @@ void ScratchDir::make_entries(const Entries& entries) const {
 namespace {
 
 // A line that Wine writes for itself on one of its debug channels, such as
-// "0024:err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018".
+// "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018",
+// after the number of its thread in hex ("0024:") where WINEDEBUG asks for it.
 bool is_wine_debug_line(std::string_view line) {
-  if (line.size() < 5 || line[4] != ':') return false;
-  for (const char c : line.substr(0, 4)) {
-    if (std::isxdigit(static_cast<unsigned char>(c)) == 0) return false;
+  const std::size_t colon = line.find(':');
+  if (colon != std::string_view::npos && colon > 0 &&
+      std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                  [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+    line.remove_prefix(colon + 1);
   }
-  const std::string_view rest = line.substr(5);
   for (const std::string_view channel_class : {"err:", "warn:", "fixme:", "trace:"}) {
-    if (rest.starts_with(channel_class)) return true;
+    if (line.starts_with(channel_class)) return true;
   }
   return false;
 }

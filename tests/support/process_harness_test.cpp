@@ -142,16 +142,19 @@ struct LoaderCase {
 
 TEST(ProcessHarness, StartsAProgramAgainOnceWhenWinesLoaderFailedBeforeIt) {
   if (launcher_in_use()) GTEST_SKIP() << "TOPAS_TOOLS_TEST_LAUNCHER is set for this run";
+  // As Wine 8 writes it, and with the thread number that WINEDEBUG=+tid puts before it.
   const std::string loader_line =
-      "0024:err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: "
-      "c0000018";
+      "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018\n";
+  const std::string numbered_loader_line = "0024:" + loader_line;
   const LoaderCase cases[] = {
       {"a loader failure, then a run", 1, loader_line.c_str(), 2, 0},
+      {"a loader failure with the thread's number, then a run", 1, numbered_loader_line.c_str(), 2,
+       0},
       {"a loader failure that WINEDEBUG hides, then a run", 1, "", 2, 0},
       {"two loader failures: the second is the result", 2, loader_line.c_str(), 2, 1},
       {"a status 1 of the program's own is not run again", 1, "error", 1, 1},
       {"nor one whose report follows a line of Wine's", 1,
-       "0024:fixme:console:default_ctrl_handler\nerror", 1, 1},
+       "fixme:console:default_ctrl_handler\nerror", 1, 1},
   };
   for (const LoaderCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -50,7 +50,7 @@ bool shows_the_program(const RunResult& result) {
 // thread's TLS ("error while loading shared libraries", "cannot allocate TLS data structures
 // for initial thread": which one, and at which limit, differs from machine to machine), and so
 // does the harness when exec fails; or a signal with nothing said, as from the kernel when exec
-// fails past the point of no return (below about 1.7 MB here).
+// fails past the point of no return (seen below about 1.7 MB).
 bool may_have_ended_before_main(const RunResult& result) {
   return !shows_the_program(result) &&
          (result.exit_status == 127 || (result.exit_status == -1 && result.err.empty()));
