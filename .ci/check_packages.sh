@@ -19,7 +19,8 @@ ensure_programs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 "$(wine_loader
   dpkg-shlibdeps:dpkg-dev lintian:lintian mandoc:mandoc groff:groff-base man:man-db \
   debootstrap:debootstrap zip:zip
 ensure_decimal_libraries
-wine_bin="$(wine_loader)"
+# The zip's tools are each run once, so Wine starts them without address-space randomisation.
+mapfile -t wine_run < <(no_randomisation_words; wine_loader)
 
 version="$(sed -n 's/^project(topas_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 [ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
@@ -158,8 +159,8 @@ for exe in "$PWD/build/package/topas2brisal/topas2brisal" "$PWD/build/package/hk
 done
 start_wine
 # The commands of the zip's README, given to cmd.
-run_step "$scratch/zip/$top" topas2brisal "$wine_bin" cmd /c '..\topas2brisal.exe pawley.inp pawley_named.inp'
-run_step "$scratch/zip/$top" hklextract "$wine_bin" cmd /c '..\hklextract.exe < answers.txt'
+run_step "$scratch/zip/$top" topas2brisal "${wine_run[@]}" cmd /c '..\topas2brisal.exe pawley.inp pawley_named.inp'
+run_step "$scratch/zip/$top" hklextract "${wine_run[@]}" cmd /c '..\hklextract.exe < answers.txt'
 # The zip's answers differ from the reference's only by their CR LF line ends (checked above);
 # every file written and every console output must still be the same.
 cp -r "$scratch/reference" "$scratch/reference-crlf"
@@ -194,7 +195,7 @@ for step in topas2brisal hklextract; do
     || fail "$step of the Linux build on Unicode names"
 done
 run_unicode_example "$scratch/unicode-zip" "$scratch/zip/$top/topas2brisal.exe" \
-  "$scratch/zip/$top/hklextract.exe" "$wine_bin"
+  "$scratch/zip/$top/hklextract.exe" "${wine_run[@]}"
 iconv -f UTF-8 -t CP1252 "$scratch/unicode-reference/examples/parameter_input.asc" \
   >"$scratch/parameter_input.cp1252"
 mv "$scratch/parameter_input.cp1252" "$scratch/unicode-reference/examples/parameter_input.asc"

@@ -6,6 +6,15 @@ wine_loader() {
   command -v wine64 || command -v wine || echo /usr/lib/wine/wine64
 }
 
+# The words that put a program after them in a process without address-space randomisation,
+# one a line, where the system allows it (none where it does not, as under some container
+# policies). Wine's loader then always finds room for the page it shares with its server;
+# otherwise about one start in 3,000 ends before the Windows program with status 1, which a
+# check that runs the program once takes for the program's own end.
+no_randomisation_words() {
+  if setarch "$(uname -m)" -R true 2>/dev/null; then printf '%s\n' setarch "$(uname -m)" -R; fi
+}
+
 # Installs the Debian packages given, if any.
 install_packages() {
   [ $# -gt 0 ] || return 0

@@ -104,12 +104,9 @@ int main(int argc, char** argv) {
   const topas2brisal::PassOutcome outcome = naming_pass_or_read_failure(in, out, warnings, in_name);
   switch (outcome) {
     case topas2brisal::PassOutcome::kCompleted:
-      break;
     case topas2brisal::PassOutcome::kNoKeyword:
     case topas2brisal::PassOutcome::kNoListYet:
-      fatal_report("No hkl_m_d_th2 topas keyword in", in_name,
-                   outcome == topas2brisal::PassOutcome::kNoListYet ? topas2brisal::kFirstRunHint
-                                                                     : std::string_view{});
+      break;
     case topas2brisal::PassOutcome::kReadFailed:
       fatal_report("can't read", in_name);
     case topas2brisal::PassOutcome::kWriteFailed:
@@ -117,9 +114,15 @@ int main(int argc, char** argv) {
   }
   out.close();
   if (out.fail()) fatal_report("can't write", out_name);
-  // A dropped file gives no name for the copy: the user learns it here.
+  // A dropped file gives no name for the copy: the user learns it here, whenever the copy is
+  // whole, also before the report of an input without a list.
   if (input_alone) {
     write_standard_output("wrote " + out_name + std::string(topas_text::kLineEnd));
+  }
+  if (outcome != topas2brisal::PassOutcome::kCompleted) {
+    fatal_report("No hkl_m_d_th2 topas keyword in", in_name,
+                 outcome == topas2brisal::PassOutcome::kNoListYet ? topas2brisal::kFirstRunHint
+                                                                   : std::string_view{});
   }
   return 0;
 }

@@ -99,11 +99,12 @@ struct DisplacedGof {
 
 // A bare or made-up gof line would end the next run with a syntax error or give advanced.asc
 // a wrong esd scale, so the report points at the value TOPAS wrote, when there is one. The
-// words after the name get a line of their own, which a long name cannot push to a line's start.
+// comma is one item with the name and the words after it get a line of their own, so that a
+// long name pushes neither to the start of a line.
 void report_displaced_gof(std::string_view topas_name, const DisplacedGof& displaced) {
   write_free_form({"The goodness of fit is on line " + std::to_string(displaced.line_number) +
                        " of ",
-                   topas_name, ","});
+                   std::string(topas_name) + ","});
   write_free_form({"but not at the start of the line."});
   write_free_form({"Put \"gof " + displaced.value + "\" on a line of its own at the top of that file,"});
   write_free_form({"or begin a line of the TOPAS input with gof and run TOPAS again;"});
@@ -117,7 +118,11 @@ void report_missing_gof(std::string_view topas_name, const DisplacedGof& displac
   write_free_form({"on a line by itself the Topas keyword, gof,"});
   write_free_form({"with no spaces in front of this keyword, "});
   write_free_form({"and run this program again."});
-  if (displaced.line_number != 0) report_displaced_gof(topas_name, displaced);
+  // In a file without a reflection list a gof moved to the start of a line cannot help: the
+  // lines that say what the file is follow at once.
+  if (displaced.line_number != 0 && seen.reflection_list) {
+    report_displaced_gof(topas_name, displaced);
+  }
   report_missing_parts(seen);
 }
 
@@ -299,21 +304,33 @@ bool write_run_parameter_files(ExtractionStore& store, const WrittenFileLabels& 
   return true;
 }
 
-// Passes 1 to 3 and the reflection file. Whatever a pass meets that a write into the file could
-// cause (a keyword that seems missing, a field that does not convert) is first asked of the
-// file: when it changed while it was read, the run ends as for a changed file.
-PassEnd read_passes(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file,
-                    double& goodness_of_fit) {
+// Pass 1; false when the run ends there, reported. Whatever it meets that a write into the file
+// could cause (a gof line that seems missing, a value that does not convert) is first asked of
+// the file: when it changed while it was read, no goodness of fit is known and nothing of the
+// run can be right, so the run ends with the changed-file warning, as pass 1 ends without gof.
+bool read_gof_pass(TopasScanner& scanner, ExtractionStore& store, double& goodness_of_fit) {
   try {
     DisplacedGof displaced;
     if (read_goodness_of_fit(scanner, store.line, goodness_of_fit, displaced,
                              store.keywords_seen)) {
-      return extract_reflections(scanner, store, reflection_file);
+      return true;
     }
     if (!scanner.changed_since_opening()) {
       report_missing_gof(store.topas_name, displaced, store.keywords_seen);
-      return PassEnd::kKeywordMissing;
+      return false;
     }
+  } catch (const SourceChangedUnderField&) {
+  }
+  report_pass_end(PassEnd::kFileChanged, {}, {}, store);
+  return false;
+}
+
+// Passes 2 and 3 and the reflection file, a field that does not convert asked of the file
+// likewise; a change met there leads on to the crystal system with no record written.
+PassEnd read_list_and_matrix(TopasScanner& scanner, ExtractionStore& store,
+                             OutputFile& reflection_file) {
+  try {
+    return extract_reflections(scanner, store, reflection_file);
   } catch (const SourceChangedUnderField&) {
   }
   return report_pass_end(PassEnd::kFileChanged, {}, {}, store);
@@ -323,7 +340,8 @@ PassEnd read_passes(TopasScanner& scanner, ExtractionStore& store, OutputFile& r
 int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file,
             const WrittenFileLabels& labels) {
   double goodness_of_fit = 0.0;
-  const PassEnd end = read_passes(scanner, store, reflection_file, goodness_of_fit);
+  if (!read_gof_pass(scanner, store, goodness_of_fit)) return kRunIncomplete;
+  const PassEnd end = read_list_and_matrix(scanner, store, reflection_file);
   if (end == PassEnd::kKeywordMissing) return kRunIncomplete;
   if (!write_run_parameter_files(store, labels, goodness_of_fit, scanner.identity(),
                                  reflection_file)) {

@@ -15,14 +15,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -260,13 +263,39 @@ void ScratchDir::make_entries(const Entries& entries) const {
 
 namespace {
 
+// A line that Wine writes for itself on one of its debug channels, such as
+// "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018",
+// after the number of its thread in hex ("0024:") where WINEDEBUG asks for it.
+bool is_wine_debug_line(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  if (colon != std::string_view::npos && colon > 0 &&
+      std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                  [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+    line.remove_prefix(colon + 1);
+  }
+  for (const std::string_view channel_class : {"err:", "warn:", "fixme:", "trace:"}) {
+    if (line.starts_with(channel_class)) return true;
+  }
+  return false;
+}
+
 // Wine's loader now and then cannot map the page it shares with its server, when address-space
-// randomisation puts something in its place; the process then ends with status 1 before the
-// program's main, saying so on standard error when WINEDEBUG lets err+virtual through. Such a
-// run tells nothing of the program, so it is run again.
+// randomisation puts something in its place (about one start in 3,000); the process then ends
+// with status 1 before the program's main, saying so on standard error only when WINEDEBUG lets
+// err+virtual through. Neither tool ends so by itself: each end with status 1 writes its report,
+// hklextract's on standard output, topas2brisal's on standard error. So a run with status 1,
+// nothing on standard output and nothing on standard error but Wine's own lines tells nothing of
+// the program, and is run again.
 bool ended_in_wine_loader(const RunResult& result) {
-  return result.exit_status == 1 && result.out.empty() &&
-         result.err.find("virtual_alloc_first_teb") != std::string::npos;
+  if (result.exit_status != 1 || !result.out.empty()) return false;
+  for (std::string_view err = result.err; !err.empty();) {
+    const std::size_t line_end = err.find('\n');
+    std::string_view line = err.substr(0, line_end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!is_wine_debug_line(line)) return false;
+    err = line_end == std::string_view::npos ? std::string_view{} : err.substr(line_end + 1);
+  }
+  return true;
 }
 
 RunResult run_once(const fs::path& executable, const std::vector<std::string>& arguments,

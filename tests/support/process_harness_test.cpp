@@ -130,7 +130,8 @@ TEST(ProcessHarness, ReportedPathsAreOnDriveZUnderWine) {
 }
 
 // A stand-in for Wine that counts its starts and, for the first `failing_starts` of them, ends
-// as Wine's loader does when it cannot map its shared page: status 1 before the program runs.
+// as Wine's loader does when it cannot map its shared page: status 1 before the program runs,
+// with the loader's line on standard error, or nothing where WINEDEBUG hides it.
 struct LoaderCase {
   const char* name;
   int failing_starts;
@@ -141,20 +142,26 @@ struct LoaderCase {
 
 TEST(ProcessHarness, StartsAProgramAgainOnceWhenWinesLoaderFailedBeforeIt) {
   if (launcher_in_use()) GTEST_SKIP() << "TOPAS_TOOLS_TEST_LAUNCHER is set for this run";
+  // As Wine 8 writes it, and with the thread number that WINEDEBUG=+tid puts before it.
   const std::string loader_line =
-      "0024:err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: "
-      "c0000018";
+      "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018\n";
+  const std::string numbered_loader_line = "0024:" + loader_line;
   const LoaderCase cases[] = {
       {"a loader failure, then a run", 1, loader_line.c_str(), 2, 0},
+      {"a loader failure with the thread's number, then a run", 1, numbered_loader_line.c_str(), 2,
+       0},
+      {"a loader failure that WINEDEBUG hides, then a run", 1, "", 2, 0},
       {"two loader failures: the second is the result", 2, loader_line.c_str(), 2, 1},
       {"a status 1 of the program's own is not run again", 1, "error", 1, 1},
+      {"nor one whose report follows a line of Wine's", 1,
+       "fixme:console:default_ctrl_handler\nerror", 1, 1},
   };
   for (const LoaderCase& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     dir.write("wine-stand-in",
               "#!/bin/sh\necho x >> starts\nif [ $(wc -l < starts) -le " +
-                  std::to_string(c.failing_starts) + " ]; then echo '" + c.failure_line +
+                  std::to_string(c.failing_starts) + " ]; then printf '%s' '" + c.failure_line +
                   "' >&2; exit 1; fi\nexec \"$@\"\n");
     std::filesystem::permissions(dir.file("wine-stand-in"), std::filesystem::perms::owner_all);
     const ScopedVariable launcher("TOPAS_TOOLS_TEST_LAUNCHER", dir.file("wine-stand-in").string());

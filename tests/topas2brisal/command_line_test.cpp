@@ -95,13 +95,14 @@ TEST(Topas2brisalCommandLine, WithTwoArgumentsTheWordsAreFileNames) {
 
 // One argument is a dropped file: the run is the one with the copy's name beside it as the
 // second argument, file for file and byte for byte, and a copy written whole is named on
-// standard output. Explorer gives the full path, here with a blank and a non-ASCII letter, in
-// a folder whose name has a dot.
+// standard output, whatever the exit status. Explorer gives the full path, here with a blank
+// and a non-ASCII letter, in a folder whose name has a dot.
 TEST(Topas2brisalCommandLine, ADroppedFileIsCopiedBesideItself) {
   struct Case {
     Entries before;
     std::string dropped;  // in the folder
     std::string copy;     // likewise
+    bool copy_whole = true;
   };
   const std::string folder = "δ data.v2/";
   const std::vector<Case> cases = {
@@ -112,9 +113,15 @@ TEST(Topas2brisalCommandLine, ADroppedFileIsCopiedBesideItself) {
       {{{folder, ""}, {folder + "pawley run.inp", kInput}}, folder + "pawley run.inp",
        folder + "pawley run_named.inp"},
       {{{folder, ""}, {folder + "refine", kInput}}, folder + "refine", folder + "refine_named"},
-      // Not a copy written whole: the reports of the two-argument run, and no name on stdout.
+      // The copy whole, the report of an input without a list after the name: no keyword, an
+      // empty input, and a Pawley phase whose list TOPAS has yet to generate (with the hint).
       {{{"plain.inp", "r_wp 0\n"}}, "plain.inp", "plain_named.inp"},
-      {{}, "missing.inp", "missing_named.inp"},
+      {{{"empty.inp", ""}}, "empty.inp", "empty_named.inp"},
+      {{{"first.inp", "xdd a.xye\n\thkl_Is\n\t\tspace_group P1\n"}}, "first.inp",
+       "first_named.inp"},
+      // No copy written whole: the report of the two-argument run, and no name on stdout.
+      {{}, "missing.inp", "missing_named.inp", false},
+      {{{"busy.inp", kInput}, {"busy_named.inp/", ""}}, "busy.inp", "busy_named.inp", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dropped);
@@ -130,7 +137,7 @@ TEST(Topas2brisalCommandLine, ADroppedFileIsCopiedBesideItself) {
     dir.make_entries(c.before);
     const RunResult dropped = run_in(dir, {full_path});
     expect_whole_run(dropped, dir,
-                     {given.exit_status, given.exit_status == 0 ? "wrote " + copy_path + "\r\n" : "",
+                     {given.exit_status, c.copy_whole ? "wrote " + copy_path + "\r\n" : "",
                       given.err, after_given});
   }
   // The runs compared do name the intensities.

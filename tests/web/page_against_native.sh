@@ -10,7 +10,9 @@
 # console text, the exit status and every file written, byte for byte. The zip the page saves
 # must hold exactly the files written. Environment: TOPAS2BRISAL, HKLEXTRACT (the native tools),
 # GENERATOR (bench/generate_topas_output), PAGE (the page; SERVED=1: served over http), DRIVE (web/test/drive.mjs, whose
-# node_modules `npm ci` in web/test installs).
+# node_modules `npm ci` in web/test installs), CHROMIUM (the browser, /usr/bin/chromium unless set).
+# Exit status 77, which ctest counts as skipped, when the machine has no Node.js or no Chromium
+# that starts: the page is then not tried at all.
 set -euo pipefail
 
 case_dir=$1 source=$2 edit=$3 tool=$4
@@ -20,6 +22,14 @@ input_name=$1
 if [[ ! -f $PAGE ]]; then
   echo "no page at $PAGE: build it with cmake --workflow --preset web"
   exit 1
+fi
+if ! command -v node >/dev/null; then
+  echo "skipped: no Node.js here (Debian: nodejs)"
+  exit 77
+fi
+if [[ ! -x ${CHROMIUM:-/usr/bin/chromium} ]]; then
+  echo "skipped: no Chromium at ${CHROMIUM:-/usr/bin/chromium} (Debian: chromium)"
+  exit 77
 fi
 if [[ ! -d $(dirname "$DRIVE")/node_modules/puppeteer-core ]]; then
   echo "puppeteer-core is not installed: run npm ci in $(dirname "$DRIVE")"

@@ -10,9 +10,12 @@ readonly kWaitSeconds=60
 readonly kTopasOutput="$source_dir/examples/pawley_named.out"
 
 scratch="$(mktemp -d)"
-# A tmux server of this script's own, so that no other session or its settings take part.
+# A tmux server of this script's own, so that no other session or its settings take part. It
+# runs without address-space randomisation where the system allows it, and so does every
+# program started in its console (no_randomisation_words).
 tmux_socket="topas-tools-console-$$"
-tmux_run() { tmux -L "$tmux_socket" -f /dev/null "$@"; }
+mapfile -t no_randomisation < <(no_randomisation_words)
+tmux_run() { "${no_randomisation[@]}" tmux -L "$tmux_socket" -f /dev/null "$@"; }
 trap 'tmux_run kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }

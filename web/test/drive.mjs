@@ -12,7 +12,8 @@
 // after the run; DROP=1 drops the file on the tool's drop zone instead of picking it;
 // ELAPSED=file writes there the seconds from the click on the run button to the
 // end of the run shown, and the longest task of the page's thread meanwhile in milliseconds (0:
-// none over 50 ms, the browser's threshold of a long task). Exit status 0 when the page was worked through, 2 when it could not be.
+// none over 50 ms, the browser's threshold of a long task). Exit status 0 when the page was worked through, 2 when it could not be,
+// 77 when Chromium cannot be started on this machine: nothing of the page was tried then.
 
 import { mkdtemp, readdir, rename, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -54,7 +55,15 @@ const downloads = await mkdtemp(path.join(path.resolve(workdir), '.drive-downloa
 const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--no-default-browser-check'];
 // Chromium's sandbox cannot run as root; as any other user it stays on.
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: kChromium, args, headless: true });
+const kNoBrowser = 77;
+let browser;
+try {
+  browser = await puppeteer.launch({ executablePath: kChromium, args, headless: true });
+} catch (error) {
+  await rm(downloads, { recursive: true, force: true });
+  console.error(`drive.mjs: Chromium (${kChromium}) cannot be started here: ${error.message}`);
+  process.exit(kNoBrowser);
+}
 try {
   const session = await browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior',

@@ -6,6 +6,7 @@
 // missing or the folder cannot be mounted. Under Wine, whose file system looks names up without
 // regard to case itself, the same cases run in run_same_file_test.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -51,25 +52,38 @@ class CaseInsensitiveMount {
     char* arguments[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(script.c_str()),
                          const_cast<char*>(backing.c_str()), const_cast<char*>(mount.c_str()),
                          nullptr};
-    if (posix_spawn(&pid_, arguments[0], nullptr, nullptr, arguments, environ) != 0) {
+    // What the file system says when it cannot mount (fusepy missing, no right to mount) is
+    // kept for the reason of the skip.
+    const std::string log = log_.file("mount.log").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int spawned = posix_spawn(&pid_, arguments[0], &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
       pid_ = 0;
       skip_reason_ = "/usr/bin/python3 cannot be started";
       return;
     }
-    // Mounted once the folder is on another device than the folder it is in.
+    // Mounted once the folder is on another device than the folder it is in. A file system that
+    // cannot mount ends; one that is slow to start on a busy machine is waited for.
     struct stat parent = {};
     stat(mount_.path().parent_path().c_str(), &parent);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kRunTimeLimit;
     while (std::chrono::steady_clock::now() < deadline) {
       struct stat folder = {};
       if (stat(mount.c_str(), &folder) == 0 && folder.st_dev != parent.st_dev) return;
       if (int status = 0; waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = 0;
-        break;
+        skip_reason_ = "the case-insensitive folder could not be mounted (python3-fusepy, FUSE): " +
+                       last_line(log_.read("mount.log"));
+        return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    skip_reason_ = "the case-insensitive folder could not be mounted (python3-fusepy, FUSE)";
+    skip_reason_ = "the case-insensitive folder was neither mounted nor refused within " +
+                   std::to_string(test_support::kRunTimeLimit.count()) + " seconds";
   }
   ~CaseInsensitiveMount() {
     if (pid_ == 0) return;
@@ -88,6 +102,15 @@ class CaseInsensitiveMount {
   const fs::path& folder() const { return mount_.path(); }
 
  private:
+  // The last line of `text` that holds more than blanks (a Python error ends with its message).
+  static std::string last_line(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    if (text.empty()) return "it said nothing";
+    const std::size_t line_end = text.rfind('\n');
+    return line_end == std::string::npos ? text : text.substr(line_end + 1);
+  }
+
+  test_support::ScratchDir log_;
   test_support::ScratchDir backing_;
   test_support::ScratchDir mount_;
   pid_t pid_ = 0;

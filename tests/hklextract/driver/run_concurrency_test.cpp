@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <latch>
 #include <string>
 #include <thread>
@@ -160,8 +161,10 @@ TEST_F(ConcurrentRuns, ManyRunsLeaveARunParameterPairOfOneRun) {
 }
 
 // A run whose records are written holds nothing while it waits for its crystal-system answer:
-// a second run that writes the same reflection file meanwhile ends long before the first gets
-// its answer, five seconds later.
+// a second run that writes the same reflection file meanwhile ends while the first still waits.
+// The answer is given only once the second run has ended, never after a time: on a busy machine
+// any time could pass before the second run ends, even when it waits for nothing. A second run
+// kept waiting by the first would never end and is killed at its time limit.
 TEST_F(ConcurrentRuns, ARunWaitingForItsUserKeepsNoOtherRunWaiting) {
   if (test_support::launcher_in_use()) {
     GTEST_SKIP() << "the answers of the waiting run come from a shell pipeline that pauses, "
@@ -169,14 +172,20 @@ TEST_F(ConcurrentRuns, ARunWaitingForItsUserKeepsNoOtherRunWaiting) {
   }
   const RunPlan waiting = many_plan("same.hkl");
   const RunPlan meanwhile = four_plan("same.hkl");
+  // The answer is typed once this file exists.
+  const test_support::ScratchDir gate_folder;
+  const std::filesystem::path answer_gate = gate_folder.file("answer");
   std::atomic<bool> waiting_ended = false;
   RunResult waiting_result;
   std::thread waiting_run([&] {
     const std::string answers = "(printf '" + waiting.topas_name + "\\n" +
-                                waiting.reflection_name + "\\n'; sleep 5; printf 'o\\n')";
+                                waiting.reflection_name +
+                                "\\n'; while [ ! -e \"$1\" ]; do sleep 0.01; done; printf 'o\\n')";
     waiting_result = test_support::run_program(
-        "/bin/sh", {"-c", answers + " | \"$0\"", test_support::hklextract_path().string()}, "",
-        folder_.folder().path());
+        "/bin/sh",
+        {"-c", answers + " | \"$0\"", test_support::hklextract_path().string(),
+         answer_gate.string()},
+        "", folder_.folder().path());
     waiting_ended = true;
   });
   // Its records are in the file once it asks for the crystal system.
@@ -186,11 +195,14 @@ TEST_F(ConcurrentRuns, ARunWaitingForItsUserKeepsNoOtherRunWaiting) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   const RunResult meanwhile_result = test_support::run_program(
-      test_support::hklextract_path(), {}, meanwhile.dialogue(), folder_.folder().path());
-  const bool ended_before_the_answer = !waiting_ended;
+      test_support::hklextract_path(), {}, meanwhile.dialogue(), folder_.folder().path(),
+      test_support::FileAccess::kInherited, test_support::Console::kPiped,
+      test_support::kRunTimeLimit / 2);
+  const bool ended_while_the_first_waits = !waiting_ended;
+  gate_folder.write("answer", "");
   waiting_run.join();
 
-  EXPECT_TRUE(ended_before_the_answer) << "the second run waited for the first one's user";
+  EXPECT_TRUE(ended_while_the_first_waits) << "the first run ended before its answer";
   EXPECT_EQ(meanwhile_result.exit_status, 0) << meanwhile_result.err;
   EXPECT_EQ(waiting_result.exit_status, 0) << waiting_result.err;
   EXPECT_EQ(folder_.file("same.hkl"), meanwhile.records);

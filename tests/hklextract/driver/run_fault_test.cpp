@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "table_case.h"
 #include "topas_fixture.h"
@@ -468,6 +471,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"inside_pass_3", true, "4:rewrite:topas.out:other.out"}),
     ::testing::PrintToStringParamName());
 
+// A write in the same tick of the file system's clock as the file's last one leaves its times as
+// they were (ext4 keeps them to a tick of a few milliseconds on many kernels), so that a
+// rewrite of the same size would not show at all. Waits until a write gets a later time, as for
+// a file that TOPAS wrote a while before the run.
+void wait_past_the_last_write_of(const fs::path& file) {
+  struct stat last = {};
+  ASSERT_EQ(stat(file.c_str(), &last), 0);
+  const fs::path probe = file.string() + ".tick";
+  for (;;) {
+    std::ofstream(probe, std::ios::binary) << "tick";
+    struct stat now = {};
+    ASSERT_EQ(stat(probe.c_str(), &now), 0);
+    if (now.st_ctim.tv_sec != last.st_ctim.tv_sec || now.st_ctim.tv_nsec != last.st_ctim.tv_nsec) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  fs::remove(probe);
+}
+
 // Written over in place while pass 3 reads the matrix, with contents whose digits are letters:
 // the row read across the write begins in one content and ends in the other, and its fields do
 // not convert. The run ends as for any change, not with a report of a line that no file holds.
@@ -482,6 +505,7 @@ TEST(RewrittenInPlace, AcrossARowThatThenCannotBeRead) {
   }
   HklextractRun run;
   const Entries before = prepare_folder(run, {{"topas.out", topas}, {"other.out", garbled}});
+  wait_past_the_last_write_of(run.folder().file("topas.out"));
   const PreloadedChange change("4:rewrite:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
@@ -489,34 +513,47 @@ TEST(RewrittenInPlace, AcrossARowThatThenCannotBeRead) {
 }
 
 // Written over in place before pass 1 reads it, with contents in which pass 1 meets no gof line
-// or a gof value that does not convert: the run asks first whether the file changed, and ends as
-// for any change (the rescale factor of the unknown goodness of fit is 0), never with the
-// missing-gof advice or a number report of a line the user never wrote.
+// or a gof value that does not convert: the run asks first whether the file changed, and ends
+// as pass 1 ends, since no goodness of fit was read and nothing of the run can be right: the
+// changed-file warning, status 1, no crystal-system question and no run-parameter file, those
+// of an earlier run left as they were; never the missing-gof advice or a number report of a line
+// the user never wrote.
 struct PassOneCase {
   std::string_view what;
-  std::string gof_line;  // what stands in other.out in the place of the gof line
+  std::string gof_line;      // what stands in other.out in the place of the gof line
+  bool earlier_parameters;   // the folder holds the run-parameter files of an earlier run
 };
 
 class RewrittenBeforePassOne : public ::testing::TestWithParam<PassOneCase> {};
 
-TEST_P(RewrittenBeforePassOne, WarnsAndWritesNoRecord) {
+TEST_P(RewrittenBeforePassOne, WarnsAndWritesNoFileOfTheRun) {
   if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
   const PassOneCase& c = GetParam();
   const Lines lines = standard::lines();
+  Changes setup = {{"topas.out", join(lines)},
+                   {"other.out", join(replaced(lines, standard::kGofLine, c.gof_line))}};
+  if (!c.earlier_parameters) {
+    setup["parameter_input.asc"] = std::nullopt;
+    setup["advanced.asc"] = std::nullopt;
+  }
   HklextractRun run;
-  const Entries before = prepare_folder(
-      run, {{"topas.out", join(lines)}, {"other.out", join(replaced(lines, standard::kGofLine, c.gof_line))}});
+  const Entries before = prepare_folder(run, setup);
   const PreloadedChange change("1:rewrite:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  expect_changed_file_end(result, run, before, before.at("other.out"),
-                          expected_advanced("  0.0000"));
+  expect_whole_run(result, run.folder(),
+                   {1, both_prompts() + changed_while_read(), "",
+                    changed(before, {{"topas.out", before.at("other.out")}, {"out.hkl", ""}})});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, RewrittenBeforePassOne,
-    ::testing::Values(PassOneCase{"gof_missing", "' no goodness of fit here"},
-                      PassOneCase{"gof_torn", "gof 1.380x"}),
+    ::testing::Values(PassOneCase{"gof_missing", "' no goodness of fit here", true},
+                      PassOneCase{"gof_torn", "gof 1.380x", true},
+                      PassOneCase{"gof_missing_in_a_folder_without_run_parameter_files",
+                                  "' no goodness of fit here", false},
+                      PassOneCase{"gof_torn_in_a_folder_without_run_parameter_files",
+                                  "gof 1.380x", false}),
     ::testing::PrintToStringParamName());
 
 // Written over in place during pass 3 with contents of the same size, the old modification time
@@ -533,6 +570,7 @@ TEST(RewrittenInPlace, WithItsOldTimesGivenBackDuringPassThree) {
   same_size.replace(row, other_row.size(), other_row);
   HklextractRun run;
   const Entries before = prepare_folder(run, {{"topas.out", join(lines)}, {"other.out", same_size}});
+  wait_past_the_last_write_of(run.folder().file("topas.out"));
   const PreloadedChange change("4:rewrite_keeping_times:topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "table_case.h"
 #include "topas_fixture.h"
@@ -37,6 +38,23 @@ constexpr std::string_view kWriteError = "error during write";
 constexpr std::string_view kOldRecords = "an older reflection file\r\n";
 constexpr std::string_view kOldParameterInput = "an older parameter_input.asc\r\n";
 constexpr std::string_view kOldAdvanced = "an older advanced.asc\r\n";
+
+// A sign of the program itself: anything on standard output (its prompts, its version) or
+// standard error in the form of its fatal report. It writes nothing before its main.
+bool shows_the_program(const RunResult& result) {
+  return !result.out.empty() || result.err.starts_with("iodiag: ");
+}
+
+// An end that may come before main, from the machine: status 127, which the program never
+// gives, but the dynamic loader does when it cannot map a library or allocate the first
+// thread's TLS ("error while loading shared libraries", "cannot allocate TLS data structures
+// for initial thread": which one, and at which limit, differs from machine to machine), and so
+// does the harness when exec fails; or a signal with nothing said, as from the kernel when exec
+// fails past the point of no return (seen below about 1.7 MB).
+bool may_have_ended_before_main(const RunResult& result) {
+  return !shows_the_program(result) &&
+         (result.exit_status == 127 || (result.exit_status == -1 && result.err.empty()));
+}
 
 class MemoryLimit : public ::testing::Test {
  protected:
@@ -129,7 +147,7 @@ const Stage kStages[] = {
 };
 
 // The tool with the allocation shim preloaded, failing `allocation` (0: none) and writing the
-// number of allocations it made to `count_file`.
+// numbers of allocations it made to `count_file`.
 RunResult run_failing(const HklextractRun& run, long allocation,
                       const std::filesystem::path& count_file, bool and_after = false) {
   const test_support::ScopedVariable preload("LD_PRELOAD", FAIL_ALLOCATION_SHIM);
@@ -141,11 +159,25 @@ RunResult run_failing(const HklextractRun& run, long allocation,
                                    run.folder().path());
 }
 
-long allocation_count(const std::filesystem::path& count_file) {
+// How many allocations a run made, and how many of them before its main: the C++ runtime's own
+// (among them its reserve for exceptions) and the static objects'. The failure of one of those
+// is the runtime's, which no program can report: it has not started yet.
+struct AllocationCount {
+  long total = 0;
+  long before_main = -1;  // -1: the shim did not see main
+};
+
+AllocationCount allocation_count(const std::filesystem::path& count_file) {
   std::ifstream file(count_file);
-  long count = 0;
-  file >> count;
+  AllocationCount count;
+  file >> count.total >> count.before_main;
   return count;
+}
+
+// A run whose failed allocation came before main and that shows no sign of the program.
+bool ended_in_the_runtime(long failed_allocation, const AllocationCount& count,
+                          const RunResult& result) {
+  return failed_allocation <= count.before_main && !shows_the_program(result);
 }
 
 // The one line of a fatal report of memory that ran out: a failed read or write, at a unit and
@@ -183,21 +215,24 @@ TEST_F(FailedAllocation, IsReportedAtTheFileItConcernsAndLeavesNoFileCut) {
                           {"parameter_input.asc", std::string(kOldParameterInput)},
                           {"advanced.asc", std::string(kOldAdvanced)}};
   const std::string full_out = both_prompts() + crystal_system_menu();
-  long allocations = 0;
+  AllocationCount allocations;
   {
     HklextractRun run;
     run.folder().make_entries(before);
     const RunResult result = run_failing(run, 0, count_file);
     ASSERT_EQ(result.exit_status, 0) << result.err;
     allocations = allocation_count(count_file);
-    ASSERT_GT(allocations, 0) << "the shim was not preloaded";
+    ASSERT_GT(allocations.total, 0) << "the shim was not preloaded";
+    ASSERT_GE(allocations.before_main, 0) << "the shim did not see the program's main";
   }
   std::set<std::string_view> stages_met;
-  for (long n = 1; n <= allocations; ++n) {
-    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(allocations));
+  for (long n = 1; n <= allocations.total; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(allocations.total));
     HklextractRun run;
     run.folder().make_entries(before);
     const RunResult result = run_failing(run, n, count_file);
+    // The runtime's failure, before the tool starts, tells nothing of the tool.
+    if (ended_in_the_runtime(n, allocations, result)) continue;
     const Entries after = run.folder().entries();
     const auto folder_after = [&](const Stage& stage) {
       return Entries{{"topas.out", join(standard::lines())},
@@ -241,26 +276,36 @@ TEST_F(FailedAllocation, IsReportedAtTheFileItConcernsAndLeavesNoFileCut) {
 // Memory used up from the very start: address spaces of 3 to 9 MB, in which the C++ runtime
 // may find no room even for its reserve for exceptions. Each run ends as usual or with one report
 // line of memory, at the console's unit or the unit then in use; never with an abort. A limit
-// in which the system cannot even load the program is passed over: no program starts there.
+// in which the program cannot even be loaded is passed over, told by the program's own sign:
+// the run shows none and ended as the loader ends, and --version, whose longer command line
+// needs no less room before main, shows none either at that limit. Where --version runs, the
+// run's end is the program's.
 TEST_F(MemoryLimit, UsedUpFromTheStartIsOneReportLine) {
   run_.write("topas.out", join(standard::lines()));
+  const auto run_under = [&](const std::vector<std::string>& arguments, std::uint64_t limit) {
+    return test_support::run_program(test_support::hklextract_path(), arguments,
+                                     kStandardDialogue, run_.folder().path(),
+                                     test_support::FileAccess::kInherited, Console::kPiped,
+                                     test_support::kRunTimeLimit, limit);
+  };
   int started = 0;
   // In steps of 64 KB: the point where the runtime's reserve no longer fits is a narrow one.
   for (std::uint64_t limit = std::uint64_t{3} << 20; limit <= std::uint64_t{9} << 20;
        limit += std::uint64_t{64} << 10) {
     {
       SCOPED_TRACE(std::to_string(limit) + " bytes");
-      const RunResult result = test_support::run_program(
-          test_support::hklextract_path(), {}, kStandardDialogue, run_.folder().path(),
-          test_support::FileAccess::kInherited, Console::kPiped, test_support::kRunTimeLimit,
-          limit);
-      if (result.err.find("error while loading shared libraries") != std::string::npos) continue;
+      const RunResult result = run_under({}, limit);
+      if (may_have_ended_before_main(result) &&
+          !shows_the_program(run_under({"--version"}, limit))) {
+        continue;
+      }
       ++started;
       if (result.exit_status == 0) {
         EXPECT_EQ(result.err, "");
         continue;
       }
-      EXPECT_TRUE(result.exit_status == 38 || result.exit_status == 39) << result.err;
+      EXPECT_TRUE(result.exit_status == 38 || result.exit_status == 39)
+          << "exit status " << result.exit_status << ", err:\n" << result.err;
       EXPECT_TRUE(is_one_report_line_of_memory(result.err)) << result.err;
     }
   }
@@ -269,24 +314,26 @@ TEST_F(MemoryLimit, UsedUpFromTheStartIsOneReportLine) {
 
 // Memory that stays used up from some allocation on: the report itself then has no memory to be
 // made in, and still comes, as one line that names a unit and its file, never as a crash.
+// A run whose allocations fail from one before main on may lack the runtime's reserve for
+// exceptions, without which no failure at all can be reported: when it then shows no sign of
+// the program, it is passed over; every later start is the program's to report.
 TEST_F(FailedAllocation, FromAnyAllocationOnIsStillOneReportLine) {
-  long allocations = 0;
+  AllocationCount allocations;
   {
     HklextractRun run;
     run.write("topas.out", join(standard::lines()));
     ASSERT_EQ(run_failing(run, 0, count_file).exit_status, 0);
     allocations = allocation_count(count_file);
+    ASSERT_GE(allocations.before_main, 0) << "the shim did not see the program's main";
+    ASSERT_GT(allocations.total, allocations.before_main) << "the program allocated nothing";
   }
-  // The first allocations are the C++ runtime's own, before the tool starts: among them its
-  // reserve for exceptions, without which no failure at all can be reported.
-  bool tool_started = false;
-  for (long n = 1; n <= allocations; ++n) {
-    SCOPED_TRACE("allocations " + std::to_string(n) + " and on, of " + std::to_string(allocations));
+  for (long n = 1; n <= allocations.total; ++n) {
+    SCOPED_TRACE("allocations " + std::to_string(n) + " and on, of " +
+                 std::to_string(allocations.total));
     HklextractRun run;
     run.write("topas.out", join(standard::lines()));
     const RunResult result = run_failing(run, n, count_file, true);
-    if (!tool_started && result.out.empty() && result.err.starts_with("terminate called")) continue;
-    tool_started = true;
+    if (ended_in_the_runtime(n, allocations, result)) continue;
     if (result.exit_status == 0) continue;
     EXPECT_TRUE(result.exit_status == 38 || result.exit_status == 39) << result.err;
     EXPECT_TRUE(is_one_report_line_of_memory(result.err)) << result.err;

@@ -2,9 +2,11 @@
 // it, esds with TOPAS's flags, other parameters named with INT, keywords kept in comments and a
 // second phase. Each shape is run beside the one that gives the same bytes as it always did.
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "table_case.h"
 #include "topas_fixture.h"
@@ -193,6 +195,115 @@ TEST(MissingGofHint, FitsItsLinesForAShortName) {
                     "",
                     {{"a.out", topas_output}, {"out.hkl", ""}}});
 }
+
+// ---- Files without a reflection list, as users hand them over by mistake ----
+
+// A Rietveld write-back (the output copied back over the input) of a long name: gof only on the
+// fit statistics line, line 8; echoed lines ending in a blank; LF line ends; a correlation
+// matrix of the structure's parameters as the last block, without a final line feed.
+const std::string kRietveldName = "jevans_tio2_lab_bragg_brentano_rietveld.inp";
+
+Lines rietveld_matrix() {
+  const std::string_view labels[] = {"bkg33020032", "bkg33020033", "bkg33020034", "zero",
+                                     "scale24014896_", "lp_a", "lp_c", "beq_ti", "z_o",
+                                     "beq_o", "cs_l", "strain_l"};
+  const int count = static_cast<int>(std::size(labels));
+  Lines lines = {"C_matrix_normalized", "{"};
+  std::string header(26, ' ');
+  for (int c = 1; c <= count; ++c) header += (c < 10 ? "   " : "  ") + std::to_string(c);
+  lines.push_back(header);
+  for (int r = 1; r <= count; ++r) {
+    std::vector<int> columns;
+    for (int c = 1; c <= count; ++c) columns.push_back(r == c ? 100 : (r * 7 + c * 3) % 41 - 20);
+    lines.push_back(matrix_row(labels[r - 1], r, columns));
+  }
+  lines.emplace_back("}");
+  return lines;
+}
+
+Lines rietveld_write_back() {
+  Lines lines = {
+      "' Anatase TiO2, Cu Ka1/Ka2, Bragg-Brentano, variable slits ",
+      " ",
+      "iters 100000 ",
+      "chi2_convergence_criteria 0.001 ",
+      "do_errors ",
+      "continue_after_convergence ",
+      " ",
+      "r_exp  3.88011455 r_exp_dash  6.01355427 r_wp  4.90193224 r_wp_dash  7.59706632 "
+      "r_p  3.71880354 r_p_dash  6.51044393 weighted_Durbin_Watson  1.36717563 gof  1.26293139",
+      " ",
+      "xdd \"jevans_tio2.xy\" ",
+      "\tbkg @  131.457739`_1.245 -60.9920443`_1.688  21.4402177`_1.511",
+      "\tstart_X 20 ",
+      "\tfinish_X 130 ",
+      "\tZero_Error(zero, -0.01346`_0.00049)",
+      "\tLP_Factor( 26.4) ",
+      "\tstr",
+      "\t\tphase_name \"Anatase\" ",
+      "\t\tspace_group \"I41/amd\" ",
+      "\t\tscale @  0.000412871426`_1.734e-006",
+      "\t\tTetragonal(lp_a 3.785238`_0.000021, lp_c 9.512906`_0.000076)",
+      "\t\tsite Ti1 num_posns 4 x 0 y 0.75 z 0.125 occ Ti+4 1 beq beq_ti 0.3541`_0.0187",
+      "\t\tsite O1 num_posns 8 x 0 y 0.25 z z_o 0.08302`_0.00016 occ O-2 1 beq beq_o 0.5423`_0.0362",
+      "\t\tCS_L(cs_l, 87.0914`_1.5236)",
+      "\t\tStrain_L(strain_l, 0.07133`_0.0027)",
+      " ",
+  };
+  for (const std::string& line : rietveld_matrix()) lines.push_back(line);
+  return lines;
+}
+
+// Joined with LF line ends, the last line without one.
+std::string without_final_line_feed(const Lines& lines) {
+  const std::string text = join(lines, "\n");
+  return text.substr(0, text.size() - 1);
+}
+
+struct NoListCase {
+  std::string_view what;
+  std::string topas_name;
+  std::string topas_output;
+  std::string lacks;  // what the report says the file holds, after the gof report
+};
+
+class WithoutAReflectionList : public ::testing::TestWithParam<NoListCase> {};
+
+// No line that begins with gof, and a gof after other text: in a file that holds no reflection
+// list, putting gof at the start of a line would only lead to the next report, so the report is
+// followed at once by the lines that say what the file is, with no hint where the gof stands.
+TEST_P(WithoutAReflectionList, IsReportedWithoutTheGofHint) {
+  const NoListCase& c = GetParam();
+  HklextractRun run;
+  run.write(c.topas_name, c.topas_output);
+  const RunResult result = run.run("", c.topas_name + "\nout.hkl\no\n");
+
+  const std::string& name = c.topas_name;
+  // The name too long for the end of the report's first line takes a line of its own.
+  const std::string name_on = name.size() > 40 ? "\r\n " : "";
+  const std::string out = both_prompts() + "  \r\n ---------ERROR----------\r\n" +
+                          " Topas keywork, gof, must be present in " + name_on + name + "\r\n" +
+                          crlf_lines({" Insert at the top of " + name + " file",
+                                      " on a line by itself the Topas keyword, gof,",
+                                      " with no spaces in front of this keyword, ",
+                                      " and run this program again."}) +
+                          c.lacks;
+  expect_whole_run(result, run.folder(),
+                   {1, out, "", {{name, c.topas_output}, {"out.hkl", ""}}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WithoutAReflectionList,
+    ::testing::Values(
+        NoListCase{"rietveld_write_back", kRietveldName,
+                   without_final_line_feed(rietveld_write_back()), lacks_list()},
+        // A Pawley input as a script writes it, its hkl_Is phase with no list yet.
+        NoListCase{"pawley_input_without_its_list", "pawley_input.inp",
+                   join(replaced(replaced(rietveld_write_back(), "\tstr", "\thkl_Is"),
+                                 "\t\tscale @  0.000412871426`_1.734e-006", std::nullopt),
+                        "\n"),
+                   lacks_list_of_input()}),
+    ::testing::PrintToStringParamName());
 
 // ---- Keywords only in comments: missing, as for a file without them ----
 

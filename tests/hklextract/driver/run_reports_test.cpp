@@ -162,10 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
                                         "c_matrix_normalized"),
                                "topas.out",
                                keyword_report("C_matrix_normalized", "topas.out") + lacks_matrix()},
-            // What else the file lacks, from the pass that missed the keyword.
+            // What else the file lacks, from the pass that missed the keyword. Without a
+            // reflection list no gof can help, so the gof after other text gets no hint.
             MissingKeywordCase{"gof_in_a_pawley_input", kPawleyInput, "topas.out",
-                               gof_report("topas.out") + gof_hint("topas.out", 1, "0") +
-                                   lacks_list_of_input()},
+                               gof_report("topas.out") + lacks_list_of_input()},
             MissingKeywordCase{"hkl_m_d_th2_in_a_pawley_input", with_gof_line_first(kPawleyInput),
                                "topas.out",
                                keyword_report("hkl_m_d_th2", "topas.out") + lacks_list_of_input()},
@@ -177,15 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
             // Keywords in comments are not counted.
             MissingKeywordCase{"gof_with_hkl_Is_in_a_comment",
                                replaced(kPawleyInput, "\thkl_Is", "\t'hkl_Is"), "topas.out",
-                               gof_report("topas.out") + gof_hint("topas.out", 1, "0") +
-                                   lacks_list()},
+                               gof_report("topas.out") + lacks_list()},
             MissingKeywordCase{"hkl_m_d_th2_with_hkl_Is_in_a_comment",
                                with_gof_line_first(replaced(kPawleyInput, "\thkl_Is", "\t'hkl_Is")),
                                "topas.out", keyword_report("hkl_m_d_th2", "topas.out") + lacks_list()},
             MissingKeywordCase{"gof_with_the_list_keyword_in_a_comment",
                                replaced(replaced(standard::lines(), standard::kGofLine, std::nullopt),
                                         standard::kListKeyword, "\t\t'load hkl_m_d_th2 I "),
-                               "topas.out", gof_report_and_hint("topas.out") + lacks_list_of_input()},
+                               "topas.out", gof_report("topas.out") + lacks_list_of_input()},
+            // The list without the matrix: the hint stays.
             MissingKeywordCase{"gof_with_the_list_but_no_matrix",
                                replaced(replaced(standard::lines(), standard::kGofLine, std::nullopt),
                                         standard::kMatrixKeyword, "' C_matrix_normalized"),
@@ -194,9 +194,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return case_name_with_file_state(info); });
 
 // A name too long for the rest of the hint's first line goes to a line of its own, the comma
-// after it; the words after the comma have their own line whatever the name's length.
-TEST(MissingGof, TheHintKeepsItsWordsAfterALongNameTogether) {
-  const std::string name = "pawley_high_resolution_synchrotron_run_07_final.out";
+// after it; the words after the comma have their own line whatever the name's length. A name
+// that just fills the first line takes its comma along, never leaving it alone on the next.
+class LongName : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LongName, KeepsTheWordsOfTheGofHintTogether) {
+  const std::string& name = GetParam();
   HklextractRun run;
   const std::string topas_output =
       join(replaced(standard::lines(), standard::kGofLine, std::nullopt));
@@ -223,6 +226,13 @@ TEST(MissingGof, TheHintKeepsItsWordsAfterALongNameTogether) {
                     "",
                     {{name, topas_output}, {"out.hkl", ""}}});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MissingGof, LongName,
+    ::testing::Values(std::string("pawley_high_resolution_synchrotron_run_07_final.out"),
+                      // 36 + 43 characters after the line's blank: column 80 exactly.
+                      std::string("jevans_tio2_lab_bragg_brentano_rietveld.inp")),
+    [](const auto& info) { return "name_of_" + std::to_string(info.param.size()) + "_characters"; });
 
 // ---- An early end of the TOPAS output file: the warning, no record, run parameters ----
 
