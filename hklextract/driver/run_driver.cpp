@@ -17,7 +17,6 @@
 #include "io/unit_being_read.h"
 #include "output/crystal_systems.h"
 #include "output/free_form.h"
-#include "output/record_writer.h"
 #include "output/reflection_file.h"
 #include "output/run_parameters.h"
 #include "scan/displaced_gof.h"
@@ -52,22 +51,6 @@ constexpr std::string_view kNoIntensityNameWarning =
 
 constexpr std::string_view kRefusal = " Unrecognised codeword - please retype";
 
-// The menu shown once before the crystal-system letter is read.
-constexpr LayoutItem kCrystalSystemMenu[] = {
-    record_break(),
-    literal(" Please enter the code letters for the Laue class symbols:"), record_break(),
-    record_break(),
-    literal(crystal_system_line(0)), record_break(),
-    literal(crystal_system_line(1)), record_break(),
-    literal(crystal_system_line(2)), record_break(),
-    literal(crystal_system_line(3)), record_break(),
-    literal(crystal_system_line(4)), record_break(),
-    literal(crystal_system_line(5)), record_break(),
-    literal(crystal_system_line(6)), record_break(),
-    literal(crystal_system_line(7)), record_break(),
-    literal(crystal_system_line(8)),
-};
-
 // How a pass over the TOPAS output file ended. kNoIntensityName: the reflection list keyword
 // was found but no line with an INT name after it, as in the output of a refinement whose input
 // was never named. kFileChanged: the file was written while the passes read it, so the list
@@ -77,9 +60,7 @@ enum class PassEnd { kComplete, kKeywordMissing, kEndOfFile, kNoIntensityName, k
 void write_blank_line() { write_free_form({" "}); }
 
 // A prompt leaves the cursor on its line, so the answer is typed beside it.
-void write_prompt(std::string_view prompt) {
-  write_formatted(console_output(), {literal(prompt), no_line_end()});
-}
+void write_prompt(std::string_view prompt) { write_bytes(console_output(), prompt); }
 
 // The lines that every missing-keyword report begins with. "keywork" is the report's
 // established wording; it stays as users know it.
@@ -262,7 +243,7 @@ PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
 void ask_crystal_system(ExtractionStore& store) {
   // The menu belongs to the console's question, as the prompts do.
   note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
-  write_formatted(console_output(), kCrystalSystemMenu);
+  write_crystal_system_menu();
   for (;;) {
     read_answer(store.answers, store.console, store.crystal_answer);
     // An empty line gives a blank, which names no crystal system.
