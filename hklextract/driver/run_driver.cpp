@@ -23,7 +23,6 @@
 #include "scan/field_reader.h"
 #include "scan/matrix_reader.h"
 #include "scan/reflection_parser.h"
-#include "scan/text_search.h"
 #include "scan/topas_scanner.h"
 
 namespace hkl {
@@ -54,8 +53,10 @@ constexpr std::string_view kRefusal = " Unrecognised codeword - please retype";
 // How a pass over the TOPAS output file ended. kNoIntensityName: the reflection list keyword
 // was found but no line with an INT name after it, as in the output of a refinement whose input
 // was never named. kFileChanged: the file was written while the passes read it, so the list
-// and the matrix may come from different contents.
-enum class PassEnd { kComplete, kKeywordMissing, kEndOfFile, kNoIntensityName, kFileChanged };
+// and the matrix may come from different contents. kFieldError: a field held no value.
+enum class PassEnd {
+  kComplete, kKeywordMissing, kEndOfFile, kNoIntensityName, kFileChanged, kFieldError
+};
 
 void write_blank_line() { write_free_form({" "}); }
 
@@ -135,12 +136,12 @@ WrittenFileLabels labels_of_written_files(std::string_view reflection_name) {
 
 // Pass 1, from the opening: the goodness of fit from the first gof line; without one, the
 // first gof after other text and the keywords of the whole file, for the report.
-bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodness_of_fit,
-                          DisplacedGof& displaced, KeywordsSeen& seen) {
+PassEnd read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodness_of_fit,
+                             DisplacedGof& displaced, KeywordsSeen& seen, FieldError& error) {
   while (scanner.next_line(line)) {
     if (is_gof_line(line)) {
-      goodness_of_fit = read_gof_value(line);
-      return true;
+      return read_gof_value(line, goodness_of_fit, error) ? PassEnd::kComplete
+                                                           : PassEnd::kFieldError;
     }
     note_keywords(line, seen);
     if (displaced.line_number != 0) continue;
@@ -148,7 +149,7 @@ bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodn
       displaced = {line.number, std::string(value)};
     }
   }
-  return false;
+  return PassEnd::kKeywordMissing;
 }
 
 // The lines up to the reflection list keyword, noting a Pawley phase on the way for the report
@@ -166,14 +167,14 @@ bool find_reflection_list(TopasScanner& scanner, LineRecord& line, KeywordsSeen&
 
 // Pass 2: one entry per line of the reflection list, which ends at the first line without
 // "INT" after it; every reflection then gets a band of zeros for pass 3 to fill.
-PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store) {
+PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store, FieldError& error) {
   LineRecord& line = store.line;
   scanner.start_pass();
   if (!find_reflection_list(scanner, line, store.keywords_seen)) return PassEnd::kKeywordMissing;
   if (!find_line(scanner, line, is_intensity_line)) return PassEnd::kNoIntensityName;
   do {
     ReflectionEntry& entry = store.reflections.emplace_back();
-    parse_reflection_line(line, entry);
+    if (!parse_reflection_line(line, entry, error)) return PassEnd::kFieldError;
     apply_esd_cap(entry);
     if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
   } while (is_intensity_line(line));
@@ -182,18 +183,33 @@ PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store) {
 }
 
 // Pass 3: the INT rows of the correlation matrix, row s giving the band of reflection s.
-PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
+PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store,
+                                FieldError& error) {
   scanner.start_pass();
   if (!find_line(scanner, store.line, has_matrix_keyword)) return PassEnd::kKeywordMissing;
-  const MatrixEnd end = read_matrix_pass(scanner, store.line, store.row_buffer, store.bands);
-  return end == MatrixEnd::kComplete ? PassEnd::kComplete : PassEnd::kEndOfFile;
+  switch (read_matrix_pass(scanner, store.line, store.row_buffer, store.bands, error)) {
+    case MatrixEnd::kComplete: return PassEnd::kComplete;
+    case MatrixEnd::kEndOfFile: return PassEnd::kEndOfFile;
+    case MatrixEnd::kFieldError: break;
+  }
+  return PassEnd::kFieldError;
 }
 
-// How a pass ended, or kFileChanged when the file was written while the passes read it: the list
-// and the matrix may then belong to different contents, and a keyword or a line that seems
-// missing may only have moved, so no record is written, whatever the pass met.
-PassEnd unless_changed(const TopasScanner& scanner, PassEnd end) {
-  return scanner.changed_since_opening() ? PassEnd::kFileChanged : end;
+// How a pass ended, once what it met is asked of the file. A failed read ends the run with its
+// report. A file written while the passes read it ends as kFileChanged: the list and the matrix
+// may then belong to different contents, and a keyword, a line or a field that seems missing or
+// wrong may only have moved, so no record is written, whatever the pass met. Else a field that
+// held no value ends the run with its report.
+PassEnd settle_pass_end(const TopasScanner& scanner, PassEnd end, const FieldError& error) {
+  if (scanner.read_failed()) {
+    fatal_io_report(IoError::kReadFailed, kTopasFileChannel, scanner.label());
+  }
+  if (scanner.changed_since_opening()) return PassEnd::kFileChanged;
+  if (end == PassEnd::kFieldError) {
+    fatal_io_report(error.code, kFieldReadChannel, kFieldReadLabel,
+                    {field_context_line(error, scanner.label())});
+  }
+  return end;
 }
 
 // The records reach the file before the crystal-system dialogue, so that a full disk ends the
@@ -226,13 +242,14 @@ PassEnd report_pass_end(PassEnd end, std::string_view keyword, std::string_view 
 // early end of the file is reported and leads on to the crystal system with no record written.
 PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
                             OutputFile& reflection_file) {
-  const PassEnd list_end =
-      report_pass_end(unless_changed(scanner, read_reflection_list(scanner, store)),
-                      kReflectionListKeyword, kListEndedEarly, store);
+  FieldError error;
+  const PassEnd list_end = report_pass_end(
+      settle_pass_end(scanner, read_reflection_list(scanner, store, error), error),
+      kReflectionListKeyword, kListEndedEarly, store);
   if (list_end != PassEnd::kComplete) return list_end;
-  const PassEnd matrix_end =
-      report_pass_end(unless_changed(scanner, read_correlation_matrix(scanner, store)),
-                      kMatrixKeyword, kMatrixEndedEarly, store);
+  const PassEnd matrix_end = report_pass_end(
+      settle_pass_end(scanner, read_correlation_matrix(scanner, store, error), error),
+      kMatrixKeyword, kMatrixEndedEarly, store);
   if (matrix_end != PassEnd::kComplete) return matrix_end;
   write_reflection_file(reflection_file, store);
   return PassEnd::kComplete;
@@ -285,17 +302,14 @@ bool write_run_parameter_files(ExtractionStore& store, const WrittenFileLabels& 
 // file: when it changed while it was read, the run ends as for a changed file.
 PassEnd read_passes(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflection_file,
                     double& goodness_of_fit) {
-  try {
-    DisplacedGof displaced;
-    if (read_goodness_of_fit(scanner, store.line, goodness_of_fit, displaced,
-                             store.keywords_seen)) {
-      return extract_reflections(scanner, store, reflection_file);
-    }
-    if (!scanner.changed_since_opening()) {
-      report_missing_gof(store.topas_name, displaced, store.keywords_seen);
-      return PassEnd::kKeywordMissing;
-    }
-  } catch (const SourceChangedUnderField&) {
+  DisplacedGof displaced;
+  FieldError error;
+  const PassEnd gof_end = read_goodness_of_fit(scanner, store.line, goodness_of_fit, displaced,
+                                               store.keywords_seen, error);
+  if (gof_end == PassEnd::kComplete) return extract_reflections(scanner, store, reflection_file);
+  if (settle_pass_end(scanner, gof_end, error) == PassEnd::kKeywordMissing) {
+    report_missing_gof(store.topas_name, displaced, store.keywords_seen);
+    return PassEnd::kKeywordMissing;
   }
   return report_pass_end(PassEnd::kFileChanged, {}, {}, store);
 }

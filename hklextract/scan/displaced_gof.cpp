@@ -1,6 +1,6 @@
 #include "displaced_gof.h"
 
-#include "text_search.h"
+#include "field_rules.h"
 #include "topas_scanner.h"
 #include "topas_text/topas_comment.h"
 

@@ -7,8 +7,6 @@
 
 #include <fast_float/fast_float.h>
 
-#include "text_search.h"
-
 namespace hkl {
 namespace {
 
@@ -174,9 +172,9 @@ bool is_signed_digit_string(std::string_view text) {
   return true;
 }
 
-// The decimal value of a token that obeys the character rules, rounded to the nearest double.
-// The forms are [sign] digits [. digits] with an optional exponent: a letter E, D or Q (either
-// case) and a signed or unsigned digit string, or a signed digit string alone (1.5-3).
+// The nearest double of a token that obeys the character rules: [sign] digits [. digits] and an
+// optional exponent, a letter E, D or Q (either case) and a digit string, or a signed one alone
+// (1.5-3).
 FieldOutcome<double> convert_real_token(std::string_view token) {
   std::size_t i = is_sign(token[0]) ? 1 : 0;
   std::size_t digit_count = 0;
@@ -207,9 +205,9 @@ FieldOutcome<double> convert_real_token(std::string_view token) {
     rewritten.append(mantissa).append(1, 'e').append(exponent);
     number = rewritten;
   }
-  // Beyond the largest double the value is an infinity, which means no value here; below the
-  // smallest subnormal it is the nearest double, a zero of the number's sign. fast_float sets
-  // both; from version 4 on it also says result_out_of_range, as from_chars does.
+  // Beyond the largest double the value is an infinity, no value here; below the smallest
+  // subnormal it is a zero of the number's sign. fast_float 4 and later say result_out_of_range
+  // for both.
   double value = 0.0;
   const auto [end, status] =
       fast_float::from_chars(number.data(), number.data() + number.size(), value);

@@ -2,42 +2,39 @@
 
 #include <algorithm>
 
-#include "digit_run.h"
 #include "fast/matrix_stretches.h"
-#include "field_reader.h"
-#include "text_search.h"
 #include "topas_scanner.h"
 
 namespace hkl {
 
 MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
                            std::vector<std::int32_t>& row_buffer,
-                           std::vector<CorrelationBand>& bands) {
+                           std::vector<CorrelationBand>& bands, FieldError& error) {
   if (!find_line(scanner, line, is_intensity_row)) return MatrixEnd::kEndOfFile;
   const auto reflection_count = static_cast<std::int64_t>(bands.size());
-  // The first ":" of each INT row, found once: the first row number stands before it, and the
-  // row's columns are counted from it.
-  Position colon = find_substring(line, ":");
-  const std::int32_t first_row_number = read_row_number(line, colon);
+  Position colon = row_colon(line);
+  std::int32_t first_row_number = 0;
+  if (!read_row_number(line, colon, first_row_number, error)) return MatrixEnd::kFieldError;
   // Every INT row is read up to the column of the last reflection; in 64 bits, so that a
   // first row number near the 32-bit limit cannot wrap around.
   const MatrixBlock block{scanner.line_offset(), scanner.line_number(), first_row_number,
                           reflection_count, std::int64_t{first_row_number} + reflection_count - 1};
-  // A large block is read in stretches on several threads when it is plain; else, and for a
-  // small block, row by row from its first row.
+  // A large plain block is read in stretches on several threads; else row by row.
   switch (read_matrix_in_stretches(scanner, line, block, bands)) {
     case StretchedRead::kAllRows:
       return MatrixEnd::kComplete;
     case StretchedRead::kGaveWay:
       scanner.resume_at(block.first_row_offset, block.first_row_line - 1);
       if (!scanner.next_line(line)) return MatrixEnd::kEndOfFile;
-      colon = find_substring(line, ":");
+      colon = row_colon(line);
       break;
     case StretchedRead::kNotTried:
       break;
   }
   for (std::int64_t s = 1;; ++s) {
-    read_matrix_row(line, colon, block.column_count, row_buffer);
+    if (!read_matrix_row(line, colon, block.column_count, row_buffer, error)) {
+      return MatrixEnd::kFieldError;
+    }
     // A row beyond the last reflection is read like the others but has no band to fill.
     if (s <= reflection_count) {
       bands[static_cast<std::size_t>(s - 1)] =
@@ -45,18 +42,19 @@ MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
     }
     if (!scanner.next_line(line)) return MatrixEnd::kEndOfFile;
     if (!is_intensity_row(line)) return MatrixEnd::kComplete;
-    colon = find_substring(line, ":");
+    colon = row_colon(line);
   }
 }
 
-std::int32_t read_row_number(const LineRecord& line, Position c0) {
-  // A ":" at position 4 or before, or none at all, would put the start before the line: the
-  // scan then starts at position 1.
+Position row_colon(const LineRecord& line) { return find_substring(line, ":"); }
+
+bool read_row_number(const LineRecord& line, Position c0, std::int32_t& row_number,
+                     FieldError& error) {
+  // A ":" at position 4 or before, or none, starts the scan at position 1.
   const Position start = skip_blanks(line, std::max<Position>(c0 - kColumnWidth, 1));
   const Position end = skip_integer_run(line, start);
-  std::int32_t row_number = 0;
-  read_integer_field(line, start, end - start, row_number);
-  return row_number;
+  row_number = 0;  // what a null value gives
+  return read_integer_field(line, start, end - start, row_number, error);
 }
 
 std::int64_t row_label(const LineRecord& line, Position colon) {
@@ -83,7 +81,8 @@ std::int64_t whole_columns(const LineRecord& line, Position first_column,
 }  // namespace
 
 bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column_count,
-                     std::vector<std::int32_t>& row_buffer, OtherColumns other) {
+                     std::vector<std::int32_t>& row_buffer, FieldError& error,
+                     OtherColumns other) {
   if (column_count <= 0) return true;
   // With no ":" on the row, column 1 sits at positions 2 to 5.
   const Position first_column = colon + 2;
@@ -110,7 +109,7 @@ bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column
     const Position p = first_column + kColumnWidth * j;
     std::int32_t& entry = row_buffer[static_cast<std::size_t>(j)];
     if (other == OtherColumns::kFullRules) {
-      read_integer_field(line, p, kColumnWidth, entry);
+      if (!read_integer_field(line, p, kColumnWidth, entry, error)) return false;
       continue;
     }
     // A null field, which keeps the previous row's entry, is given back too: that row may

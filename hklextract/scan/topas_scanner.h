@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "line_record.h"
+#include "field_reader.h"
 #include "platform/files.h"
 
 namespace hkl {
@@ -32,26 +32,23 @@ struct SourceFile {
 // under its name.
 bool changed_since_opening(const SourceFile& file);
 
-// Bytes read from the file at a time, always to a page boundary of the read buffer.
+// Bytes read at a time, to a page boundary of the read buffer.
 inline constexpr std::size_t kReadChunk = std::size_t{1} << 17;
 
-// The read buffer: it fills chunk after chunk; when it is full, the line not yet finished moves
-// to its start, to end on a page boundary, and reading goes on after it. So a line lies whole
-// in the buffer and is handed on where it lies, unless it leaves no room for a chunk beside it;
-// such a line is gathered in the LineRecord instead. Three chunks stay in a core's
-// second-level cache and keep the moves rare for rows of tens of KB.
+// Filled chunk after chunk; when full, the unfinished line moves to its start, to end on a page
+// boundary. A line that leaves no room for a chunk beside it is gathered in the LineRecord
+// instead. Three chunks stay in a core's second-level cache and keep the moves rare for rows of
+// tens of KB.
 inline constexpr std::size_t kReadBufferSize = 3 * kReadChunk;
 
-// Where the buffer starts, and where in the file each read starts: on a page boundary, so that
-// the system copies page onto page (into a heap block that starts inside a page the copy is
-// much slower).
+// Of the buffer's start and of each read's offset in the file: the system then copies page onto
+// page, much faster than into a block that starts inside a page.
 inline constexpr std::size_t kReadAlignment = 4096;
 
-// Reads the TOPAS output file line by line through one buffer, from the one opening that the
-// whole run reads: every pass starts again at the first line of that same open file, and the
-// readers of the matrix stretches read it at their own offsets. Allocates nothing per line, and
-// copies a line only in the rare case above: the line handed on is, as a rule, a view of the
-// bytes where they were read.
+// Reads the TOPAS output file line by line through one buffer, from the one opening of the run:
+// every pass starts again at its first line, and the readers of the matrix stretches read it at
+// their own offsets. A line is handed on, as a rule, where it was read: nothing is allocated or
+// copied per line.
 class TopasScanner {
  public:
   // Opens the file named as typed (blanks around the name ignored) for the whole run and notes
@@ -62,18 +59,14 @@ class TopasScanner {
   // Goes on at the line that starts at `offset` (a line_offset() of this file), numbered
   // `line_number` in the file.
   void resume_at(std::int64_t offset, std::int64_t line_number);
-  // Reads the next line into `line`; false at the end of the file. A read failure ends the run,
-  // or, for a scanner that gives way, gives false with gave_way() true. The line's bytes stay
-  // valid until the next call.
+  // Reads the next line into `line`, valid until the next call; false at the end of the file
+  // and after a failed read, which read_failed() then tells up to the next start_pass or resume_at.
   bool next_line(LineRecord& line);
+  bool read_failed() const { return read_failed_; }
 
-  // A scanner of the same open file, at the line that starts at `offset` (or inside it), that
-  // gives way on a read failure instead of ending the run: a reader of one matrix stretch,
-  // which may run on a thread of its own.
+  // A scanner of the same open file at the line that starts at `offset` (or inside it): a
+  // reader of one matrix stretch, which may run on a thread of its own.
   TopasScanner reader_at(std::int64_t offset) const;
-  // Whether a failed read ends the run (false, the default) or makes next_line give way.
-  void give_way_on_failure(bool give_way) { gives_way_ = give_way; }
-  bool gave_way() const { return gave_way_; }
 
   // The offset in the file of the first byte of the line last handed on, and its number.
   std::int64_t line_offset() const { return line_offset_; }
@@ -95,7 +88,7 @@ class TopasScanner {
  private:
   // Makes room for the next chunk after `end_` when it would not fit, moving the unfinished
   // line that begins at `start` (or gathering it into `line`, setting `gathered`), then reads
-  // the chunk to `chunk` in the buffer; false when the read failed and the scanner gives way.
+  // the chunk to `chunk` in the buffer; false when the read failed.
   bool read_chunk(std::size_t& start, bool& gathered, LineRecord& line, std::size_t& chunk);
   void allocate_buffer();
 
@@ -106,8 +99,7 @@ class TopasScanner {
   std::size_t end_ = 0;                   // one past the last byte read into buffer_
   std::int64_t next_read_ = 0;            // the file offset of the next chunk
   bool at_end_of_file_ = false;
-  bool gives_way_ = false;
-  bool gave_way_ = false;
+  bool read_failed_ = false;
   std::int64_t line_number_ = 0;
   std::int64_t line_offset_ = 0;
 };
@@ -133,15 +125,15 @@ bool has_matrix_keyword(const LineRecord& line);
 // Likewise for the Pawley phase keyword.
 bool has_pawley_phase_keyword(const LineRecord& line);
 
-// The goodness-of-fit value after the keyword and its gap; ends the run when there is none.
-double read_gof_value(const LineRecord& line);
+// The goodness-of-fit value after the keyword and its gap; false, with `error`, when the field
+// holds no value.
+bool read_gof_value(const LineRecord& line, double& value, FieldError& error);
 
-// True when the line contains the intensity name prefix (topas_text/intensity_name.h): a line of the reflection list.
+// True when the line holds the intensity name prefix: a line of the reflection list.
 bool is_intensity_line(const LineRecord& line);
 
-// True when the line, after any blanks and tabs at its start, begins with the prefix, one or
-// more digits and a blank or a tab: a matrix row labelled with an intensity name. Other
-// parameters may be named with the prefix inside (height_INT, ZEROPOINT).
+// True when the line, after blanks and tabs, begins with the prefix, digits and a blank or a
+// tab: a matrix row labelled with an intensity name, unlike height_INT or ZEROPOINT.
 bool is_intensity_row(const LineRecord& line);
 
 }  // namespace hkl
