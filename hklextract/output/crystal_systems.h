@@ -1,6 +1,6 @@
 #pragma once
-// The crystal systems the downstream program knows: the letter that names each, and their lines
-// in the console menu and in parameter_input.asc.
+// The crystal systems the downstream program knows, by letter, and their lines in the menu and
+// in parameter_input.asc.
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,6 @@ struct CrystalSystem {
   std::string_view name;
 };
 
-// In the order of the menu.
 inline constexpr std::array<CrystalSystem, 9> kCrystalSystems = {{
     {'o', "orthorhombic "},  // its line ends in a blank
     {'b', "monoclinic (unique axis b)"},
@@ -33,10 +32,9 @@ constexpr bool is_crystal_system_letter(char letter) {
                      [letter](const CrystalSystem& system) { return system.letter == letter; });
 }
 
-// One line per system, "     o - orthorhombic " and so on.
+// "     o - orthorhombic " and so on, one line per system.
 void append_crystal_system_lines(std::string& out);
 
-// The menu, shown once before the crystal-system letter is read.
 void write_crystal_system_menu();
 
 }  // namespace hkl

@@ -43,9 +43,8 @@ void append_fixed(std::string& out, double value, int width, int decimals) {
   if (!std::isfinite(value)) return append_special(out, value, width);
   decimals = std::max(decimals, 0);
   const std::size_t columns = static_cast<std::size_t>(std::max(width, 0));
-  // {fmt} rounds the exact binary value, a tie to the even digit, and {fmt} 9 takes no memory
-  // of its own for it. Its digits, less a 0 before the point that may be left out, must fit:
-  // a value with more has no room. The reflection file's fields need no allocation here.
+  // {fmt} rounds the exact binary value, a tie to even, with no memory of its own ({fmt} 9). Its
+  // digits, less a 0 before the point, must fit; the reflection file's fields allocate nothing.
   std::string rounded(columns + 1, '\0');
   const auto result =
       fmt::format_to_n(rounded.data(), rounded.size(), "{:.{}f}", std::fabs(value), decimals);

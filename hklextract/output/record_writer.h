@@ -1,6 +1,6 @@
 #pragma once
-// The pieces that hklextract's records are made of, appended to the record being made: a record
-// of the reflection file is twenty fields, and a string made for each would be most of the work.
+// The pieces of hklextract's records, appended to the record being made: a string made for each
+// of the twenty fields of a reflection record would be most of the work.
 
 #include <cstdint>
 #include <string>

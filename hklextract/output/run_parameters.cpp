@@ -13,8 +13,7 @@
 namespace hkl {
 namespace {
 
-// Up to the options of the menu; the reflection file's name, four blanks after it, and the
-// crystal-system letter go in at the {}.
+// Up to the menu's options; the name (four blanks after it) and the letter go in at the {}.
 constexpr std::string_view kParameterInput = R"(
 Below simply specify the input data file name and the crystal system of the data.
 
@@ -31,8 +30,7 @@ CRYSTAL SYSTEM:
 
 )";
 
-// The values in columns 1 to 16, their comments from column 17; the rescale factor goes in at
-// the {}. Lines 9 and 10 hold one blank each.
+// Values in columns 1 to 16, comments from 17; lines 9 and 10 hold one blank each.
 constexpr std::string_view kAdvanced = R"(
 The parameters below can be used to affect the execution time of the program (with a
 corresponding effect on the accuracy of the calculated numbers) and to modify the
@@ -70,9 +68,8 @@ Short explanations:
       cutoff parameter the tolerance represents a percentage value.
 )";
 
-// A file's whole text, rendered before anything of it is cut and written in one piece, so that
-// memory that runs out leaves the file as it was. The line ends go in before the values, which
-// may hold a line feed of their own.
+// Made whole before anything is cut and written in one piece, so that memory that runs out leaves
+// the file as it was; the line ends go in before the values, which may hold a line feed.
 template <typename... Values>
 std::string render(std::string_view text, const Values&... values) {
   std::string with_line_ends;
@@ -88,7 +85,7 @@ void open_run_parameter_file(OutputFile& file, std::string_view name) {
 
 void write_parameter_input(OutputFile& file, std::string_view reflection_name_as_typed,
                            char crystal_letter) {
-  // The downstream program is a Windows program that opens names through the ANSI code page.
+  // The downstream program opens names through the ANSI code page.
   std::string name_in_code_page;
   const bool spelled = platform::ansi_from_utf8(reflection_name_as_typed, name_in_code_page);
   const std::string_view name = spelled ? name_in_code_page : reflection_name_as_typed;
@@ -96,7 +93,7 @@ void write_parameter_input(OutputFile& file, std::string_view reflection_name_as
   append_crystal_system_lines(contents);
   write_bytes(file, contents);
   if (!spelled) {
-    // One console line, however long the name: the name is not broken over lines.
+    // One console line, however long: a name is not broken over lines.
     std::string warning = " Warning: ";
     warning.append(reflection_name_as_typed)
         .append(" is written to parameter_input.asc in UTF-8; the downstream program may not"

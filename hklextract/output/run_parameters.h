@@ -1,5 +1,5 @@
 #pragma once
-// The two run-parameter files of the downstream program, written in the working directory.
+// The two run-parameter files of the downstream program, in the working directory.
 
 #include <string_view>
 
@@ -10,8 +10,7 @@ namespace hkl {
 inline constexpr std::string_view kParameterInputName = "parameter_input.asc";
 inline constexpr std::string_view kAdvancedName = "advanced.asc";
 
-// Opens the file `name` in the working directory, created when missing and not cut, without
-// buffering; a failure ends the run with the report on the run-parameter channel.
+// Created when missing and not cut, without buffering; a failure ends the run with the report.
 void open_run_parameter_file(OutputFile& file, std::string_view name);
 
 // parameter_input.asc in place of the open file's old contents. On Windows the name goes in the

@@ -1,6 +1,5 @@
 #pragma once
-// One line of the TOPAS output file addressed by 1-based position, the scans that find its
-// fields, and one value read from a field, or the error that its report shows.
+// A line of the TOPAS output file by 1-based position, and the value of a field or its error.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,9 +16,8 @@ using Position = std::int64_t;
 
 inline constexpr Position kLineCapacity = 400030;  // set aside at the start; longer lines grow it
 
-// The current line, its bytes as in the file without the line end. They stay where the scanner
-// read them when the line lies whole in its buffer, and are gathered in `text` only when not;
-// `data` points at them until the next line is read.
+// The bytes of the current line without its line end: where the scanner read them, or gathered
+// in `text` when they do not lie whole in its buffer; valid until the next line is read.
 struct LineRecord {
   const char* data = nullptr;
   Position length = 0;
@@ -45,11 +43,10 @@ struct LineRecord {
   LineRecord& operator=(const LineRecord&) = delete;
 };
 
-// The position of the first `pattern` on the line; 0 when there is none.
+// 0 when the line holds no `pattern`.
 Position find_substring(const LineRecord& line, std::string_view pattern);
 
-// The first position from `pos` on that holds neither a blank nor a tab, a blank or a tab, or
-// neither a digit nor "-" (the end of an integer run); length+1 when the line has none.
+// From `pos` on, the first position with no gap, a gap, or neither digit nor "-"; else length+1.
 Position skip_blanks(const LineRecord& line, Position pos);
 Position skip_to_blank(const LineRecord& line, Position pos);
 Position skip_integer_run(const LineRecord& line, Position pos);
@@ -63,11 +60,11 @@ struct FieldError {
   std::string field;
 };
 
-// The context line of the report: `  in <file>, line N: "<field>"`.
+// `  in <file>, line N: "<field>"`
 std::string field_context_line(const FieldError& error, std::string_view file_label);
 
-// Reads the value of positions p to p+len-1 (empty when len <= 0) into the target; a null value
-// leaves it as it was. False when the field holds no value, `error` then saying why.
+// The value of positions p to p+len-1 (empty when len <= 0) into the target, which a null value
+// leaves as it was; false when the field holds no value, `error` then saying why.
 bool read_real_field(const LineRecord& line, Position p, Position len, double& target,
                      FieldError& error);
 bool read_integer_field_slow(const LineRecord& line, Position p, Position len,

@@ -42,7 +42,6 @@ struct FieldOutcome {
   IoError error = IoError::kEndOfFile;  // meaningful when status is kError
 };
 
-// The full rules for a signed 32-bit integer target and for a double target.
 FieldOutcome<std::int32_t> convert_integer_field(std::string_view field);
 FieldOutcome<double> convert_real_field(std::string_view field);
 

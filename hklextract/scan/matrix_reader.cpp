@@ -15,8 +15,8 @@ MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
   Position colon = row_colon(line);
   std::int32_t first_row_number = 0;
   if (!read_row_number(line, colon, first_row_number, error)) return MatrixEnd::kFieldError;
-  // Every INT row is read up to the column of the last reflection; in 64 bits, so that a
-  // first row number near the 32-bit limit cannot wrap around.
+  // Every INT row up to the column of the last reflection, in 64 bits: a first row number near
+  // the 32-bit limit cannot wrap.
   const MatrixBlock block{scanner.line_offset(), scanner.line_number(), first_row_number,
                           reflection_count, std::int64_t{first_row_number} + reflection_count - 1};
   // A large plain block is read in stretches on several threads; else row by row.
@@ -35,7 +35,7 @@ MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
     if (!read_matrix_row(line, colon, block.column_count, row_buffer, error)) {
       return MatrixEnd::kFieldError;
     }
-    // A row beyond the last reflection is read like the others but has no band to fill.
+    // A row beyond the last reflection is read but has no band.
     if (s <= reflection_count) {
       bands[static_cast<std::size_t>(s - 1)] =
           band_of_row(row_buffer, first_row_number, s, reflection_count);
@@ -58,7 +58,7 @@ bool read_row_number(const LineRecord& line, Position c0, std::int32_t& row_numb
 }
 
 std::int64_t row_label(const LineRecord& line, Position colon) {
-  // More digits than this are no row of a matrix that fits the column capacity.
+  // More digits are no row of a matrix that fits the column capacity.
   constexpr std::size_t kLongestLabel = 9;
   if (colon < 1) return -1;
   const std::string_view before_colon = line.view().substr(0, static_cast<std::size_t>(colon - 1));
@@ -94,15 +94,13 @@ bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column
   }
   const char* const text = line.data + (first_column - 1);
   for (std::int64_t j = 0; j < column_count; ++j) {
-    // The columns that lie wholly on the line, straight from the line's text, in runs.
     if (j < whole) {
       j += static_cast<std::int64_t>(read_plain_columns(
           text + kColumnWidth * j, static_cast<std::size_t>(whole - j), row_buffer.data() + j));
       if (j == column_count) break;
     }
-    // A column that stops a run, and those from the line's end on: the first of them may be
-    // cut by the line's end, and the next holds only blanks, which ends the run before the
-    // buffer can grow any further.
+    // A column that stops a run, or from the line's end on: the first may be cut by the end,
+    // the next holds only blanks, which ends the row before the buffer grows further.
     if (static_cast<std::int64_t>(row_buffer.size()) <= j) {
       row_buffer.resize(static_cast<std::size_t>(j + 1));
     }
@@ -112,8 +110,7 @@ bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column
       if (!read_integer_field(line, p, kColumnWidth, entry, error)) return false;
       continue;
     }
-    // A null field, which keeps the previous row's entry, is given back too: that row may
-    // have been read by another stretch.
+    // A null field is given back too: the previous row may be another stretch's.
     const FieldOutcome<std::int32_t> outcome = convert_integer_field(line.field(p, kColumnWidth));
     if (outcome.status != FieldStatus::kValue) return false;
     entry = outcome.value;

@@ -13,9 +13,8 @@ constexpr std::string_view kEndMark = "_L";
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The last position of the esd field of a line whose value mark stands at `mark`: up to the
-// line's end, but before the first "_L" of the line, and before the first "_" and letter after
-// the mark, where TOPAS flags an esd (_SVD_ERR, _LIMIT_MIN_...).
+// The esd field ends before the first "_L" of the line and before the first "_" and letter after
+// the mark at `mark`, where TOPAS flags an esd (_SVD_ERR, _LIMIT_MIN_...).
 Position esd_field_end(const LineRecord& line, Position mark) {
   const Position end_mark = find_substring(line, kEndMark);
   Position end = end_mark != 0 ? end_mark - 1 : line.length;
@@ -28,8 +27,7 @@ Position esd_field_end(const LineRecord& line, Position mark) {
 }  // namespace
 
 bool parse_reflection_line(const LineRecord& line, ReflectionEntry& entry, FieldError& error) {
-  // h, k, l and m are runs of digits and "-" cut from the left, blanks before each passed
-  // over; the field reader judges the signs in a run.
+  // h, k, l and m: runs of digits and "-" after blanks; the field reader judges the signs.
   std::int32_t m = 0;
   std::int32_t* const targets[] = {&entry.h, &entry.k, &entry.l, &m};
   Position next = 1;
@@ -55,7 +53,6 @@ bool parse_reflection_line(const LineRecord& line, ReflectionEntry& entry, Field
 
 void apply_esd_cap(ReflectionEntry& entry) {
   if (entry.esd > kEsdCap) {
-    // The product first, then the division by the esd as read.
     const double scaled = entry.intensity * kEsdCap;
     entry.intensity = scaled / entry.esd;
     entry.esd = kEsdCap;
