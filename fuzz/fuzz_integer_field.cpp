@@ -31,9 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!read || value != kUntouched) std::abort();
       break;
     case hkl::FieldStatus::kError:
-      if (read || value != kUntouched || error.code != full.error || !fuzz::is_reportable(error, 7)) {
-        std::abort();
-      }
+      if (read || value != kUntouched || error.code != full.error) std::abort();
+      if (!fuzz::is_reportable(error, 7)) std::abort();
       break;
   }
   return 0;

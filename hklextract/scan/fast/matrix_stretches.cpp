@@ -58,7 +58,7 @@ void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
                   bool line_is_current, std::int64_t to, StretchResult& result) {
   const MatrixBlock& block = shared.block;
   std::vector<std::int32_t> row;
-  FieldError given_back;  // a row is given back, never reported, by a stretch
+  FieldError unreported;  // a stretch gives a row back instead
   for (bool have_line = line_is_current;; have_line = false) {
     if (!have_line) {
       if (!reader.next_line(line)) return;
@@ -77,7 +77,8 @@ void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
     const std::int64_t s = label - shared.first_label + 1;
     if (result.rows == 0) result.first_row = s;
     if (s != result.first_row + result.rows || s < 1 || s > block.reflection_count) return;
-    if (!read_matrix_row(line, colon, block.column_count, row, given_back, OtherColumns::kGiveWay)) {
+    if (!read_matrix_row(line, colon, block.column_count, row, unreported,
+                         OtherColumns::kGiveWay)) {
       return;
     }
     if (shared.claimed[static_cast<std::size_t>(s - 1)].exchange(true)) return;
