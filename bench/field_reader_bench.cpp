@@ -10,7 +10,6 @@
 #include "scan/field_reader.h"
 #include "scan/field_rules.h"
 #include "../tests/hklextract/scan/line_record_text.h"
-#include "scan/line_record.h"
 
 namespace {
 
@@ -38,9 +37,10 @@ hkl::LineRecord line_of(std::string_view field) {
 void BM_read_integer_field(benchmark::State& state, std::string_view field) {
   const hkl::LineRecord line = line_of(field);
   std::int32_t value = 0;
+  hkl::FieldError error;
   for (auto _ : state) {
     for (hkl::Position p = 1; p <= line.length; p += kFieldWidth) {
-      hkl::read_integer_field(line, p, kFieldWidth, value);
+      benchmark::DoNotOptimize(hkl::read_integer_field(line, p, kFieldWidth, value, error));
       benchmark::DoNotOptimize(value);
     }
   }

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "../tests/hklextract/scan/line_record_text.h"
-#include "scan/line_record.h"
 #include "scan/matrix_reader.h"
-#include "scan/text_search.h"
 
 namespace {
 
@@ -54,13 +52,15 @@ void BM_read_matrix_row(benchmark::State& state) {
   std::vector<hkl::Position> colons;
   for (std::int64_t s = 1; s <= kRows; ++s) {
     lines.push_back(hkl::make_line_record(int_row(s)));
-    colons.push_back(hkl::find_substring(lines.back(), ":"));
+    colons.push_back(hkl::row_colon(lines.back()));
   }
   std::vector<std::int32_t> row_buffer;
   row_buffer.reserve(100000);
   std::size_t next = 0;
+  hkl::FieldError error;
   for (auto _ : state) {
-    hkl::read_matrix_row(lines[next], colons[next], kColumns, row_buffer);
+    benchmark::DoNotOptimize(
+        hkl::read_matrix_row(lines[next], colons[next], kColumns, row_buffer, error));
     benchmark::DoNotOptimize(row_buffer.data());
     benchmark::ClobberMemory();
     next = (next + 1) % lines.size();

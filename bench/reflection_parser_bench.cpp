@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "../tests/hklextract/scan/line_record_text.h"
-#include "scan/line_record.h"
 #include "scan/reflection_parser.h"
 
 namespace {
@@ -13,8 +12,9 @@ namespace {
 void BM_parse_reflection_line(benchmark::State& state, std::string_view text) {
   const hkl::LineRecord line = hkl::make_line_record(text);
   hkl::ReflectionEntry entry;
+  hkl::FieldError error;
   for (auto _ : state) {
-    hkl::parse_reflection_line(line, entry);
+    benchmark::DoNotOptimize(hkl::parse_reflection_line(line, entry, error));
     benchmark::DoNotOptimize(entry);
   }
   state.SetItemsProcessed(state.iterations());

@@ -7,7 +7,7 @@
 
 #include "answer_reader.h"
 #include "missing_parts.h"
-#include "scan/line_record.h"
+#include "scan/field_reader.h"
 #include "scan/matrix_reader.h"
 #include "scan/reflection_parser.h"
 

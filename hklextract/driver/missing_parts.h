@@ -4,7 +4,7 @@
 // is, so the report can say so at once: otherwise the user who adds what one report asks for
 // meets the next report, and nothing says that the file is not one this program reads.
 
-#include "scan/line_record.h"
+#include "scan/field_reader.h"
 
 namespace hkl {
 

@@ -17,14 +17,12 @@
 #include "io/unit_being_read.h"
 #include "output/crystal_systems.h"
 #include "output/free_form.h"
-#include "output/record_writer.h"
 #include "output/reflection_file.h"
 #include "output/run_parameters.h"
 #include "scan/displaced_gof.h"
 #include "scan/field_reader.h"
 #include "scan/matrix_reader.h"
 #include "scan/reflection_parser.h"
-#include "scan/text_search.h"
 #include "scan/topas_scanner.h"
 
 namespace hkl {
@@ -52,34 +50,18 @@ constexpr std::string_view kNoIntensityNameWarning =
 
 constexpr std::string_view kRefusal = " Unrecognised codeword - please retype";
 
-// The menu shown once before the crystal-system letter is read.
-constexpr LayoutItem kCrystalSystemMenu[] = {
-    record_break(),
-    literal(" Please enter the code letters for the Laue class symbols:"), record_break(),
-    record_break(),
-    literal(crystal_system_line(0)), record_break(),
-    literal(crystal_system_line(1)), record_break(),
-    literal(crystal_system_line(2)), record_break(),
-    literal(crystal_system_line(3)), record_break(),
-    literal(crystal_system_line(4)), record_break(),
-    literal(crystal_system_line(5)), record_break(),
-    literal(crystal_system_line(6)), record_break(),
-    literal(crystal_system_line(7)), record_break(),
-    literal(crystal_system_line(8)),
-};
-
 // How a pass over the TOPAS output file ended. kNoIntensityName: the reflection list keyword
 // was found but no line with an INT name after it, as in the output of a refinement whose input
 // was never named. kFileChanged: the file was written while the passes read it, so the list
-// and the matrix may come from different contents.
-enum class PassEnd { kComplete, kKeywordMissing, kEndOfFile, kNoIntensityName, kFileChanged };
+// and the matrix may come from different contents. kFieldError: a field held no value.
+enum class PassEnd {
+  kComplete, kKeywordMissing, kEndOfFile, kNoIntensityName, kFileChanged, kFieldError
+};
 
 void write_blank_line() { write_free_form({" "}); }
 
 // A prompt leaves the cursor on its line, so the answer is typed beside it.
-void write_prompt(std::string_view prompt) {
-  write_formatted(console_output(), {literal(prompt), no_line_end()});
-}
+void write_prompt(std::string_view prompt) { write_bytes(console_output(), prompt); }
 
 // The lines that every missing-keyword report begins with. "keywork" is the report's
 // established wording; it stays as users know it.
@@ -159,12 +141,12 @@ WrittenFileLabels labels_of_written_files(std::string_view reflection_name) {
 
 // Pass 1, from the opening: the goodness of fit from the first gof line; without one, the
 // first gof after other text and the keywords of the whole file, for the report.
-bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodness_of_fit,
-                          DisplacedGof& displaced, KeywordsSeen& seen) {
+PassEnd read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodness_of_fit,
+                             DisplacedGof& displaced, KeywordsSeen& seen, FieldError& error) {
   while (scanner.next_line(line)) {
     if (is_gof_line(line)) {
-      goodness_of_fit = read_gof_value(line);
-      return true;
+      return read_gof_value(line, goodness_of_fit, error) ? PassEnd::kComplete
+                                                           : PassEnd::kFieldError;
     }
     note_keywords(line, seen);
     if (displaced.line_number != 0) continue;
@@ -172,7 +154,7 @@ bool read_goodness_of_fit(TopasScanner& scanner, LineRecord& line, double& goodn
       displaced = {line.number, std::string(value)};
     }
   }
-  return false;
+  return PassEnd::kKeywordMissing;
 }
 
 // The lines up to the reflection list keyword, noting a Pawley phase on the way for the report
@@ -190,14 +172,14 @@ bool find_reflection_list(TopasScanner& scanner, LineRecord& line, KeywordsSeen&
 
 // Pass 2: one entry per line of the reflection list, which ends at the first line without
 // "INT" after it; every reflection then gets a band of zeros for pass 3 to fill.
-PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store) {
+PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store, FieldError& error) {
   LineRecord& line = store.line;
   scanner.start_pass();
   if (!find_reflection_list(scanner, line, store.keywords_seen)) return PassEnd::kKeywordMissing;
   if (!find_line(scanner, line, is_intensity_line)) return PassEnd::kNoIntensityName;
   do {
     ReflectionEntry& entry = store.reflections.emplace_back();
-    parse_reflection_line(line, entry);
+    if (!parse_reflection_line(line, entry, error)) return PassEnd::kFieldError;
     apply_esd_cap(entry);
     if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
   } while (is_intensity_line(line));
@@ -206,18 +188,33 @@ PassEnd read_reflection_list(TopasScanner& scanner, ExtractionStore& store) {
 }
 
 // Pass 3: the INT rows of the correlation matrix, row s giving the band of reflection s.
-PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store) {
+PassEnd read_correlation_matrix(TopasScanner& scanner, ExtractionStore& store,
+                                FieldError& error) {
   scanner.start_pass();
   if (!find_line(scanner, store.line, has_matrix_keyword)) return PassEnd::kKeywordMissing;
-  const MatrixEnd end = read_matrix_pass(scanner, store.line, store.row_buffer, store.bands);
-  return end == MatrixEnd::kComplete ? PassEnd::kComplete : PassEnd::kEndOfFile;
+  switch (read_matrix_pass(scanner, store.line, store.row_buffer, store.bands, error)) {
+    case MatrixEnd::kComplete: return PassEnd::kComplete;
+    case MatrixEnd::kEndOfFile: return PassEnd::kEndOfFile;
+    case MatrixEnd::kFieldError: break;
+  }
+  return PassEnd::kFieldError;
 }
 
-// How a pass ended, or kFileChanged when the file was written while the passes read it: the list
-// and the matrix may then belong to different contents, and a keyword or a line that seems
-// missing may only have moved, so no record is written, whatever the pass met.
-PassEnd unless_changed(const TopasScanner& scanner, PassEnd end) {
-  return scanner.changed_since_opening() ? PassEnd::kFileChanged : end;
+// How a pass ended, once what it met is asked of the file. A failed read ends the run with its
+// report. A file written while the passes read it ends as kFileChanged: the list and the matrix
+// may then belong to different contents, and a keyword, a line or a field that seems missing or
+// wrong may only have moved, so no record is written, whatever the pass met. Else a field that
+// held no value ends the run with its report.
+PassEnd settle_pass_end(const TopasScanner& scanner, PassEnd end, const FieldError& error) {
+  if (scanner.read_failed()) {
+    fatal_io_report(IoError::kReadFailed, kTopasFileChannel, scanner.label());
+  }
+  if (scanner.changed_since_opening()) return PassEnd::kFileChanged;
+  if (end == PassEnd::kFieldError) {
+    fatal_io_report(error.code, kFieldReadChannel, kFieldReadLabel,
+                    {field_context_line(error, scanner.label())});
+  }
+  return end;
 }
 
 // The records reach the file before the crystal-system dialogue, so that a full disk ends the
@@ -250,13 +247,14 @@ PassEnd report_pass_end(PassEnd end, std::string_view keyword, std::string_view 
 // early end of the file is reported and leads on to the crystal system with no record written.
 PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
                             OutputFile& reflection_file) {
-  const PassEnd list_end =
-      report_pass_end(unless_changed(scanner, read_reflection_list(scanner, store)),
-                      kReflectionListKeyword, kListEndedEarly, store);
+  FieldError error;
+  const PassEnd list_end = report_pass_end(
+      settle_pass_end(scanner, read_reflection_list(scanner, store, error), error),
+      kReflectionListKeyword, kListEndedEarly, store);
   if (list_end != PassEnd::kComplete) return list_end;
-  const PassEnd matrix_end =
-      report_pass_end(unless_changed(scanner, read_correlation_matrix(scanner, store)),
-                      kMatrixKeyword, kMatrixEndedEarly, store);
+  const PassEnd matrix_end = report_pass_end(
+      settle_pass_end(scanner, read_correlation_matrix(scanner, store, error), error),
+      kMatrixKeyword, kMatrixEndedEarly, store);
   if (matrix_end != PassEnd::kComplete) return matrix_end;
   write_reflection_file(reflection_file, store);
   return PassEnd::kComplete;
@@ -267,7 +265,7 @@ PassEnd extract_reflections(TopasScanner& scanner, ExtractionStore& store,
 void ask_crystal_system(ExtractionStore& store) {
   // The menu belongs to the console's question, as the prompts do.
   note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
-  write_formatted(console_output(), kCrystalSystemMenu);
+  write_crystal_system_menu();
   for (;;) {
     read_answer(store.answers, store.console, store.crystal_answer);
     // An empty line gives a blank, which names no crystal system.
@@ -309,31 +307,17 @@ bool write_run_parameter_files(ExtractionStore& store, const WrittenFileLabels& 
 // the file: when it changed while it was read, no goodness of fit is known and nothing of the
 // run can be right, so the run ends with the changed-file warning, as pass 1 ends without gof.
 bool read_gof_pass(TopasScanner& scanner, ExtractionStore& store, double& goodness_of_fit) {
-  try {
-    DisplacedGof displaced;
-    if (read_goodness_of_fit(scanner, store.line, goodness_of_fit, displaced,
-                             store.keywords_seen)) {
-      return true;
-    }
-    if (!scanner.changed_since_opening()) {
-      report_missing_gof(store.topas_name, displaced, store.keywords_seen);
-      return false;
-    }
-  } catch (const SourceChangedUnderField&) {
+  DisplacedGof displaced;
+  FieldError error;
+  const PassEnd end = read_goodness_of_fit(scanner, store.line, goodness_of_fit, displaced,
+                                           store.keywords_seen, error);
+  if (end == PassEnd::kComplete) return true;
+  if (settle_pass_end(scanner, end, error) == PassEnd::kKeywordMissing) {
+    report_missing_gof(store.topas_name, displaced, store.keywords_seen);
+    return false;
   }
   report_pass_end(PassEnd::kFileChanged, {}, {}, store);
   return false;
-}
-
-// Passes 2 and 3 and the reflection file, a field that does not convert asked of the file
-// likewise; a change met there leads on to the crystal system with no record written.
-PassEnd read_list_and_matrix(TopasScanner& scanner, ExtractionStore& store,
-                             OutputFile& reflection_file) {
-  try {
-    return extract_reflections(scanner, store, reflection_file);
-  } catch (const SourceChangedUnderField&) {
-  }
-  return report_pass_end(PassEnd::kFileChanged, {}, {}, store);
 }
 
 // From pass 1 to the run-parameter files; the exit status.
@@ -341,7 +325,7 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
             const WrittenFileLabels& labels) {
   double goodness_of_fit = 0.0;
   if (!read_gof_pass(scanner, store, goodness_of_fit)) return kRunIncomplete;
-  const PassEnd end = read_list_and_matrix(scanner, store, reflection_file);
+  const PassEnd end = extract_reflections(scanner, store, reflection_file);
   if (end == PassEnd::kKeywordMissing) return kRunIncomplete;
   if (!write_run_parameter_files(store, labels, goodness_of_fit, scanner.identity(),
                                  reflection_file)) {

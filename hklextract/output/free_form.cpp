@@ -5,8 +5,8 @@
 
 namespace hkl {
 
-// Texts stand side by side with nothing between them. A text that does not fit in the rest of
-// the line starts a new line; one that does not fit even there fills lines up to column 80.
+// A text that does not fit in the rest of the line starts a new one; one that does not fit even
+// there fills lines up to column 80.
 std::string render_free_form(std::span<const std::string_view> texts) {
   constexpr auto kWidth = static_cast<std::size_t>(kFreeFormWidth);
   std::string out;

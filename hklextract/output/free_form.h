@@ -11,10 +11,8 @@ namespace hkl {
 
 inline constexpr int kFreeFormWidth = 80;
 
-// All bytes that the texts make, line ends included.
 std::string render_free_form(std::span<const std::string_view> texts);
 
-// Writes the lines to the console.
 void write_free_form(std::initializer_list<std::string_view> texts);
 
 }  // namespace hkl

@@ -9,7 +9,7 @@
 
 namespace hkl {
 
-// Writes the record of reflection j (its sequence number) to the open reflection file.
+// j: the reflection's sequence number.
 void write_reflection_record(OutputFile& file, std::int32_t j, const ReflectionEntry& entry,
                              const CorrelationBand& band);
 

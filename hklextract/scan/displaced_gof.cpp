@@ -1,6 +1,6 @@
 #include "displaced_gof.h"
 
-#include "text_search.h"
+#include "field_rules.h"
 #include "topas_scanner.h"
 #include "topas_text/topas_comment.h"
 
@@ -9,8 +9,7 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// An optional sign, digits with at most one decimal point and at least one digit, then
-// optionally an exponent: "e" or "E", an optional sign and at least one digit.
+// [sign] digits [. digits], at least one digit, then optionally e or E, [sign] and digits.
 bool is_decimal_number(std::string_view text) {
   std::size_t p = 0;
   const auto skip_sign = [&] {

@@ -1,19 +1,11 @@
 #include "field_reader.h"
 
-#include <algorithm>
-#include <string>
-
-#include "io/fatal_report.h"
-#include "topas_scanner.h"
-
 namespace hkl {
 namespace {
 
 // Enough of a field's text for the user to recognise it on the line.
-constexpr Position kContextFieldWidth = 40;
+constexpr Position kShownFieldWidth = 40;
 
-// Appends the byte as the context line shows it: a control byte (below 0x20, and 0x7F) as \x
-// and two lower-case hex digits, so that a file cannot colour or move the user's terminal.
 void append_shown(std::string& text, char byte) {
   const auto code = static_cast<unsigned char>(byte);
   if (code >= 0x20 && code != 0x7F) {
@@ -27,48 +19,71 @@ void append_shown(std::string& text, char byte) {
 }
 
 template <typename T>
-void store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Position p,
-                   Position len, T& target) {
+bool store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Position p,
+                   Position len, T& target, FieldError& error) {
   switch (outcome.status) {
     case FieldStatus::kValue:
       target = outcome.value;
-      return;
+      return true;
     case FieldStatus::kNull:
-      return;
+      return true;
     case FieldStatus::kError:
-      report_field_failure(outcome.error, line, p, len);
+      break;
   }
+  error.code = outcome.error;
+  error.line_number = line.number;
+  error.field.clear();
+  for (Position pos = p; pos < p + std::min(len, kShownFieldWidth); ++pos) {
+    append_shown(error.field, line.at(pos));
+  }
+  return false;
 }
 
 }  // namespace
 
-void report_field_failure(IoError error, const LineRecord& line, Position p, Position len) {
-  if (line.source != nullptr && changed_since_opening(*line.source)) {
-    throw SourceChangedUnderField{};
+Position find_substring(const LineRecord& line, std::string_view pattern) {
+  const std::size_t found = line.view().find(pattern);
+  return found == std::string_view::npos ? 0 : static_cast<Position>(found) + 1;
+}
+
+Position skip_blanks(const LineRecord& line, Position pos) {
+  while (pos <= line.length && is_blank_or_tab(line.at(pos))) ++pos;
+  return pos;
+}
+
+Position skip_to_blank(const LineRecord& line, Position pos) {
+  while (pos <= line.length && !is_blank_or_tab(line.at(pos))) ++pos;
+  return pos;
+}
+
+Position skip_integer_run(const LineRecord& line, Position pos) {
+  while (pos <= line.length) {
+    const char c = line.at(pos);
+    if (c != '-' && (c < '0' || c > '9')) break;
+    ++pos;
   }
-  // The field as the reader saw it, positions past the line's end as blanks, cut to its
-  // first 40 characters before any control byte is spelled out.
-  std::string field_text;
-  for (Position pos = p; pos < p + std::min(len, kContextFieldWidth); ++pos) {
-    append_shown(field_text, line.at(pos));
-  }
+  return pos;
+}
+
+std::string field_context_line(const FieldError& error, std::string_view file_label) {
   std::string context = "  in ";
-  context.append(line.source_label)
+  context.append(file_label)
       .append(", line ")
-      .append(std::to_string(line.number))
+      .append(std::to_string(error.line_number))
       .append(": \"")
-      .append(field_text)
+      .append(error.field)
       .append("\"");
-  fatal_io_report(error, kFieldReadChannel, kFieldReadLabel, {context});
+  return context;
 }
 
-void read_real_field(const LineRecord& line, Position p, Position len, double& target) {
-  store_outcome(convert_real_field(line.field(p, len)), line, p, len, target);
+bool read_real_field(const LineRecord& line, Position p, Position len, double& target,
+                     FieldError& error) {
+  return store_outcome(convert_real_field(line.field(p, len)), line, p, len, target, error);
 }
 
-void read_integer_field_slow(const LineRecord& line, Position p, Position len,
-                             std::int32_t& target) {
-  store_outcome(convert_integer_field(line.field(p, len)), line, p, len, target);
+bool read_integer_field_slow(const LineRecord& line, Position p, Position len,
+                             std::int32_t& target, FieldError& error) {
+  return store_outcome(convert_integer_field(line.field(p, len)), line, p, len, target, error);
 }
 
 }  // namespace hkl

@@ -7,8 +7,6 @@
 
 #include <fast_float/fast_float.h>
 
-#include "text_search.h"
-
 namespace hkl {
 namespace {
 
@@ -27,7 +25,6 @@ bool is_exponent_letter(char c) {
 // The letters that begin INF, INFINITY and NAN in either case.
 bool starts_special_value(char c) { return c == 'I' || c == 'i' || c == 'N' || c == 'n'; }
 
-// Where a logical value or a special-value token ends.
 bool ends_value(char c) { return is_blank_or_tab(c) || c == ',' || c == '/' || c == ')'; }
 
 // Where a number token ends: a "*" ends it too, as the mark after a repeat count.
@@ -40,7 +37,7 @@ bool has_dot_or_exponent(std::string_view token) {
   return false;
 }
 
-// What the first value of a field is, before it meets a target type.
+// The first value of a field, before it meets a target type.
 enum class ValueKind { kNull, kTrue, kFalse, kNumber, kSpecial, kError };
 
 struct FirstValue {
@@ -51,7 +48,6 @@ struct FirstValue {
 
 FirstValue error_value(IoError error) { return {ValueKind::kError, {}, error}; }
 
-// The character rules of a number token, checked from the left.
 bool obeys_token_rules(std::string_view token) {
   bool digit_since_sign = false;  // since the token's start or its last sign
   bool seen_dot = false;
@@ -97,8 +93,8 @@ bool read_integer_form(std::string_view token, std::int32_t& value) {
   return true;
 }
 
-// Finds the first value of the field: skips the gap, classifies the first character, cuts
-// the number token and follows repeat marks ("3*7" is 7, "3* " is a null value).
+// Skips the gap, classifies the first character, cuts the number token and follows repeat marks
+// ("3*7" is 7, "3* " is a null value).
 FirstValue first_value(std::string_view field) {
   const std::size_t n = field.size();
   std::size_t i = 0;
@@ -174,9 +170,8 @@ bool is_signed_digit_string(std::string_view text) {
   return true;
 }
 
-// The decimal value of a token that obeys the character rules, rounded to the nearest double.
-// The forms are [sign] digits [. digits] with an optional exponent: a letter E, D or Q (either
-// case) and a signed or unsigned digit string, or a signed digit string alone (1.5-3).
+// [sign] digits [. digits], then an optional exponent: E, D or Q in either case and a digit
+// string, or a signed digit string alone (1.5-3).
 FieldOutcome<double> convert_real_token(std::string_view token) {
   std::size_t i = is_sign(token[0]) ? 1 : 0;
   std::size_t digit_count = 0;
@@ -207,9 +202,8 @@ FieldOutcome<double> convert_real_token(std::string_view token) {
     rewritten.append(mantissa).append(1, 'e').append(exponent);
     number = rewritten;
   }
-  // Beyond the largest double the value is an infinity, which means no value here; below the
-  // smallest subnormal it is the nearest double, a zero of the number's sign. fast_float sets
-  // both; from version 4 on it also says result_out_of_range, as from_chars does.
+  // Beyond the largest double an infinity, no value here; below the smallest subnormal a zero
+  // of the number's sign. fast_float 4 and later say result_out_of_range for both.
   double value = 0.0;
   const auto [end, status] =
       fast_float::from_chars(number.data(), number.data() + number.size(), value);
@@ -262,8 +256,7 @@ FieldOutcome<std::int32_t> convert_integer_field(std::string_view field) {
     if (!read_integer_form(first.token, value)) return {FieldStatus::kError, 0, IoError::kConversion};
     return {FieldStatus::kValue, value};
   }
-  // A real form read into an integer is truncated toward zero; out of range it is the most
-  // negative integer.
+  // Truncated toward zero; out of range, the most negative integer.
   const FieldOutcome<double> real = convert_real_token(first.token);
   if (real.status == FieldStatus::kError) return {FieldStatus::kError, 0, real.error};
   const double truncated = std::trunc(real.value);

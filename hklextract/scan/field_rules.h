@@ -1,16 +1,37 @@
 #pragma once
-// The rules by which the characters of one field become one value: a pure layer that returns
-// the outcome and never ends the run.
+// The rules by which the characters of one field become one value.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "digit_run.h"
 #include "io/io_error.h"
 
 namespace hkl {
+
+// The gap that every scanner and field reader passes over.
+inline bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+
+// No digit run that a caller takes a value from is longer: it is exact in 64 bits.
+inline constexpr std::size_t kLongestValuedDigitRun = 18;
+
+struct DigitRun {
+  std::size_t length = 0;  // how many digits the text starts with
+  std::int64_t value = 0;  // the value of the first kLongestValuedDigitRun of them
+};
+
+// The digits at the start of `text`: of a row label, an intensity name or a plain integer.
+constexpr DigitRun read_digit_run(std::string_view text) {
+  DigitRun run;
+  for (; run.length < text.size(); ++run.length) {
+    const unsigned digit = static_cast<unsigned char>(text[run.length]) - unsigned{'0'};
+    if (digit > 9) break;
+    if (run.length < kLongestValuedDigitRun) run.value = run.value * 10 + digit;
+  }
+  return run;
+}
 
 enum class FieldStatus { kValue, kNull, kError };
 
@@ -21,7 +42,6 @@ struct FieldOutcome {
   IoError error = IoError::kEndOfFile;  // meaningful when status is kError
 };
 
-// The full rules for a signed 32-bit integer target and for a double target.
 FieldOutcome<std::int32_t> convert_integer_field(std::string_view field);
 FieldOutcome<double> convert_real_field(std::string_view field);
 
@@ -39,19 +59,17 @@ inline std::uint32_t field_word(const char* field) {
   }
 }
 
-// The common matrix field of four characters, given as its field_word: true when it is blanks,
-// an optional "-" and digits to its end, with `value` then exactly what the full rules give;
-// `value` is unspecified otherwise. Only bitwise operations and no branch: the number of
-// blanks before a value and its sign vary at random from field to field, so branches on them
-// would be mispredicted all the time, and a loop over many fields becomes vector code.
+// The common matrix field of four characters, as its field_word: true when it is blanks, an
+// optional "-" and digits to its end, `value` then exactly what the full rules give. No branch:
+// the blanks and the sign vary at random from field to field, so branches on them would be
+// mispredicted, and a loop over many fields becomes vector code.
 inline bool read_plain_integer4_word(std::uint32_t word, std::int32_t& value) {
   // Per byte, without carries between bytes: the high bit is set where the byte is no digit.
   const std::uint32_t digit_values = word ^ 0x30303030u;
   const std::uint32_t not_digit =
       (((digit_values & 0x7F7F7F7Fu) + 0x76767676u) | digit_values) & 0x80808080u;
   const std::uint32_t prefix = (not_digit >> 7) * 0xFFu;  // 0xFF in each byte that is no digit
-  // Those bytes must be a run from the first byte (prefix + 1 is then a power of two) that
-  // leaves the last byte a digit.
+  // Those bytes must run from the first byte (prefix + 1 a power of two), the last a digit.
   const std::uint32_t plain_shape = (prefix & ((prefix + 1) | 0x80000000u)) == 0;
   // The run holds blanks, the last of them may be a "-" ("-" ^ " " is 0x0D).
   const std::uint32_t minus_at_last_of_prefix = (prefix ^ (prefix >> 8)) & 0x0D0D0D0Du;
@@ -67,9 +85,8 @@ inline bool read_plain_integer4_word(std::uint32_t word, std::int32_t& value) {
   return (plain_shape & plain_sign) != 0;
 }
 
-// The common matrix field (blanks, an optional "-", then digits to the field's end), read
-// without building anything. Returns false for any other field, which then goes to the
-// full rules; when it returns true the value is exactly what the full rules give.
+// The common matrix field (blanks, an optional "-", digits to its end) without building
+// anything; false for any other field, which goes to the full rules.
 inline bool read_plain_integer(std::string_view field, std::int32_t& value) {
   if (field.size() == 4) {
     std::int32_t plain = 0;

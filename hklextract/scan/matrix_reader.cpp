@@ -2,65 +2,63 @@
 
 #include <algorithm>
 
-#include "digit_run.h"
 #include "fast/matrix_stretches.h"
-#include "field_reader.h"
-#include "text_search.h"
 #include "topas_scanner.h"
 
 namespace hkl {
 
 MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
                            std::vector<std::int32_t>& row_buffer,
-                           std::vector<CorrelationBand>& bands) {
+                           std::vector<CorrelationBand>& bands, FieldError& error) {
   if (!find_line(scanner, line, is_intensity_row)) return MatrixEnd::kEndOfFile;
   const auto reflection_count = static_cast<std::int64_t>(bands.size());
-  // The first ":" of each INT row, found once: the first row number stands before it, and the
-  // row's columns are counted from it.
-  Position colon = find_substring(line, ":");
-  const std::int32_t first_row_number = read_row_number(line, colon);
-  // Every INT row is read up to the column of the last reflection; in 64 bits, so that a
-  // first row number near the 32-bit limit cannot wrap around.
+  Position colon = row_colon(line);
+  std::int32_t first_row_number = 0;
+  if (!read_row_number(line, colon, first_row_number, error)) return MatrixEnd::kFieldError;
+  // Every INT row up to the column of the last reflection, in 64 bits: a first row number near
+  // the 32-bit limit cannot wrap.
   const MatrixBlock block{scanner.line_offset(), scanner.line_number(), first_row_number,
                           reflection_count, std::int64_t{first_row_number} + reflection_count - 1};
-  // A large block is read in stretches on several threads when it is plain; else, and for a
-  // small block, row by row from its first row.
+  // A large plain block is read in stretches on several threads; else row by row.
   switch (read_matrix_in_stretches(scanner, line, block, bands)) {
     case StretchedRead::kAllRows:
       return MatrixEnd::kComplete;
     case StretchedRead::kGaveWay:
       scanner.resume_at(block.first_row_offset, block.first_row_line - 1);
       if (!scanner.next_line(line)) return MatrixEnd::kEndOfFile;
-      colon = find_substring(line, ":");
+      colon = row_colon(line);
       break;
     case StretchedRead::kNotTried:
       break;
   }
   for (std::int64_t s = 1;; ++s) {
-    read_matrix_row(line, colon, block.column_count, row_buffer);
-    // A row beyond the last reflection is read like the others but has no band to fill.
+    if (!read_matrix_row(line, colon, block.column_count, row_buffer, error)) {
+      return MatrixEnd::kFieldError;
+    }
+    // A row beyond the last reflection is read but has no band.
     if (s <= reflection_count) {
       bands[static_cast<std::size_t>(s - 1)] =
           band_of_row(row_buffer, first_row_number, s, reflection_count);
     }
     if (!scanner.next_line(line)) return MatrixEnd::kEndOfFile;
     if (!is_intensity_row(line)) return MatrixEnd::kComplete;
-    colon = find_substring(line, ":");
+    colon = row_colon(line);
   }
 }
 
-std::int32_t read_row_number(const LineRecord& line, Position c0) {
-  // A ":" at position 4 or before, or none at all, would put the start before the line: the
-  // scan then starts at position 1.
+Position row_colon(const LineRecord& line) { return find_substring(line, ":"); }
+
+bool read_row_number(const LineRecord& line, Position c0, std::int32_t& row_number,
+                     FieldError& error) {
+  // A ":" at position 4 or before, or none, starts the scan at position 1.
   const Position start = skip_blanks(line, std::max<Position>(c0 - kColumnWidth, 1));
   const Position end = skip_integer_run(line, start);
-  std::int32_t row_number = 0;
-  read_integer_field(line, start, end - start, row_number);
-  return row_number;
+  row_number = 0;  // what a null value gives
+  return read_integer_field(line, start, end - start, row_number, error);
 }
 
 std::int64_t row_label(const LineRecord& line, Position colon) {
-  // More digits than this are no row of a matrix that fits the column capacity.
+  // More digits are no row of a matrix that fits the column capacity.
   constexpr std::size_t kLongestLabel = 9;
   if (colon < 1) return -1;
   const std::string_view before_colon = line.view().substr(0, static_cast<std::size_t>(colon - 1));
@@ -83,7 +81,8 @@ std::int64_t whole_columns(const LineRecord& line, Position first_column,
 }  // namespace
 
 bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column_count,
-                     std::vector<std::int32_t>& row_buffer, OtherColumns other) {
+                     std::vector<std::int32_t>& row_buffer, FieldError& error,
+                     OtherColumns other) {
   if (column_count <= 0) return true;
   // With no ":" on the row, column 1 sits at positions 2 to 5.
   const Position first_column = colon + 2;
@@ -95,26 +94,23 @@ bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column
   }
   const char* const text = line.data + (first_column - 1);
   for (std::int64_t j = 0; j < column_count; ++j) {
-    // The columns that lie wholly on the line, straight from the line's text, in runs.
     if (j < whole) {
       j += static_cast<std::int64_t>(read_plain_columns(
           text + kColumnWidth * j, static_cast<std::size_t>(whole - j), row_buffer.data() + j));
       if (j == column_count) break;
     }
-    // A column that stops a run, and those from the line's end on: the first of them may be
-    // cut by the line's end, and the next holds only blanks, which ends the run before the
-    // buffer can grow any further.
+    // A column that stops a run, or from the line's end on: the first may be cut by the end,
+    // the next holds only blanks, which ends the row before the buffer grows further.
     if (static_cast<std::int64_t>(row_buffer.size()) <= j) {
       row_buffer.resize(static_cast<std::size_t>(j + 1));
     }
     const Position p = first_column + kColumnWidth * j;
     std::int32_t& entry = row_buffer[static_cast<std::size_t>(j)];
     if (other == OtherColumns::kFullRules) {
-      read_integer_field(line, p, kColumnWidth, entry);
+      if (!read_integer_field(line, p, kColumnWidth, entry, error)) return false;
       continue;
     }
-    // A null field, which keeps the previous row's entry, is given back too: that row may
-    // have been read by another stretch.
+    // A null field is given back too: the previous row may be another stretch's.
     const FieldOutcome<std::int32_t> outcome = convert_integer_field(line.field(p, kColumnWidth));
     if (outcome.status != FieldStatus::kValue) return false;
     entry = outcome.value;

@@ -1,7 +1,7 @@
 #pragma once
 // One reflection line of the hkl_m_d_th2 list, and the esd cap.
 
-#include "line_record.h"
+#include "field_reader.h"
 #include "reflections/reflection_entry.h"
 
 namespace hkl {
@@ -10,8 +10,8 @@ namespace hkl {
 inline constexpr double kEsdCap = 99999.0;
 
 // Fills h, k, l, intensity and esd from a reflection line (the m column is read and dropped);
-// a malformed line ends the run through the field readers.
-void parse_reflection_line(const LineRecord& line, ReflectionEntry& entry);
+// false, with `error`, at the first field that holds no value.
+bool parse_reflection_line(const LineRecord& line, ReflectionEntry& entry, FieldError& error);
 
 // An esd above the cap scales the intensity by cap / esd (product first, then the division)
 // and is set to the cap.

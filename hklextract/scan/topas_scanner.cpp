@@ -4,13 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "digit_run.h"
-#include "field_reader.h"
-#include "io/fatal_report.h"
 #include "io/file_access.h"
 #include "io/unit_being_read.h"
 #include "platform/files.h"
-#include "text_search.h"
 #include "topas_text/intensity_name.h"
 #include "topas_text/line_end.h"
 #include "topas_text/topas_comment.h"
@@ -18,11 +14,9 @@
 namespace hkl {
 namespace {
 
-// Gathers a line that does not lie whole in the read buffer into the line's own text: the one
-// place where the memory for a line grows, only when a line outgrows every line before it.
+// The one place where the memory for a line grows: when it outgrows every line before it.
 void append_to_line(LineRecord& line, const char* bytes, std::size_t count) {
-  // Nothing to copy: an empty line may have no text storage at all yet.
-  if (count == 0) return;
+  if (count == 0) return;  // an empty line may have no text storage yet
   const std::size_t needed = static_cast<std::size_t>(line.length) + count;
   if (line.text.size() < needed) line.text.resize(std::max(needed, line.text.capacity()));
   std::memcpy(line.text.data() + line.length, bytes, count);
@@ -67,7 +61,7 @@ void TopasScanner::resume_at(std::int64_t offset, std::int64_t line_number) {
   end_ = 0;
   next_read_ = page_start;
   at_end_of_file_ = false;
-  gave_way_ = false;
+  read_failed_ = false;
   line_number_ = line_number;
   line_offset_ = offset;
   if (offset == page_start) return;
@@ -83,7 +77,6 @@ void TopasScanner::resume_at(std::int64_t offset, std::int64_t line_number) {
 TopasScanner TopasScanner::reader_at(std::int64_t offset) const {
   TopasScanner reader;
   reader.file_ = file_;
-  reader.gives_way_ = true;
   reader.allocate_buffer();
   reader.resume_at(offset, 0);
   return reader;
@@ -111,8 +104,7 @@ bool TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& li
   const std::size_t wanted = std::min(kReadChunk, kReadBufferSize - chunk);
   const std::int64_t count = platform::read_at(file_->stream, next_read_, buffer_ + chunk, wanted);
   if (count < 0) {
-    if (!gives_way_) fatal_io_report(IoError::kReadFailed, kTopasFileChannel, file_->label);
-    gave_way_ = true;
+    read_failed_ = true;
     at_end_of_file_ = true;
     return false;
   }
@@ -123,7 +115,7 @@ bool TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& li
 }
 
 bool TopasScanner::next_line(LineRecord& line) {
-  if (gave_way_) return false;
+  if (read_failed_) return false;
   line.length = 0;
   // buffer_[0 .. end_) ends with the last bytes read, wherever the buffer's lines were moved.
   line_offset_ = next_read_ - static_cast<std::int64_t>(end_ - begin_);
@@ -159,8 +151,6 @@ bool TopasScanner::next_line(LineRecord& line) {
     line.length = static_cast<Position>(topas_text::length_before_line_end(line.view()));
   }
   line.number = ++line_number_;
-  line.source_label = file_->label;
-  line.source = file_.get();
   return true;
 }
 
@@ -208,13 +198,12 @@ bool has_pawley_phase_keyword(const LineRecord& line) {
   return topas_text::holds_outside_comment(line.view(), kPawleyPhaseKeyword);
 }
 
-double read_gof_value(const LineRecord& line) {
+bool read_gof_value(const LineRecord& line, double& value, FieldError& error) {
   Position p = skip_blanks(line, skip_to_blank(line, 1));
   // Without a value after the keyword, the whole line is read, and the keyword is no number.
   if (p > line.length) p = 1;
-  double value = 0.0;
-  read_real_field(line, p, line.length - p + 1, value);
-  return value;
+  value = 0.0;  // what a null value gives
+  return read_real_field(line, p, line.length - p + 1, value, error);
 }
 
 bool is_intensity_line(const LineRecord& line) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "line_record.h"
+#include "field_reader.h"
 #include "platform/files.h"
 
 namespace hkl {
@@ -32,59 +32,44 @@ struct SourceFile {
 // under its name.
 bool changed_since_opening(const SourceFile& file);
 
-// Bytes read from the file at a time, always to a page boundary of the read buffer.
+// Bytes read at a time, to a page boundary of the read buffer.
 inline constexpr std::size_t kReadChunk = std::size_t{1} << 17;
 
-// The read buffer: it fills chunk after chunk; when it is full, the line not yet finished moves
-// to its start, to end on a page boundary, and reading goes on after it. So a line lies whole
-// in the buffer and is handed on where it lies, unless it leaves no room for a chunk beside it;
-// such a line is gathered in the LineRecord instead. Three chunks stay in a core's
-// second-level cache and keep the moves rare for rows of tens of KB.
+// When it is full, the unfinished line moves to its start, or is gathered in the LineRecord when
+// it leaves no room for a chunk. Three chunks stay in a core's second-level cache and keep the
+// moves rare for rows of tens of KB.
 inline constexpr std::size_t kReadBufferSize = 3 * kReadChunk;
 
-// Where the buffer starts, and where in the file each read starts: on a page boundary, so that
-// the system copies page onto page (into a heap block that starts inside a page the copy is
-// much slower).
+// Of the buffer's start and of each read's offset: the system copies page onto page, much faster.
 inline constexpr std::size_t kReadAlignment = 4096;
 
-// Reads the TOPAS output file line by line through one buffer, from the one opening that the
-// whole run reads: every pass starts again at the first line of that same open file, and the
-// readers of the matrix stretches read it at their own offsets. Allocates nothing per line, and
-// copies a line only in the rare case above: the line handed on is, as a rule, a view of the
-// bytes where they were read.
+// Reads the TOPAS output file line by line from the one opening of the run, every pass from its
+// first line; a line is handed on, as a rule, where it was read, with no copy or allocation.
 class TopasScanner {
  public:
   // Opens the file named as typed (blanks around the name ignored) for the whole run and notes
   // its state and identity; a failure ends the run with the fatal report (channel 10).
   void open(std::string_view name_as_typed);
-  // Starts a pass at the first line.
   void start_pass();
-  // Goes on at the line that starts at `offset` (a line_offset() of this file), numbered
-  // `line_number` in the file.
+  // Goes on at the line that starts at `offset` (a line_offset()), numbered `line_number`.
   void resume_at(std::int64_t offset, std::int64_t line_number);
-  // Reads the next line into `line`; false at the end of the file. A read failure ends the run,
-  // or, for a scanner that gives way, gives false with gave_way() true. The line's bytes stay
-  // valid until the next call.
+  // The next line, valid until the next call; false at the end of the file and after a failed
+  // read, which read_failed() tells up to the next start_pass or resume_at.
   bool next_line(LineRecord& line);
+  bool read_failed() const { return read_failed_; }
 
-  // A scanner of the same open file, at the line that starts at `offset` (or inside it), that
-  // gives way on a read failure instead of ending the run: a reader of one matrix stretch,
-  // which may run on a thread of its own.
+  // A scanner of the same opening at the line that starts at `offset` (or inside it), for a
+  // reader of one matrix stretch on a thread of its own.
   TopasScanner reader_at(std::int64_t offset) const;
-  // Whether a failed read ends the run (false, the default) or makes next_line give way.
-  void give_way_on_failure(bool give_way) { gives_way_ = give_way; }
-  bool gave_way() const { return gave_way_; }
 
-  // The offset in the file of the first byte of the line last handed on, and its number.
+  // Of the line last handed on: the offset of its first byte in the file, and its number.
   std::int64_t line_offset() const { return line_offset_; }
   std::int64_t line_number() const { return line_number_; }
-  // The file's size at the opening.
   std::int64_t size_at_opening() const;
-  // changed_since_opening of the file.
   bool changed_since_opening() const { return hkl::changed_since_opening(*file_); }
-  // The identity of the file, when it is on disk.
+  // When the file is on disk.
   const std::optional<platform::FileIdentity>& identity() const { return file_->identity; }
-  // The full path of the file, as reports show it.
+  // The full path, as reports show it.
   std::string_view label() const;
 
   TopasScanner() = default;
@@ -93,9 +78,8 @@ class TopasScanner {
   ~TopasScanner() = default;
 
  private:
-  // Makes room for the next chunk after `end_` when it would not fit, moving the unfinished
-  // line that begins at `start` (or gathering it into `line`, setting `gathered`), then reads
-  // the chunk to `chunk` in the buffer; false when the read failed and the scanner gives way.
+  // Makes room for the next chunk when it would not fit after `end_`, moving the unfinished line
+  // at `start` or gathering it into `line`, then reads it to `chunk`; false when the read failed.
   bool read_chunk(std::size_t& start, bool& gathered, LineRecord& line, std::size_t& chunk);
   void allocate_buffer();
 
@@ -106,42 +90,36 @@ class TopasScanner {
   std::size_t end_ = 0;                   // one past the last byte read into buffer_
   std::int64_t next_read_ = 0;            // the file offset of the next chunk
   bool at_end_of_file_ = false;
-  bool gives_way_ = false;
-  bool gave_way_ = false;
+  bool read_failed_ = false;
   std::int64_t line_number_ = 0;
   std::int64_t line_offset_ = 0;
 };
 
-// Reads lines until one passes the test and is left as the current line; false at the end of
-// the file.
+// Reads lines until one passes the test, left as the current line; false at the end.
 bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineRecord&));
 
 // The keywords that passes 1, 2 and 3 look for.
 inline constexpr std::string_view kGofKeyword = "gof";
 inline constexpr std::string_view kReflectionListKeyword = "hkl_m_d_th2";
 inline constexpr std::string_view kMatrixKeyword = "C_matrix_normalized";
-// The keyword of a Pawley phase, which tells a TOPAS input that has no reflection list yet.
+// A Pawley phase tells a TOPAS input that has no reflection list yet.
 inline constexpr std::string_view kPawleyPhaseKeyword = "hkl_Is";
 
-// True when the line begins with the gof keyword.
-bool is_gof_line(const LineRecord& line);
+bool is_gof_line(const LineRecord& line);  // the line begins with the keyword
 
-// True when the line contains the reflection list keyword, or the matrix keyword, before any
-// comment on it.
+// The keyword stands on the line before any comment.
 bool has_reflection_list_keyword(const LineRecord& line);
 bool has_matrix_keyword(const LineRecord& line);
-// Likewise for the Pawley phase keyword.
 bool has_pawley_phase_keyword(const LineRecord& line);
 
-// The goodness-of-fit value after the keyword and its gap; ends the run when there is none.
-double read_gof_value(const LineRecord& line);
+// The value after the keyword and its gap; false, with `error`, when the field holds none.
+bool read_gof_value(const LineRecord& line, double& value, FieldError& error);
 
-// True when the line contains the intensity name prefix (topas_text/intensity_name.h): a line of the reflection list.
+// The line holds the intensity name prefix: a line of the reflection list.
 bool is_intensity_line(const LineRecord& line);
 
-// True when the line, after any blanks and tabs at its start, begins with the prefix, one or
-// more digits and a blank or a tab: a matrix row labelled with an intensity name. Other
-// parameters may be named with the prefix inside (height_INT, ZEROPOINT).
+// After blanks and tabs, the prefix, digits and a blank or a tab: an INT row of the matrix,
+// unlike a row of height_INT or ZEROPOINT.
 bool is_intensity_row(const LineRecord& line);
 
 }  // namespace hkl

@@ -7,7 +7,6 @@
 
 #include "platform/processors.h"
 #include "scan/matrix_reader.h"
-#include "scan/text_search.h"
 #include "scan/topas_scanner.h"
 #include "test_seams.h"
 
@@ -59,6 +58,7 @@ void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
                   bool line_is_current, std::int64_t to, StretchResult& result) {
   const MatrixBlock& block = shared.block;
   std::vector<std::int32_t> row;
+  FieldError unreported;  // a stretch gives a row back instead
   for (bool have_line = line_is_current;; have_line = false) {
     if (!have_line) {
       if (!reader.next_line(line)) return;
@@ -71,13 +71,16 @@ void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
       result.end = StretchEnd::kBlockEnd;
       return;
     }
-    const Position colon = find_substring(line, ":");
+    const Position colon = row_colon(line);
     const std::int64_t label = row_label(line, colon);
     if (label < 0) return;
     const std::int64_t s = label - shared.first_label + 1;
     if (result.rows == 0) result.first_row = s;
     if (s != result.first_row + result.rows || s < 1 || s > block.reflection_count) return;
-    if (!read_matrix_row(line, colon, block.column_count, row, OtherColumns::kGiveWay)) return;
+    if (!read_matrix_row(line, colon, block.column_count, row, unreported,
+                         OtherColumns::kGiveWay)) {
+      return;
+    }
     if (shared.claimed[static_cast<std::size_t>(s - 1)].exchange(true)) return;
     shared.bands[s - 1] = band_of_row(row, block.first_row_number, s, block.reflection_count);
     ++result.rows;
@@ -173,13 +176,12 @@ StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_
       block.reflection_count < 1 || static_cast<std::int64_t>(bands.size()) < block.reflection_count) {
     return StretchedRead::kNotTried;
   }
-  const std::int64_t first_label = row_label(first_row, find_substring(first_row, ":"));
+  const std::int64_t first_label = row_label(first_row, row_colon(first_row));
   if (first_label < 0) return StretchedRead::kNotTried;
 
   std::int64_t rows = -1;
-  // The pass's scanner reads the first stretch; a failed read then leaves the block to the
-  // reading row by row, which reports it.
-  scanner.give_way_on_failure(true);
+  // The pass's scanner reads the first stretch; a failed read leaves the block to the reading
+  // row by row, which meets it again.
   try {
     SharedBlock shared{block, first_label, bands.data(),
                        std::make_unique<std::atomic<bool>[]>(bands.size()), block_bytes,
@@ -201,7 +203,6 @@ StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_
   } catch (const std::bad_alloc&) {
     rows = -1;
   }
-  scanner.give_way_on_failure(false);
   // The bands of reflections after the last row stay zero, as in a pass row by row; a reader
   // after the block's end may have stored some.
   const std::size_t kept = rows < 0 ? 0 : static_cast<std::size_t>(rows);

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "reflections/correlation_band.h"
-#include "scan/line_record.h"
+#include "scan/field_reader.h"
 
 namespace hkl {
 

@@ -9,7 +9,9 @@
 //   * rewrite: writes a copy of `source` over `name` in place (the same file, emptied first);
 //   * rewrite_keeping_times: the same, then gives `name` its old access and modification times
 //              back, as cp -p, touch -r or rsync -t --inplace do;
-//   * pipe:    renames `name` to `name.moved` and puts a named pipe in its place.
+//   * pipe:    renames `name` to `name.moved` and puts a named pipe in its place;
+//   * fail:    makes this read and every one after it fail with an I/O error, as a disk that
+//              gives up does (`name` unused).
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,7 +101,12 @@ void make_change(const Change& change) {
 ssize_t read_after_change(const char* real_name, int descriptor, void* bytes, size_t count,
                           off_t offset) {
   static const Change change = chosen_change();
-  if (++reads == change.read) make_change(change);
+  const long read = ++reads;
+  if (read == change.read) make_change(change);
+  if (change.what == "fail" && change.read > 0 && read >= change.read) {
+    errno = EIO;
+    return -1;
+  }
   const auto real_read = reinterpret_cast<ReadFunction>(dlsym(RTLD_NEXT, real_name));
   return real_read(descriptor, bytes, count, offset);
 }

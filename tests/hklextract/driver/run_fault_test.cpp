@@ -671,6 +671,54 @@ TEST(ReadFault, EndsTheRunWithCode39) {
                    {39, "error during read", 10, "/proc/self/mem", false, {{"out.hkl", ""}}});
 }
 
+// A read that fails later, and every read after it: the run ends with the same report once the
+// pass has stopped, before anything the pass met is reported or written. A pass over a file of
+// less than a chunk makes two reads, the chunk and the empty read at its end: reads 1 and 2 are
+// pass 1, 3 and 4 pass 2, 5 and 6 pass 3; in the padded file read 4 falls inside pass 3.
+class ReadFaultInAPass : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ReadFaultInAPass, EndsTheRunWithCode39) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  HklextractRun run;
+  const Entries before = prepare_change(run, GetParam());
+  const PreloadedChange change(GetParam().setting);
+  const RunResult result = run.run("", kStandardDialogue);
+  expect_fault_end(run, result, before,
+                   {39, "error during read", 10, "topas.out", false, {{"out.hkl", ""}}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ReadFaultInAPass,
+    ::testing::Values(ChangeCase{"at_the_end_of_pass_1", false, "2:fail:topas.out"},
+                      ChangeCase{"in_pass_2", false, "3:fail:topas.out"},
+                      ChangeCase{"in_pass_3", false, "5:fail:topas.out"},
+                      ChangeCase{"inside_pass_3", true, "4:fail:topas.out"}),
+    ::testing::PrintToStringParamName());
+
+// Read 7, which only a reader of a matrix stretch makes (forced to three stretches): that reader
+// gives the block back, and the pass, reading it row by row, meets the failure again.
+TEST(ReadFault, UnderTheStretchesEndsTheRunWithCode39) {
+#if !HKL_TEST_SEAMS
+  GTEST_SKIP() << "the stretch count is set only in builds with TOPAS_TOOLS_TEST_SEAMS";
+#endif
+  if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  const PreloadedChange change("7:fail:topas.out");
+  {
+    HklextractRun run;
+    const Entries before = prepare_folder(run, {});
+    const RunResult result = run.run("", kStandardDialogue);
+    expect_whole_run(result, run.folder(),
+                     {0, both_prompts() + crystal_system_menu(), "",
+                      changed(before, standard_outputs())});
+  }
+  const test_support::ScopedVariable stretches("HKLEXTRACT_TEST_MATRIX_STRETCHES", "3");
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {});
+  const RunResult result = run.run("", kStandardDialogue);
+  expect_fault_end(run, result, before,
+                   {39, "error during read", 10, "topas.out", false, {{"out.hkl", ""}}});
+}
+
 // ---- Files and folders the user may not read or write ----
 
 struct AccessCase {

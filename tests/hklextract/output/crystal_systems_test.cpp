@@ -1,4 +1,4 @@
-// The crystal-system letters: exactly the nine lower-case letters of the menu are taken.
+// The crystal-system letters and their lines: exactly the nine lower-case letters of the menu.
 
 #include "output/crystal_systems.h"
 
@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <string>
+
+#include "expected_run_parameters.h"
 
 namespace hkl {
 namespace {
@@ -16,6 +18,12 @@ TEST(CrystalSystems, ExactlyTheNineMenuLettersAreTaken) {
     if (is_crystal_system_letter(static_cast<char>(c))) taken += static_cast<char>(c);
   }
   EXPECT_EQ(taken, "abcdhortx");
+}
+
+TEST(CrystalSystems, OneLinePerSystemInTheOrderOfTheMenu) {
+  std::string lines = "x";
+  append_crystal_system_lines(lines);
+  EXPECT_EQ(lines, "x" + test_support::crystal_system_options());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The integer and fixed-point rules and the layout items of formatted records.
+// The integer and fixed-point rules, and the lines of the pieces of records.
 
 #include "output/record_writer.h"
 
@@ -9,7 +9,6 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "rendered_fields.h"
 
@@ -220,55 +219,13 @@ TEST(RecordWriter, FixedRuleNamesNaNAndTheInfinities) {
   }
 }
 
-struct LayoutCase {
-  std::string_view name;
-  std::vector<LayoutItem> layout;
-  std::vector<FormatValue> values;
-  std::string_view expected;
-};
-
-TEST(RecordWriter, LayoutItemsMakeRecords) {
-  const LayoutCase cases[] = {
-      {"literal", {literal("abc")}, {}, "abc\r\n"},
-      {"prompt", {literal(" Give name: "), no_line_end()}, {}, " Give name: "},
-      {"break, literal, break", {record_break(), literal("x"), record_break()}, {}, "\r\nx\r\n\r\n"},
-      {"two breaks leave an empty line",
-       {literal("a"), record_break(), record_break(), literal("b")}, {}, "a\r\n\r\nb\r\n"},
-      {"prompt after a record", {literal("a"), record_break(), literal("b"), no_line_end()}, {},
-       "a\r\nb"},
-      {"text of one blank", {text_item()}, {std::string_view(" ")}, " \r\n"},
-      {"empty text", {text_item()}, {std::string_view("")}, "\r\n"},
-      {"trailing blanks kept", {text_item(), literal("    ")}, {std::string_view("d.hkl")},
-       "d.hkl    \r\n"},
-      {"repeated texts", {text_item(2)}, {std::string_view("ab"), std::string_view("cd")},
-       "abcd\r\n"},
-      {"repeated integers", {integer_item(3, 4)}, {1, -2, 30, 4000}, "  1 -2 30***\r\n"},
-      {"repeated fixed points", {fixed_item(7, 2, 2)}, {1.5, -0.25}, "   1.50  -0.25\r\n"},
-      {"skip between items", {integer_item(2), column_skip(1), integer_item(2)}, {1, 2},
-       " 1  2\r\n"},
-      {"skip at the start", {column_skip(3), literal("x")}, {}, "   x\r\n"},
-      {"skip at the end is not written", {literal("a"), column_skip(3)}, {}, "a\r\n"},
-      {"skip before a break is not written", {literal("a"), column_skip(3), record_break()}, {},
-       "a\r\n\r\n"},
-      {"skip before an empty text is not written", {literal("a"), column_skip(3), text_item()},
-       {std::string_view("")}, "a\r\n"},
-      {"values follow the value items in order",
-       {integer_item(5), fixed_item(8, 4), text_item(), integer_item(2)},
-       {7, 0.03125, std::string_view("|"), 9}, "    7  0.0312| 9\r\n"},
-  };
-  for (const LayoutCase& c : cases) {
-    EXPECT_EQ(render_formatted(c.layout, c.values), c.expected) << c.name;
-  }
-}
-
-// A layout that asks for a value its caller did not give is a mistake in the program, which
-// the assertion in the writer catches. The test builds keep assertions on; a build that
-// compiles them out (NDEBUG) would let such a mistake through as a zero, and fails here.
-TEST(RecordWriterDeathTest, ALayoutWithoutItsValueStopsTheTestBuild) {
-  const LayoutItem layout[] = {integer_item(5)};
-  const FormatValue wrong_kind[] = {1.5};
-  EXPECT_DEATH(render_formatted(layout, {}), "next < values.size");
-  EXPECT_DEATH(render_formatted(layout, wrong_kind), "holds_alternative");
+// Appended, never in place of what the record holds already; a line feed becomes the line end.
+TEST(RecordWriter, PiecesAreAppendedToTheRecord) {
+  std::string record = "ab";
+  append_integer(record, 7, 3);
+  append_fixed(record, 0.5, 6, 2);
+  append_lines(record, "\n x\n\ny");
+  EXPECT_EQ(record, "ab  7  0.50\r\n x\r\n\r\ny");
 }
 
 }  // namespace

@@ -9,84 +9,134 @@
 namespace hkl {
 namespace {
 
-using scan_test::exactly;
+using scan_test::described;
+using scan_test::field_error;
 using scan_test::topas_line;
+
+TEST(LineRecord, PositionsOutsideTheLineReadAsBlanks) {
+  const LineRecord line = make_line_record("ab\t");
+  EXPECT_EQ(line.length, 3);
+  EXPECT_EQ(line.at(1), 'a');
+  EXPECT_EQ(line.at(3), '\t');
+  EXPECT_EQ(line.at(4), ' ');
+  EXPECT_EQ(line.at(400031), ' ');
+  EXPECT_EQ(line.at(0), ' ');
+}
+
+TEST(LineRecord, FieldIsClippedToTheLine) {
+  const LineRecord line = make_line_record("12345");
+  const struct {
+    Position p, len;
+    std::string_view expected;
+  } cases[] = {
+      {1, 5, "12345"}, {2, 2, "23"}, {4, 10, "45"}, {6, 4, ""},
+      {9, 4, ""},      {3, 0, ""},   {3, -2, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(line.field(c.p, c.len), c.expected) << "p=" << c.p << " len=" << c.len;
+  }
+}
+
+TEST(TextSearch, FindSubstringGivesTheLeftmostPosition) {
+  const struct {
+    std::string_view text;
+    std::string_view pattern;
+    Position expected;
+  } cases[] = {
+      {"lp_a       INT7  abc", "INT", 12},
+      {"", "INT", 0},
+      {"IN", "INT", 0},
+      {"xINTyINT", "INT", 2},
+      {"int INT", "INT", 5},  // case-sensitive
+      {"gof", "gof", 1},
+      {"go", "gof", 0},  // nothing past the line matches
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(find_substring(make_line_record(c.text), c.pattern), c.expected)
+        << "'" << c.text << "' pattern '" << c.pattern << "'";
+  }
+}
+
+TEST(TextSearch, ScansStopAtWhatTheyLookForOrAfterTheLine) {
+  const LineRecord line = make_line_record(" \t-12ab \t");
+  EXPECT_EQ(skip_blanks(line, 1), 3);
+  EXPECT_EQ(skip_integer_run(line, 3), 6);
+  EXPECT_EQ(skip_to_blank(line, 6), 8);
+  EXPECT_EQ(skip_blanks(line, 8), 10);  // only blanks and tabs to the end
+  EXPECT_EQ(skip_to_blank(line, 10), 10);
+  const LineRecord run_to_end = make_line_record("ab12-");
+  EXPECT_EQ(skip_integer_run(run_to_end, 3), 6);
+  EXPECT_EQ(skip_to_blank(run_to_end, 1), 6);
+}
 
 TEST(FieldReader, ReadsTheValueOfAFieldOnTheLine) {
   const LineRecord line = topas_line("INT7   6:  -3 1.5`_0.25  12");
+  FieldError error;
   std::int32_t integer = 99;
-  read_integer_field(line, 10, 4, integer);  // "  -3", the fast path
+  EXPECT_TRUE(read_integer_field(line, 10, 4, integer, error));  // "  -3", the fast path
   EXPECT_EQ(integer, -3);
-  read_integer_field(line, 14, 4, integer);  // " 1.5", the full rules
+  EXPECT_TRUE(read_integer_field(line, 14, 4, integer, error));  // " 1.5", the full rules
   EXPECT_EQ(integer, 1);
   double real = 99.0;
-  read_real_field(line, 15, 3, real);
+  EXPECT_TRUE(read_real_field(line, 15, 3, real, error));
   EXPECT_EQ(real, 1.5);
-  read_real_field(line, 20, 4, real);
+  EXPECT_TRUE(read_real_field(line, 20, 4, real, error));
   EXPECT_EQ(real, 0.25);
 }
 
 TEST(FieldReader, PositionsPastTheLineEndReadAsBlanks) {
   const LineRecord line = topas_line("   12");
+  FieldError error;
   std::int32_t integer = 0;
-  read_integer_field(line, 3, 4, integer);  // "12" and two blanks past the end
+  EXPECT_TRUE(read_integer_field(line, 3, 4, integer, error));  // "12" and two blanks past the end
   EXPECT_EQ(integer, 12);
   double real = 0.0;
-  read_real_field(line, 1, 400030, real);
+  EXPECT_TRUE(read_real_field(line, 1, 400030, real, error));
   EXPECT_EQ(real, 12.0);
 }
 
 TEST(FieldReader, NullValueLeavesTheTargetAsItWas) {
   const LineRecord line = topas_line("   ,   /3* ");
+  FieldError error;
   std::int32_t integer = 41;
-  read_integer_field(line, 1, 4, integer);
-  read_integer_field(line, 5, 4, integer);
-  read_integer_field(line, 9, 3, integer);
+  EXPECT_TRUE(read_integer_field(line, 1, 4, integer, error));
+  EXPECT_TRUE(read_integer_field(line, 5, 4, integer, error));
+  EXPECT_TRUE(read_integer_field(line, 9, 3, integer, error));
   EXPECT_EQ(integer, 41);
   double real = 4.5;
-  read_real_field(line, 1, 4, real);
+  EXPECT_TRUE(read_real_field(line, 1, 4, real, error));
   EXPECT_EQ(real, 4.5);
 }
 
-// A failed read ends the run with the report line, then the context line that names the
-// file, the line and the field text.
-TEST(FieldReaderDeathTest, EachErrorCodeGivesItsReportLineAndTheContextLine) {
+// A failed read gives its code, the line number and the field text as the report shows it,
+// and leaves the target as it was.
+TEST(FieldReader, EachErrorCodeGivesItsErrorWithTheLineAndTheField) {
   const std::string long_field(50, '7');
   const LineRecord line = topas_line("INT1  6: 12a4   'x' " + long_field + "x");
   const struct {
     const char* name;
     Position p, len;
-    int code;
-    std::string expected;
+    IoError code;
+    std::string shown;
   } cases[] = {
-      {"empty field", 9, 0, 24,
-       "iodiag: severe (24): end-of-file during read, unit -5, file Internal List-Directed Read\r\n"
-       "  in /data/run1.out, line 1234: \"\"\r\n"},
-      {"blanks past the line end", 200, 4, 24,
-       "iodiag: severe (24): end-of-file during read, unit -5, file Internal List-Directed Read\r\n"
-       "  in /data/run1.out, line 1234: \"    \"\r\n"},
-      {"letter in a number", 9, 5, 59,
-       "iodiag: severe (59): list-directed I/O syntax error, unit -5, file Internal List-Directed "
-       "Read\r\n"
-       "  in /data/run1.out, line 1234: \" 12a4\"\r\n"},
-      {"closed quote", 17, 3, 64,
-       "iodiag: severe (64): input conversion error, unit -5, file Internal List-Directed Read\r\n"
-       "  in /data/run1.out, line 1234: \"'x'\"\r\n"},
-      {"long field cut to 40 characters", 21, 50, 64,
-       "iodiag: severe (64): input conversion error, unit -5, file Internal List-Directed Read\r\n"
-       "  in /data/run1.out, line 1234: \"" + long_field.substr(0, 40) + "\"\r\n"},
+      {"empty field", 9, 0, IoError::kEndOfFile, ""},
+      {"blanks past the line end", 200, 4, IoError::kEndOfFile, "    "},
+      {"letter in a number", 9, 5, IoError::kSyntax, " 12a4"},
+      {"closed quote", 17, 3, IoError::kConversion, "'x'"},
+      {"long field cut to 40 characters", 21, 50, IoError::kConversion, long_field.substr(0, 40)},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::int32_t integer = 0;
-    EXPECT_EXIT(read_integer_field(line, c.p, c.len, integer), testing::ExitedWithCode(c.code),
-                exactly(c.expected));
+    FieldError error;
+    std::int32_t integer = 5;
+    EXPECT_FALSE(read_integer_field(line, c.p, c.len, integer, error)) << c.name;
+    EXPECT_EQ(described(error), field_error(c.code, c.shown)) << c.name;
+    EXPECT_EQ(integer, 5) << c.name;
   }
 }
 
 // Bytes that steer a terminal (below 0x20, and 0x7F) are spelled out as \x and two lower-case
 // hex digits once the field is cut to 40 characters; every other byte is shown as it is.
-TEST(FieldReaderDeathTest, ContextLineSpellsOutControlBytesAfterTheCut) {
+TEST(FieldReader, ShownFieldSpellsOutControlBytesAfterTheCut) {
   const std::string thirty_nine(39, '7');
   const struct {
     const char* name;
@@ -102,20 +152,26 @@ TEST(FieldReaderDeathTest, ContextLineSpellsOutControlBytesAfterTheCut) {
       {"control byte past the cut", thirty_nine + "7\x1b", thirty_nine + "7"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
     const LineRecord line = topas_line(c.field);
-    const auto length = static_cast<Position>(c.field.size());
-    EXPECT_EXIT(report_field_failure(IoError::kSyntax, line, 1, length),
-                testing::ExitedWithCode(59),
-                exactly(scan_test::field_failure_report(IoError::kSyntax, c.shown)));
+    FieldError error;
+    double real = 0.0;
+    EXPECT_FALSE(read_real_field(line, 1, line.length, real, error)) << c.name;
+    EXPECT_EQ(described(error), field_error(IoError::kSyntax, c.shown)) << c.name;
   }
 }
 
-TEST(FieldReaderDeathTest, RealFieldFailsLikeAnIntegerField) {
+TEST(FieldReader, RealFieldFailsLikeAnIntegerField) {
   const LineRecord line = topas_line("gof");
+  FieldError error;
   double real = 0.0;
-  EXPECT_EXIT(read_real_field(line, 1, 3, real), testing::ExitedWithCode(59),
-              exactly(scan_test::field_failure_report(IoError::kSyntax, "gof")));
+  EXPECT_FALSE(read_real_field(line, 1, 3, real, error));
+  EXPECT_EQ(described(error), field_error(IoError::kSyntax, "gof"));
+}
+
+TEST(FieldReader, ContextLineNamesTheFileTheLineAndTheField) {
+  const FieldError error{IoError::kSyntax, 1234, "8\\x1b[31m"};
+  EXPECT_EQ(field_context_line(error, "/data/run 1.out"),
+            "  in /data/run 1.out, line 1234: \"8\\x1b[31m\"");
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #pragma once
-// Lines made from text, for the tests, fuzzers and benchmarks of the line readers: the scanner
-// makes every line of a run from the file it reads.
+// Lines made from text, for the tests, fuzzers and benchmarks of the line readers.
 
 #include <string_view>
 
-#include "scan/line_record.h"
+#include "scan/field_reader.h"
 
 namespace hkl {
 
-// A record that holds `line` in its own text; number and label stay empty.
+// A record that holds `line` in its own text, number 0.
 inline LineRecord make_line_record(std::string_view line) {
   LineRecord record;
   record.text.assign(line.begin(), line.end());

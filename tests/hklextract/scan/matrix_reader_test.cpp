@@ -5,25 +5,30 @@
 #include <string>
 #include <vector>
 
-#include "scan/field_reader.h"
-#include "scan/text_search.h"
 #include "scan_test_support.h"
 
 namespace hkl {
 namespace {
 
+using scan_test::described;
+using scan_test::field_error;
 using scan_test::topas_line;
 using Row = std::vector<std::int32_t>;
 using Entries = decltype(CorrelationBand::entries);
 
-// A row as the driver reads it: its first ":" found once, then its columns.
-void read_row(const LineRecord& line, std::int64_t column_count, Row& row) {
-  read_matrix_row(line, find_substring(line, ":"), column_count, row);
+// A row as the pass reads it, its first ":" found once; the error as described(), empty when
+// the row was read.
+std::string read_row(const LineRecord& line, std::int64_t column_count, Row& row) {
+  FieldError error;
+  return read_matrix_row(line, row_colon(line), column_count, row, error) ? "" : described(error);
 }
 
 std::int32_t row_number_of(std::string_view text) {
   const LineRecord line = topas_line(text);
-  return read_row_number(line, find_substring(line, ":"));
+  FieldError error;
+  std::int32_t row_number = -77;
+  EXPECT_TRUE(read_row_number(line, row_colon(line), row_number, error)) << text;
+  return row_number;
 }
 
 TEST(MatrixReader, RowNumberIsReadFromFourPositionsBeforeTheColon) {
@@ -47,11 +52,13 @@ TEST(MatrixReader, RowNumberIsReadFromFourPositionsBeforeTheColon) {
   }
 }
 
-TEST(MatrixReaderDeathTest, RowNumberWithoutDigitsEndsTheRunWithCode24) {
+TEST(MatrixReader, RowNumberWithoutDigitsIsAnEmptyFieldOfCode24) {
   for (const std::string_view text : {"INT1     :  100", "INT1   ab: 100", ":INT 100", "INT1 100"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EXIT(row_number_of(text), testing::ExitedWithCode(24),
-                scan_test::exactly(scan_test::field_failure_report(IoError::kEndOfFile, "")));
+    const LineRecord line = topas_line(text);
+    FieldError error;
+    std::int32_t row_number = 0;
+    EXPECT_FALSE(read_row_number(line, row_colon(line), row_number, error)) << text;
+    EXPECT_EQ(described(error), field_error(IoError::kEndOfFile, "")) << text;
   }
 }
 
@@ -72,7 +79,7 @@ TEST(MatrixReader, ColumnsAreCutByPositionFromTheRowsOwnColon) {
   };
   for (const auto& c : cases) {
     Row row;
-    read_row(topas_line(c.text), c.column_count, row);
+    EXPECT_EQ(read_row(topas_line(c.text), c.column_count, row), "") << c.text;
     EXPECT_EQ(row, c.expected) << c.text;
   }
 }
@@ -91,10 +98,12 @@ std::string long_row(std::int64_t odd_column, std::string_view odd) {
 
 // What a row must give: every column read on its own with read_integer_field.
 Row read_column_by_column(const LineRecord& line, std::int64_t column_count, Row row) {
-  const Position first_column = find_substring(line, ":") + 2;
+  const Position first_column = row_colon(line) + 2;
   row.resize(static_cast<std::size_t>(column_count));
+  FieldError error;
   for (std::int64_t j = 0; j < column_count; ++j) {
-    read_integer_field(line, first_column + 4 * j, 4, row[static_cast<std::size_t>(j)]);
+    EXPECT_TRUE(read_integer_field(line, first_column + 4 * j, 4, row[static_cast<std::size_t>(j)],
+                                   error));
   }
   return row;
 }
@@ -110,7 +119,7 @@ TEST(MatrixReader, LongRowReadsLikeOneColumnAtATime) {
       const LineRecord line = topas_line(long_row(column, odd));
       const Row before(kLongRowColumns, 77);
       Row row = before;
-      read_row(line, kLongRowColumns, row);
+      EXPECT_EQ(read_row(line, kLongRowColumns, row), "");
       EXPECT_EQ(row, read_column_by_column(line, kLongRowColumns, before))
           << "\"" << odd << "\" in column " << column;
     }
@@ -119,38 +128,37 @@ TEST(MatrixReader, LongRowReadsLikeOneColumnAtATime) {
 
 TEST(MatrixReader, RowBufferKeepsWhatANullValueDoesNotOverwrite) {
   Row row = {9, 9, 9, 9};
-  read_row(topas_line("INT2 7:    1   ,   3"), 3, row);
+  EXPECT_EQ(read_row(topas_line("INT2 7:    1   ,   3"), 3, row), "");
   EXPECT_EQ(row, (Row{1, 9, 3, 9}));
-  read_row(topas_line("INT3 8:    /"), 1, row);
+  EXPECT_EQ(read_row(topas_line("INT3 8:    /"), 1, row), "");
   EXPECT_EQ(row, (Row{1, 9, 3, 9}));
 }
 
 TEST(MatrixReader, NoColumnIsReadWhenTheColumnCountIsZeroOrLess) {
   for (const std::int64_t column_count : {0, -5}) {
     Row row = {4};
-    read_row(topas_line("INT1 -5:  abc"), column_count, row);
+    EXPECT_EQ(read_row(topas_line("INT1 -5:  abc"), column_count, row), "");
     EXPECT_EQ(row, (Row{4}));
   }
 }
 
-TEST(MatrixReaderDeathTest, RowShorterThanTheColumnCountEndsTheRunWithCode24) {
+TEST(MatrixReader, RowShorterThanTheColumnCountEndsAtABlankFieldOfCode24) {
   Row row;
-  EXPECT_EXIT(read_row(topas_line("INT1  6:    1   2   3"), 4, row),
-              testing::ExitedWithCode(24),
-              scan_test::exactly(scan_test::field_failure_report(IoError::kEndOfFile, "    ")));
+  EXPECT_EQ(read_row(topas_line("INT1  6:    1   2   3"), 4, row),
+            field_error(IoError::kEndOfFile, "    "));
 }
 
-TEST(MatrixReaderDeathTest, HugeFirstRowNumberEndsAtTheFirstMissingColumn) {
+TEST(MatrixReader, HugeFirstRowNumberEndsAtTheFirstMissingColumn) {
   // The column count of a first row number near the top of the 32-bit range: the buffer must
   // not grow towards it before the row runs out of columns.
   const std::int64_t column_count = std::int64_t{2147483647} + 5000 - 1;
   Row row;
-  EXPECT_EXIT(read_row(topas_line("INT1 2147483647:    1   2"), column_count, row),
-              testing::ExitedWithCode(24),
-              scan_test::exactly(scan_test::field_failure_report(IoError::kEndOfFile, "    ")));
+  EXPECT_EQ(read_row(topas_line("INT1 2147483647:    1   2"), column_count, row),
+            field_error(IoError::kEndOfFile, "    "));
+  EXPECT_LE(row.size(), 3u);
 }
 
-TEST(MatrixReaderDeathTest, BadColumnEndsTheRunWithItsCode) {
+TEST(MatrixReader, BadColumnEndsTheRowWithItsCode) {
   const struct {
     std::string_view text;
     IoError code;
@@ -162,21 +170,17 @@ TEST(MatrixReaderDeathTest, BadColumnEndsTheRunWithItsCode) {
       {"INT1 6:    1 'a'", IoError::kConversion, " 'a'"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
     Row row;
-    EXPECT_EXIT(read_row(topas_line(c.text), 2, row),
-                testing::ExitedWithCode(static_cast<int>(c.code)),
-                scan_test::exactly(scan_test::field_failure_report(c.code, c.field)));
+    EXPECT_EQ(read_row(topas_line(c.text), 2, row), field_error(c.code, c.field)) << c.text;
   }
 }
 
-TEST(MatrixReaderDeathTest, BadColumnInALongRowEndsTheRunWithThatColumn) {
+TEST(MatrixReader, BadColumnInALongRowEndsTheRowWithThatColumn) {
   for (const std::int64_t column : {1, 20, 40}) {
-    SCOPED_TRACE(column);
     Row row;
-    EXPECT_EXIT(read_row(topas_line(long_row(column, "  x2")), kLongRowColumns, row),
-                testing::ExitedWithCode(59),
-                scan_test::exactly(scan_test::field_failure_report(IoError::kSyntax, "  x2")));
+    EXPECT_EQ(read_row(topas_line(long_row(column, "  x2")), kLongRowColumns, row),
+              field_error(IoError::kSyntax, "  x2"))
+        << "column " << column;
   }
 }
 
@@ -209,7 +213,8 @@ TEST(MatrixReader, BandHoldsTheColumnsAfterTheDiagonalForTheReflectionsThatFollo
 
 TEST(MatrixReader, BandKeepsTheWidestValuesFourCharactersHold) {
   Row line_row;
-  read_row(topas_line(std::string(22, ' ') + " 1:  100-999" + "9999  -0"), 4, line_row);
+  EXPECT_EQ(read_row(topas_line(std::string(22, ' ') + " 1:  100-999" + "9999  -0"), 4, line_row),
+            "");
   EXPECT_EQ(band_of_row(line_row, 1, 1, 4).entries, (Entries{-999, 9999, 0}));
 }
 

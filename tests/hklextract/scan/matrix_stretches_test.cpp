@@ -11,7 +11,6 @@
 #include "platform/processors.h"
 #include "process_harness.h"
 #include "scan/matrix_reader.h"
-#include "scan/text_search.h"
 #include "scan/topas_scanner.h"
 
 #ifdef __linux__
@@ -68,7 +67,9 @@ class MatrixFile {
     EXPECT_TRUE(find_line(scanner, line, is_intensity_line));
   }
   MatrixBlock block(std::int64_t reflection_count) {
-    const std::int32_t first_row_number = read_row_number(line, find_substring(line, ":"));
+    std::int32_t first_row_number = 0;
+    FieldError error;
+    EXPECT_TRUE(read_row_number(line, row_colon(line), first_row_number, error));
     return {scanner.line_offset(), scanner.line_number(), first_row_number, reflection_count,
             first_row_number + reflection_count - 1};
   }
@@ -87,7 +88,9 @@ Bands bands_row_by_row(const std::string& bytes, int reflections) {
   EXPECT_TRUE(find_line(file.scanner, file.line, has_matrix_keyword));
   Bands bands(static_cast<std::size_t>(reflections));
   std::vector<std::int32_t> row_buffer;
-  EXPECT_EQ(read_matrix_pass(file.scanner, file.line, row_buffer, bands), MatrixEnd::kComplete);
+  FieldError error;
+  EXPECT_EQ(read_matrix_pass(file.scanner, file.line, row_buffer, bands, error),
+            MatrixEnd::kComplete);
   return bands;
 }
 

@@ -11,6 +11,8 @@
 namespace hkl {
 namespace {
 
+using scan_test::described;
+using scan_test::field_error;
 using scan_test::topas_line;
 
 TEST(ReflectionParser, ReadsIndicesIntensityAndEsdOfEveryLayout) {
@@ -46,7 +48,8 @@ TEST(ReflectionParser, ReadsIndicesIntensityAndEsdOfEveryLayout) {
   };
   for (const auto& c : cases) {
     ReflectionEntry entry;
-    parse_reflection_line(topas_line(c.text), entry);
+    FieldError error;
+    EXPECT_TRUE(parse_reflection_line(topas_line(c.text), entry, error)) << c.text;
     EXPECT_EQ(entry.h, c.expected.h) << c.text;
     EXPECT_EQ(entry.k, c.expected.k) << c.text;
     EXPECT_EQ(entry.l, c.expected.l) << c.text;
@@ -55,7 +58,7 @@ TEST(ReflectionParser, ReadsIndicesIntensityAndEsdOfEveryLayout) {
   }
 }
 
-TEST(ReflectionParserDeathTest, MalformedLineEndsTheRunAtTheFirstFieldThatFails) {
+TEST(ReflectionParser, MalformedLineFailsAtTheFirstFieldWithoutAValue) {
   const struct {
     std::string_view text;
     IoError code;
@@ -66,6 +69,7 @@ TEST(ReflectionParserDeathTest, MalformedLineEndsTheRunAtTheFirstFieldThatFails)
       {"1 0 0 INT1 5`_3", IoError::kEndOfFile, ""},               // three integers only
       {"1-2 0 0 6 1.0 2.0 INT1 5`_3", IoError::kConversion, "1-2"},
       {"1 0 0 6 1.0 2.0 INT1 1234.5", IoError::kEndOfFile, ""},   // no value mark
+      {"1 0 0 6 1.0 2.0 INT1 1234.5`", IoError::kEndOfFile, ""},  // half of one at the end
       {"1 0 0 6 1.0 2.0 INT1 12a`_3", IoError::kSyntax, "12a"},
       {"1 0 0 6 1.0 2.0 INT1 5`_x", IoError::kSyntax, "x"},
       {"1 0 0 6 1.0 2.0 INT1 5`_", IoError::kEndOfFile, ""},
@@ -77,11 +81,10 @@ TEST(ReflectionParserDeathTest, MalformedLineEndsTheRunAtTheFirstFieldThatFails)
       {"1 0 0 6 1.0 2.0 INT1   ", IoError::kEndOfFile, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
     ReflectionEntry entry;
-    EXPECT_EXIT(parse_reflection_line(topas_line(c.text), entry),
-                testing::ExitedWithCode(static_cast<int>(c.code)),
-                scan_test::exactly(scan_test::field_failure_report(c.code, c.field)));
+    FieldError error;
+    EXPECT_FALSE(parse_reflection_line(topas_line(c.text), entry, error)) << c.text;
+    EXPECT_EQ(described(error), field_error(c.code, c.field)) << c.text;
   }
 }
 

@@ -1,23 +1,19 @@
 #pragma once
-// Helpers shared by the scan tests: lines as the scanner delivers them, and the exact text of
-// a fatal report as a death-test pattern.
+// Lines as the scanner delivers them, the errors their failed fields give, and exact texts as
+// death-test patterns, for the scan tests.
 
 #include <string>
 #include <string_view>
 
-#include "io/fatal_report.h"
 #include "line_record_text.h"
-#include "scan/line_record.h"
+#include "scan/field_reader.h"
 
 namespace scan_test {
 
-inline constexpr std::string_view kTopasPath = "/data/run1.out";
-
-// A line as the scanner delivers it: number 1234 of /data/run1.out.
+// A line as the scanner delivers it: number 1234 of its file.
 inline hkl::LineRecord topas_line(std::string_view text) {
   hkl::LineRecord line = hkl::make_line_record(text);
   line.number = 1234;
-  line.source_label = kTopasPath;
   return line;
 }
 
@@ -31,11 +27,15 @@ inline std::string exactly(std::string_view text) {
   return pattern + "$";
 }
 
-// What standard error holds after a failed field read of topas_line(): the report line and
-// the context line that names the file, the line and the field.
-inline std::string field_failure_report(hkl::IoError code, std::string_view field_text) {
-  return hkl::fatal_report_line(code, hkl::kFieldReadChannel, hkl::kFieldReadLabel) + "\r\n  in " +
-         std::string(kTopasPath) + ", line 1234: \"" + std::string(field_text) + "\"\r\n";
+// An error as a failure message shows it.
+inline std::string described(const hkl::FieldError& error) {
+  return "code " + std::to_string(static_cast<int>(error.code)) + ", line " +
+         std::to_string(error.line_number) + ", field \"" + error.field + "\"";
+}
+
+// The error of a failed field of topas_line(), as described().
+inline std::string field_error(hkl::IoError code, std::string_view shown_field) {
+  return described({code, 1234, std::string(shown_field)});
 }
 
 }  // namespace scan_test

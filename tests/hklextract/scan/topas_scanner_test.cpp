@@ -178,21 +178,26 @@ TEST(TopasScanner, ResumesAtALineAndReadsFromAnyOffsetOfTheSameOpening) {
   EXPECT_EQ(line.view(), long_line.substr(5000));
   EXPECT_EQ(reader.line_offset(), inside_long_line);
   EXPECT_EQ(lines_of(reader), (Lines{"last"}));
-  EXPECT_FALSE(reader.gave_way());
+  EXPECT_FALSE(reader.read_failed());
 }
 
-// A scanner that gives way ends no run on a failed read: it reports the end of its lines.
-TEST(TopasScanner, GivesWayOnAFailedReadWhenAskedTo) {
+// A read that fails, other than at the end of the file, ends the lines as that end does, and
+// the scanner tells it until a pass starts again; a reader of the same opening alike.
+TEST(TopasScanner, TellsTheFailedReadThatEndedItsLines) {
+  // Reading this process's memory from address 0 fails with an I/O error.
   if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "needs /proc/self/mem";
   TopasScanner scanner;
   scanner.open("/proc/self/mem");
-  scanner.give_way_on_failure(true);
   LineRecord line;
   EXPECT_FALSE(scanner.next_line(line));
-  EXPECT_TRUE(scanner.gave_way());
+  EXPECT_TRUE(scanner.read_failed());
+  EXPECT_FALSE(scanner.next_line(line));
+  EXPECT_TRUE(scanner.read_failed());
+  scanner.start_pass();
+  EXPECT_FALSE(scanner.read_failed());
   TopasScanner reader = scanner.reader_at(0);
   EXPECT_FALSE(reader.next_line(line));
-  EXPECT_TRUE(reader.gave_way());
+  EXPECT_TRUE(reader.read_failed());
 }
 
 // The file's size or modification time at the question against those at the opening.
@@ -207,16 +212,16 @@ TEST(TopasScanner, TellsAFileWrittenSinceTheOpening) {
   EXPECT_EQ(scanner.size_at_opening(), 7);
 }
 
-TEST(TopasScanner, LinesCarryTheirNumberAndTheFullPathOfTheFile) {
+TEST(TopasScanner, LinesCarryTheirNumberAndTheScannerTheFullPathOfTheFile) {
   const TempFile file("one\r\ntwo\r\nthree");
   TopasScanner scanner;
   scanner.open("  " + file.path() + " ");
+  EXPECT_EQ(scanner.label(), file.path());
   LineRecord line;
   ASSERT_TRUE(scanner.next_line(line));
   ASSERT_TRUE(scanner.next_line(line));
   EXPECT_EQ(line.view(), "two");
   EXPECT_EQ(line.number, 2);
-  EXPECT_EQ(line.source_label, file.path());
   ASSERT_TRUE(scanner.next_line(line));
   EXPECT_EQ(line.number, 3);
   EXPECT_FALSE(scanner.next_line(line));
@@ -262,20 +267,6 @@ TEST(TopasScannerDeathTest, FileThatCannotBeOpenedEndsTheRunOnChannel10) {
   EXPECT_EXIT(scanner.open("/nonexistent-folder/run1.out"), testing::ExitedWithCode(29),
               scan_test::exactly("iodiag: severe (29): file not found, unit 10, file "
                                  "/nonexistent-folder/run1.out\r\n"));
-}
-
-TEST(TopasScannerDeathTest, ReadFailureOtherThanTheEndOfTheFileEndsTheRunWithCode39) {
-  // Reading this process's memory from address 0 fails with an I/O error.
-  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "needs /proc/self/mem";
-  TopasScanner scanner;
-  EXPECT_EXIT(
-      {
-        scanner.open("/proc/self/mem");
-        LineRecord line;
-        scanner.next_line(line);
-      },
-      testing::ExitedWithCode(39),
-      scan_test::exactly("iodiag: severe (39): error during read, unit 10, file /proc/self/mem\r\n"));
 }
 
 TEST(TopasScanner, GofLineBeginsWithTheKeyword) {
@@ -345,11 +336,14 @@ TEST(TopasScanner, GofValueIsTheFirstValueAfterTheKeywordAndItsGap) {
       {"gof ,", 0.0},  // a null value leaves the value at 0
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(read_gof_value(scan_test::topas_line(c.text)), c.expected) << "'" << c.text << "'";
+    double value = 99.0;
+    FieldError error;
+    EXPECT_TRUE(read_gof_value(scan_test::topas_line(c.text), value, error)) << c.text;
+    EXPECT_EQ(value, c.expected) << "'" << c.text << "'";
   }
 }
 
-TEST(TopasScannerDeathTest, GofLineWithoutAValueReadsTheWholeLine) {
+TEST(TopasScanner, GofLineWithoutAValueReadsTheWholeLine) {
   const struct {
     std::string_view text;
     IoError code;
@@ -363,10 +357,10 @@ TEST(TopasScannerDeathTest, GofLineWithoutAValueReadsTheWholeLine) {
       {"gof 1e999", IoError::kConversion, "1e999"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EXIT(read_gof_value(scan_test::topas_line(c.text)),
-                testing::ExitedWithCode(static_cast<int>(c.code)),
-                scan_test::exactly(scan_test::field_failure_report(c.code, c.field)));
+    double value = 0.0;
+    FieldError error;
+    EXPECT_FALSE(read_gof_value(scan_test::topas_line(c.text), value, error)) << c.text;
+    EXPECT_EQ(scan_test::described(error), scan_test::field_error(c.code, c.field)) << c.text;
   }
 }
 
