@@ -7,6 +7,7 @@
 # The trees are kept as tarballs in build/chroot, so that later runs need no download.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source .ci/common.sh
 deb="$(realpath "$1")" tarball="$(realpath "$2")" reference="$(realpath "$3")"
 
 # The Debian mirror of the machine's own package sources (deb822 .sources or one-line .list).
@@ -27,23 +28,10 @@ fi
 roots=()
 trap 'rm -rf "${roots[@]}"' EXIT
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-# The steps of one example run as the README of the packages gives them, in the user's home:
-# the example copied out of $1 (where the package put it), then the two commands with the tools
-# in $2, each step's standard output, standard error and exit status recorded in console/.
-run_script='set -u
-examples="$1" bin="$2" run="$HOME/$3"
-mkdir -p "$run/console" "$run/examples"
-cp "$examples"/* "$run/examples"
-cd "$run/examples"
-status=0; "$bin"topas2brisal pawley.inp pawley_named.inp >"$run/console/topas2brisal.stdout" \
-  2>"$run/console/topas2brisal.stderr" || status=$?
-echo "$status" >"$run/console/topas2brisal.status"
-status=0; "$bin"hklextract <answers.txt >"$run/console/hklextract.stdout" \
-  2>"$run/console/hklextract.stderr" || status=$?
-echo "$status" >"$run/console/hklextract.status"'
+# One example run as the README of the packages gives it, in the user's home: the example
+# copied out of $1 (where the package put it) into $HOME/$3, then run with the tools in $2.
+run_script="$(declare -f run_step run_example)"'
+run_example "$HOME/$3" "$1" "$2"topas2brisal "$2"hklextract'
 
 # Checks one Debian release, $1 its name (bullseye), $2 its number.
 check_release() {
@@ -80,7 +68,7 @@ check_release() {
   chroot "$root" dpkg -i "/tmp/packages/$(basename "$deb")" >/dev/null || fail "dpkg -i on Debian $number"
   chroot "$root" useradd --create-home --uid 4242 --user-group runner
   local as_user=(chroot --userspec=4242:4242 "$root" env -i HOME=/home/runner
-    PATH=/usr/bin:/bin LANG=C.UTF-8 sh)
+    PATH=/usr/bin:/bin LANG=C.UTF-8 bash)
   "${as_user[@]}" /tmp/packages/run_example.sh /usr/share/doc/topas-tools/examples /usr/bin/ deb-run \
     || fail "the .deb's example on Debian $number"
   local top; top="$(basename "$tarball" .tar.gz)"
@@ -97,7 +85,4 @@ check_release() {
 check_release bullseye 11
 check_release bookworm 12
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures Debian chroot check(s) failed" >&2
-  exit 1
-fi
+finish_checks "Debian chroot"

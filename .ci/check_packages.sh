@@ -1,66 +1,40 @@
 #!/usr/bin/env bash
-# Makes the release packages with their workflows and checks what they ship: the Windows zip is
-# unpacked into a fresh folder, its texts and manifests checked, and its bundled example run
-# there under Wine, through cmd as its README tells; the .deb is unpacked with dpkg-deb -x into
-# a scratch root and the tarball into a folder, and their tools run the same example, then again
-# in fresh Debian 11 and 12 trees as a user without root rights. Every file of each run, and
-# each tool's standard output, standard error and exit status, must equal those of the Linux
-# build's run. The .deb of each processor is checked by lintian, the man pages by groff and
-# mandoc, the packages by their SHA256SUMS. Run after .ci/check_release.sh, whose builds it
-# reuses.
+# Makes the web page and the release packages with their workflows and checks what they ship:
+# the Windows zip is unpacked into a fresh folder, its texts, manifests and page checked, and its
+# bundled example run there under Wine, through cmd as its README tells; the .deb is unpacked
+# with dpkg-deb -x into a scratch root and the tarball into a folder, and their tools run the
+# same example, then again in fresh Debian 11 and 12 trees as a user without root rights. Every
+# file of each run, and each tool's standard output, standard error and exit status, must equal
+# those of the Linux build's run. The .deb of each processor is checked by lintian, the man
+# pages by groff and mandoc, the packages by their SHA256SUMS. Run after .ci/check_release.sh,
+# whose builds it reuses.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 source .ci/prerequisites.sh
+source .ci/common.sh
 # dpkg-shlibdeps finds the libraries that a .deb of shared-linked tools depends on; lintian
 # checks the .deb, groff and mandoc the man pages, man finds them; debootstrap makes the fresh
 # Debian trees.
 ensure_programs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 "$(wine_loader):wine64" \
-  dpkg-shlibdeps:dpkg-dev lintian:lintian mandoc:mandoc groff:groff-base man:man-db \
-  debootstrap:debootstrap zip:zip
+  aarch64-linux-gnu-g++:g++-aarch64-linux-gnu dpkg-shlibdeps:dpkg-dev lintian:lintian \
+  mandoc:mandoc groff:groff-base man:man-db debootstrap:debootstrap zip:zip
 ensure_decimal_libraries
+ensure_emscripten
 # The zip's tools are each run once, so Wine starts them without address-space randomisation.
 mapfile -t wine_run < <(no_randomisation_words; wine_loader)
 
-version="$(sed -n 's/^project(topas_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
-[ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
-zip="build/windows/topas-tools-$version-win64.zip"
-deb="build/package/topas-tools_${version}-1_amd64.deb"
-arm64_deb="build/package-arm64/topas-tools_${version}-1_arm64.deb"
-tarball="build/package/topas-tools-$version-x86_64-linux.tar.gz"
-
-cmake --workflow --preset windows-cross
-cmake --workflow --preset package
-cmake --workflow --preset package-arm64
+build_packages
 
 scratch="$(mktemp -d)"
 trap 'stop_wine; rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# Checks that folder $1 holds exactly the files listed after it (paths relative to it).
-expect_files() {
-  local dir="$1"; shift
-  diff <(printf '%s\n' "$@" | sort) <(cd "$dir" && find . -type f | sed 's|^\./||' | sort) \
-    || fail "files in $dir"
-}
-
-# Records, in the folder $1/console, the standard output, standard error and exit status of one
-# step $2 of an example run, the command after them run in $1/examples.
-run_step() {
-  local run="$1" step="$2"; shift 2
-  mkdir -p "$run/console"
-  local status=0
-  (cd "$run/examples" && "$@") >"$run/console/$step.stdout" 2>"$run/console/$step.stderr" \
-    || status=$?
-  echo "$status" >"$run/console/$step.status"
-}
-
-# Runs the example in $1/examples with the Linux tools $2 (topas2brisal) and $3 (hklextract), as
-# the README shows it.
-run_linux_example() {
-  run_step "$1" topas2brisal "$2" pawley.inp pawley_named.inp
-  run_step "$1" hklextract sh -c '"$0" < answers.txt' "$3"
+# The tools of the run in $1 both ended with status 0.
+expect_success() {
+  local step
+  for step in topas2brisal hklextract; do
+    [ "$(cat "$1/console/$step.status")" = 0 ] || fail "$step in $1: status $(cat "$1/console/$step.status")"
+  done
 }
 
 # Compares every file of the example run in $1, and what its tools printed, with the reference
@@ -73,30 +47,22 @@ compare_with_reference() {
 }
 
 echo "== the Linux build's run of the example"
-mkdir -p "$scratch/reference/examples"
-cp examples/pawley.inp examples/pawley_named.out examples/answers.txt "$scratch/reference/examples/"
-run_linux_example "$scratch/reference" \
+run_example "$scratch/reference" examples \
   "$PWD/build/package/topas2brisal/topas2brisal" "$PWD/build/package/hklextract/hklextract"
 expect_files "$scratch/reference/examples" pawley.inp pawley_named.out answers.txt \
   pawley_named.inp pawley.hkl parameter_input.asc advanced.asc
-for step in topas2brisal hklextract; do
-  [ "$(cat "$scratch/reference/console/$step.status")" = 0 ] || fail "$step of the Linux build"
-done
+expect_success "$scratch/reference"
 
 echo "== $zip"
 top="topas-tools-$version-win64"
 mkdir "$scratch/zip"
 cmake -E chdir "$scratch/zip" cmake -E tar xf "$PWD/$zip"
-# release.sh gives the zip a copy of the web page, when the tree has one.
-zip_page=()
-[ -d web ] && zip_page=("$top/topas-tools-$version.html")
+# The web page was built first (build_packages), so the zip carries it.
 expect_files "$scratch/zip" "$top/topas2brisal.exe" "$top/hklextract.exe" "$top/README.txt" \
   "$top/LICENSE.txt" "$top/THIRD-PARTY.txt" "$top/examples/pawley.inp" "$top/examples/pawley_named.out" \
-  "$top/examples/answers.txt" "${zip_page[@]}"
-if [ -d web ]; then
-  cmp "$scratch/zip/$top/topas-tools-$version.html" build/web/topas-tools.html \
-    || fail "the web page in the zip is not the one built"
-fi
+  "$top/examples/answers.txt" "$top/topas-tools-$version.html"
+cmp "$scratch/zip/$top/topas-tools-$version.html" build/web/topas-tools.html \
+  || fail "the web page in the zip is not the one built"
 # Every text in the zip has CR LF line ends, the last line included, as Windows editors show
 # them; the license and the answers are the same texts as in the source.
 for text in README.txt LICENSE.txt THIRD-PARTY.txt examples/pawley.inp examples/pawley_named.out \
@@ -112,41 +78,47 @@ cmp <(tr -d '\r' <"$scratch/zip/$top/examples/answers.txt") examples/answers.txt
 # Each library in the .exe files, with its licence and the Debian source package of its code.
 # The decimal libraries, header-only in every build, with their source packages.
 decimal_libraries=("{fmt}" "from source package fmtlib" "fast_float" "from source package fast-float")
-# check_third_party FILE NAME...: FILE names each library and its source package.
-check_third_party() {
+# expect_mentions FILE TEXT...: FILE holds each text (a library, its source package, ...).
+expect_mentions() {
   local file="$1" needed; shift
   for needed in "$@"; do
-    grep -qF -- "$needed" "$file" || fail "$file does not name $needed"
+    grep -qF -- "$needed" "$file" || fail "$file does not mention $needed"
   done
 }
-check_third_party "$scratch/zip/$top/THIRD-PARTY.txt" "GCC runtime libraries" \
+expect_mentions "$scratch/zip/$top/THIRD-PARTY.txt" "GCC runtime libraries" \
   "GPL-3+ with GCC-exception-3.1 exception" "from source package gcc-mingw-w64" \
   "MinGW-w64 runtime" "from source package mingw-w64" "GCC RUNTIME LIBRARY EXCEPTION" \
   "A security fix in one of these libraries" "${decimal_libraries[@]}"
 # The README is the guide of a user who does not build software: it says what the TOPAS input
 # must hold, names no build tool and no file that the zip does not hold.
 readme="$scratch/zip/$top/README.txt"
-for needed in gof do_errors C_matrix_normalized "Press Enter to close this window." \
+expect_mentions "$readme" gof do_errors C_matrix_normalized "Press Enter to close this window." \
   "cmd /c \"..\\hklextract.exe < answers.txt\"" "LICENSE.txt" "More info" "Run anyway" \
-  "..\\hklextract.exe pawley_named.out pawley.hkl o" "_named before its extension"; do
-  grep -qF -- "$needed" "$readme" || fail "README.txt does not mention $needed"
-done
+  "..\\hklextract.exe pawley_named.out pawley.hkl o" "_named before its extension"
+# It says where the page is: in this folder, as the zip carries it; in the zip of a build
+# configured before the page was built, only beside the zip.
+page_lines() { grep -F "topas-tools-$version.html" "$1" | tr -d '\r'; }
+[ "$(page_lines "$readme")" = "    topas-tools-$version.html
+topas-tools-$version.html, in this folder and published beside this zip." ] \
+  || fail "README.txt on the page in the zip: $(page_lines "$readme")"
+cmake --preset windows-cross -B "$scratch/no-page" -D TOPAS_TOOLS_WEB_PAGE_FOR_ZIP="$scratch/none" >/dev/null
+[ "$(page_lines "$scratch/no-page/packaging/README.txt")" = \
+  "topas-tools-$version.html, published beside this zip." ] \
+  || fail "README.txt of a zip without the page: $(page_lines "$scratch/no-page/packaging/README.txt")"
+! grep -qF .html "$scratch/no-page/packaging/cmake_install.cmake" || fail "a page in the zip without one"
 # ASCII only, so that "type README.txt" in cmd shows it right whatever the console's code page,
 # as Notepad does.
 LC_ALL=C grep -q '[^[:print:][:space:]]' "$readme" && fail "README.txt holds a character outside ASCII"
 for unwanted in MinGW Wine README.md CMake; do
   grep -qiw -- "$unwanted" "$readme" && fail "README.txt mentions $unwanted"
 done
-# Each .exe carries the application manifest: the rights of the user who starts it, Windows 10
-# and 11, long paths.
+# Each .exe carries the application manifest (the rights of the user who starts it, Windows 10
+# and 11, long paths) and the version resource, its texts in UTF-16, each value after its key.
 for exe in topas2brisal hklextract; do
   for setting in 'level="asInvoker"' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' \
     '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>'; do
     grep -qaF -- "$setting" "$scratch/zip/$top/$exe.exe" || fail "$exe.exe: no $setting in its manifest"
   done
-done
-# The version resource holds its texts in UTF-16, each value after its key.
-for exe in topas2brisal hklextract; do
   for key in FileVersion ProductVersion; do
     value="$(x86_64-w64-mingw32-strings -el "$scratch/zip/$top/$exe.exe" | grep -A1 -x "$key" | tail -n 1)"
     [ "$value" = "$version" ] || fail "$key of $exe.exe: $value"
@@ -190,10 +162,7 @@ run_unicode_example() {
 }
 run_unicode_example "$scratch/unicode-reference" "$PWD/build/package/topas2brisal/topas2brisal" \
   "$PWD/build/package/hklextract/hklextract"
-for step in topas2brisal hklextract; do
-  [ "$(cat "$scratch/unicode-reference/console/$step.status")" = 0 ] \
-    || fail "$step of the Linux build on Unicode names"
-done
+expect_success "$scratch/unicode-reference"
 run_unicode_example "$scratch/unicode-zip" "$scratch/zip/$top/topas2brisal.exe" \
   "$scratch/zip/$top/hklextract.exe" "${wine_run[@]}"
 iconv -f UTF-8 -t CP1252 "$scratch/unicode-reference/examples/parameter_input.asc" \
@@ -260,7 +229,7 @@ tools_licence="$(sed -n '/^Files: usr\/bin\/\*/,/^$/s/^License: //p' "$copyright
 for licence in "LGPL-2.1+" "GPL-3+ with GCC-exception-3.1 exception" "(Apache-2.0 or Expat)"; do
   [[ "$tools_licence" == "Expat and "*"$licence"* ]] || fail "copyright: $licence for usr/bin/*"
 done
-check_third_party "$copyright" "GNU C Library" "from source package glibc" \
+expect_mentions "$copyright" "GNU C Library" "from source package glibc" \
   "GCC runtime libraries" "from source package gcc-" "License: LGPL-2.1+" \
   "License: GPL-3+ with GCC-exception-3.1 exception" "GCC RUNTIME LIBRARY EXCEPTION" \
   "/usr/share/common-licenses/LGPL-2.1" "/usr/share/common-licenses/GPL-3" \
@@ -291,10 +260,13 @@ check_static() {
 }
 check_static "$scratch/deb-root/usr/bin/topas2brisal"
 check_static "$scratch/deb-root/usr/bin/hklextract"
+# The help of the tools names the README where the .deb puts it.
+for tool in topas2brisal hklextract; do
+  [ "$("$scratch/deb-root/usr/bin/$tool" --help | tail -n 1)" = "/$doc/README" ] \
+    || fail "the help of $tool does not end with /$doc/README"
+done
 # The example is copied out of the documentation, as a user would, and run there.
-mkdir "$scratch/deb-run"
-cp -r "$scratch/deb-root/$doc/examples" "$scratch/deb-run/"
-run_linux_example "$scratch/deb-run" \
+run_example "$scratch/deb-run" "$scratch/deb-root/$doc/examples" \
   "$scratch/deb-root/usr/bin/topas2brisal" "$scratch/deb-root/usr/bin/hklextract"
 compare_with_reference "$scratch/deb-run"
 
@@ -307,15 +279,13 @@ expect_files "$scratch/tarball" "$top/bin/topas2brisal" "$top/bin/hklextract" "$
   "$top/examples/pawley.inp" "$top/examples/pawley_named.out" "$top/examples/answers.txt"
 cmp "$scratch/tarball/$top/README" "$scratch/deb-root/$doc/README" || fail "README of the tarball"
 cmp "$scratch/tarball/$top/LICENSE" LICENSE || fail "LICENSE in the tarball"
-check_third_party "$scratch/tarball/$top/THIRD-PARTY.txt" "GNU C Library" \
+expect_mentions "$scratch/tarball/$top/THIRD-PARTY.txt" "GNU C Library" \
   "from source package glibc" "GCC runtime libraries" "from source package gcc-" \
   "GCC RUNTIME LIBRARY EXCEPTION" "GNU LESSER GENERAL PUBLIC LICENSE" \
   "A security fix in one of these libraries" "${decimal_libraries[@]}"
 check_static "$scratch/tarball/$top/bin/topas2brisal"
 check_static "$scratch/tarball/$top/bin/hklextract"
-mkdir "$scratch/tarball-run"
-cp -r "$scratch/tarball/$top/examples" "$scratch/tarball-run/"
-run_linux_example "$scratch/tarball-run" \
+run_example "$scratch/tarball-run" "$scratch/tarball/$top/examples" \
   "$scratch/tarball/$top/bin/topas2brisal" "$scratch/tarball/$top/bin/hklextract"
 compare_with_reference "$scratch/tarball-run"
 
@@ -323,11 +293,7 @@ echo "== cmake --install"
 # The Unix tree of the .deb, without the files that only a Debian package needs, and LICENSE
 # for the copyright file.
 cmake --install build/package --prefix "$scratch/install" >/dev/null
-expect_files "$scratch/install" bin/topas2brisal bin/hklextract share/doc/topas-tools/README \
-  share/doc/topas-tools/LICENSE share/doc/topas-tools/changelog.gz \
-  share/man/man1/topas2brisal.1.gz share/man/man1/hklextract.1.gz \
-  share/doc/topas-tools/examples/pawley.inp share/doc/topas-tools/examples/pawley_named.out \
-  share/doc/topas-tools/examples/answers.txt
+expect_install "$scratch/install" share/doc/topas-tools
 
 echo "== fresh Debian systems"
 bash .ci/check_in_debian_chroots.sh "$deb" "$tarball" "$scratch/reference" \
@@ -336,13 +302,9 @@ bash .ci/check_in_debian_chroots.sh "$deb" "$tarball" "$scratch/reference" \
 echo "== SHA256SUMS beside the packages"
 # Each workflow leaves SHA256SUMS beside its packages (build/release-files, with all of them, is
 # checked by .ci/check_release.sh).
-for package in "$zip" "$deb" "$tarball" "$arm64_deb"; do
+for package in "${packages[@]}"; do
   (cd "$(dirname "$package")" && grep -q "  $(basename "$package")\$" SHA256SUMS \
     && sha256sum --strict -c SHA256SUMS) || fail "SHA256SUMS beside $package"
 done
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures package check(s) failed" >&2
-  exit 1
-fi
-echo "all package checks passed"
+finish_checks package

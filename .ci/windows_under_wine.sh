@@ -6,15 +6,14 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 source .ci/prerequisites.sh
+source .ci/common.sh
 ensure_programs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 "$(wine_loader):wine64" \
   tmux:tmux
 ensure_decimal_libraries
 wine_bin="$(wine_loader)"
 
-cmake --workflow --preset windows-cross
-# The tests themselves are native programs of the test build; make sure they are current.
-[ -f build/test/CMakeCache.txt ] || cmake --preset test
-cmake --build --preset test
+build_packages windows-cross
+build_tests
 
 start_wine
 trap stop_wine EXIT

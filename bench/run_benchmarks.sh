@@ -5,10 +5,11 @@
 #   bash bench/run_benchmarks.sh --against-commit 7939992       # side by side with that commit
 #   bash bench/run_benchmarks.sh --against OTHER/hklextract     # side by side with that build
 #
-# Builds with the release preset's settings and the benchmarks on, in build/bench; writes files
-# of N = 500, 2000, 5000, 10000 and 20000 reflections (R0 = 6: five other parameters before the
-# first intensity; 1.1 MB to 1.6 GB) into build/bench/scratch, skipping with a message a size
-# the disk has no room for; and reports for each, the files in the page cache:
+# Builds with the bench preset (the release preset's settings, the benchmarks on) in
+# build/bench; writes files of N = 500, 2000, 5000, 10000 and 20000 reflections (R0 = 6: five
+# other parameters before the first intensity; 1.1 MB to 1.6 GB) into build/bench/scratch,
+# skipping with a message a size the disk has no room for; and reports for each, the files in
+# the page cache:
 #   * the median wall time of a full hklextract run (the dialogue piped on standard input), of
 #     `cat FILE > /dev/null` and of `cat FILE FILE FILE > /dev/null`, timed in turns: each round
 #     runs the three once, one after the other, so that a change in the machine's load meets all
@@ -89,10 +90,9 @@ quote() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-echo "== build (release preset settings, benchmarks on) in $build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOPAS_TOOLS_BUILD_BENCHMARKS=ON \
-  -DTOPAS_TOOLS_BUILD_TESTS=OFF -DTOPAS_TOOLS_TEST_SEAMS="${BENCH_TEST_SEAMS:-0}" >/dev/null
-cmake --build "$build" --parallel >/dev/null
+echo "== build (bench preset) in $build"
+(cd "$root" && cmake --preset bench -DTOPAS_TOOLS_TEST_SEAMS="${BENCH_TEST_SEAMS:-0}" >/dev/null)
+cmake --build "$build" >/dev/null
 
 hklextract="$(find "$build/hklextract" -maxdepth 2 -type f -name hklextract -perm -u+x | head -n 1)"
 

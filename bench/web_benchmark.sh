@@ -4,8 +4,8 @@
 #   bash bench/web_benchmark.sh
 #
 # Needs the page (cmake --workflow --preset web), puppeteer-core (npm ci in web/test), Chromium,
-# GNU time and a native build with the benchmark generator (the release preset's settings with
-# TOPAS_TOOLS_BUILD_BENCHMARKS=ON, built here in build/bench as bench/run_benchmarks.sh does).
+# GNU time and a native build with the benchmark generator (the bench preset, built here in
+# build/bench as bench/run_benchmarks.sh does).
 # For the example and for N = 5000 and 20000 (BENCH_WEB_SIZES) it reports:
 #   * native: the wall time and the peak resident memory of `hklextract FILE HKL d`;
 #   * page: the time from the click on the run button until the run is shown (drive.mjs), and
@@ -28,9 +28,8 @@ sizes="${BENCH_WEB_SIZES:-5000 20000}"
 [[ -d $root/web/test/node_modules/puppeteer-core ]] || { echo "web_benchmark: run npm ci in web/test" >&2; exit 1; }
 [[ -x /usr/bin/time ]] || { echo "web_benchmark: /usr/bin/time is missing (Debian: apt-get install time)" >&2; exit 1; }
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOPAS_TOOLS_BUILD_BENCHMARKS=ON \
-  -DTOPAS_TOOLS_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel --target hklextract generate_topas_output >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null)
+cmake --build "$build" --target hklextract generate_topas_output >/dev/null
 hklextract="$build/hklextract/hklextract"
 generator="$build/bench/generate_topas_output"
 

@@ -4,14 +4,14 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds="${FUZZ_SECONDS:-30}"
+source .ci/prerequisites.sh
+source .ci/common.sh
 
-# clang and its libFuzzer runtime (Debian: clang, libclang-rt-dev), installed when missing.
-if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  echo "installing clang and its runtime"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends clang libclang-rt-dev >/dev/null
-fi
+# clang and its libFuzzer runtime, installed when missing.
+ensure_programs clang++:clang
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
+  || install_packages libclang-rt-dev
+ensure_decimal_libraries
 
 cmake --workflow --preset fuzz
 
@@ -30,7 +30,6 @@ targets=(
   "fuzz_extraction examples/pawley_named.out"
 )
 
-failed=()
 for entry in "${targets[@]}"; do
   read -r target seeds <<<"$entry"
   corpus="$work/$target"
@@ -43,7 +42,7 @@ for entry in "${targets[@]}"; do
   if ! (cd "$work" && TMPDIR="$work" "$OLDPWD/build/fuzz/fuzz/$target" "$corpus" -max_total_time="$seconds" \
         -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 -artifact_prefix="$work/$target-" \
         -print_final_stats=1 > "$work/$target.log" 2>&1); then
-    failed+=("$target")
+    fail "$target: a finding"
     tail -n 60 "$work/$target.log"
     for artifact in "$work/$target"-*; do
       [ -e "$artifact" ] && { echo "-- $artifact:"; od -c "$artifact" | head -n 20; }
@@ -54,8 +53,4 @@ for entry in "${targets[@]}"; do
   fi
 done
 
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "fuzzing found faults in: ${failed[*]}"
-  exit 1
-fi
-echo "fuzzing: ${#targets[@]} targets ran ${seconds}s each without a finding"
+finish_checks "fuzz target"

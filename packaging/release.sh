@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # bash packaging/release.sh: every release file of the committed tree, in build/release-files
 # with one SHA256SUMS: the Windows zip, the .deb and the tarball for x86-64 and for arm64, the
-# source tarball topas-tools-<version>.tar.gz and, when the tree has the web build, the page
-# topas-tools-<version>.html. Each build starts afresh (cmake --fresh).
+# source tarball topas-tools-<version>.tar.gz and the web page topas-tools-<version>.html. Each
+# build starts afresh (cmake --fresh); the page is built first, so that the zip carries it.
 #
 # The files are the same bytes from every clone of the same commit, wherever it lies and
 # whatever the umask: SOURCE_DATE_EPOCH, unless set, is the time of the last commit, and every
@@ -11,36 +11,13 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source_dir="$PWD"
 source packaging/source_date_epoch.sh
+source .ci/common.sh
 export LC_ALL=C TZ=UTC0
 umask 022
 
-version="$(sed -n 's/^project(topas_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
-[ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
-
-# The page first: the Windows zip carries a copy of it.
-web_page_for_zip=""
-if [ -d web ]; then
-  echo "== web page"
-  cmake --workflow --preset web --fresh
-  cp build/web/topas-tools.html "build/web/topas-tools-$version.html"
-  web_page_for_zip="$source_dir/build/web/topas-tools.html"
-fi
-
-echo "== windows-cross"
-cmake --preset windows-cross --fresh -D TOPAS_TOOLS_WEB_PAGE_FOR_ZIP="$web_page_for_zip"
-cmake --build --preset windows-cross
-cpack --preset windows-cross
-for preset in package package-arm64; do
-  echo "== $preset"
-  cmake --workflow --preset "$preset" --fresh
-done
-files=(
-  "build/windows/topas-tools-$version-win64.zip"
-  "build/package/topas-tools_$version-1_amd64.deb"
-  "build/package/topas-tools-$version-x86_64-linux.tar.gz"
-  "build/package-arm64/topas-tools_$version-1_arm64.deb"
-  "build/package-arm64/topas-tools-$version-aarch64-linux.tar.gz"
-)
+build_packages --fresh
+cp build/web/topas-tools.html "build/web/topas-tools-$version.html"
+files=("${packages[@]}")
 
 echo "== source tarball"
 # The committed tree, one folder topas-tools-<version>, packed as the binary tarballs are.
@@ -52,8 +29,7 @@ chmod -R u=rwX,go=rX "$source_stage"
 find "$source_stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
   -C "$source_stage" -cf - "topas-tools-$version" | gzip -9n >"$source_stage/topas-tools-$version.tar.gz"
-files+=("$source_stage/topas-tools-$version.tar.gz")
-[ -z "$web_page_for_zip" ] || files+=("build/web/topas-tools-$version.html")
+files+=("$source_stage/topas-tools-$version.tar.gz" "build/web/topas-tools-$version.html")
 
 cmake -D PACKAGES="$(IFS=';'; echo "${files[*]}")" -D DIR=build/release-files \
   -P packaging/release_checksums.cmake

@@ -2,6 +2,10 @@
 
 #include <string_view>
 
+#ifndef _WIN32
+#include "installed_readme.h"
+#endif
+
 namespace topas2brisal {
 namespace {
 
@@ -31,9 +35,14 @@ constexpr std::string_view kHelpLines[] = {
     "topas2brisal --help (or -h, /?) shows this help, topas2brisal --version the",
     "version.",
     "",
-    "More in the README: README.txt beside the programs in the Windows zip,",
-    "/usr/share/doc/topas-tools/README from the .deb, README at the top of the",
-    "folder of the .tar.gz; on Linux also man topas2brisal.",
+#ifdef _WIN32
+    // The zip, as an install on Windows, holds README.txt beside the programs.
+    "More in README.txt, beside topas2brisal.exe in the folder of the zip.",
+#else
+    "More in man topas2brisal and in the README: at the top of the folder of the",
+    ".tar.gz, or, for the tools installed (as from the .deb), in",
+    kInstalledReadme,
+#endif
 };
 
 }  // namespace

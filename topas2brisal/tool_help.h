@@ -7,7 +7,8 @@
 namespace topas2brisal {
 
 // The lines of the help, without their line ends: what the tool does, how to call it, what it
-// writes, its exit statuses and where the README is.
+// writes, its exit statuses and where the README is: beside the program on Windows,
+// otherwise, on the last line, the README installed in the configured documentation folder.
 std::span<const std::string_view> help_lines();
 
 }  // namespace topas2brisal

@@ -408,6 +408,19 @@ std::string system_lines(std::span<const std::string_view> lines) {
   return text;
 }
 
+std::string help_of_tools_under_test(std::span<const std::string_view> lines,
+                                     std::string_view windows_readme) {
+  std::vector<std::string_view> shown(lines.begin(), lines.end());
+  if (tools_under_wine()) {
+    const auto last_blank = std::find(shown.rbegin(), shown.rend(), std::string_view{});
+    shown.erase(last_blank.base(), shown.end());
+    shown.push_back(windows_readme);
+  } else if (const char* readme = std::getenv("TOPAS_TOOLS_TEST_INSTALLED_README")) {
+    shown.back() = readme;
+  }
+  return system_lines(shown);
+}
+
 std::string reported_path(const fs::path& path) {
   if (!tools_under_wine()) return path.string();
   std::string windows_path = "Z:" + path.generic_string();

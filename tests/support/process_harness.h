@@ -102,6 +102,13 @@ std::string system_line_end();
 // The lines, each followed by system_line_end().
 std::string system_lines(std::span<const std::string_view> lines);
 
+// The help that the tools under test show, from this build's help `lines`, each followed by
+// system_line_end(): for the Windows tools under Wine the paragraph after the last blank line,
+// which says where the README is, is `windows_readme`; for the tools of another Linux build the
+// last line, their installed README, is the one TOPAS_TOOLS_TEST_INSTALLED_README names, if set.
+std::string help_of_tools_under_test(std::span<const std::string_view> lines,
+                                     std::string_view windows_readme);
+
 // A full path as the tool under test prints it: the path itself, or, under Wine, the path on
 // drive Z:, which Wine maps to the root of the Unix file system, with backslashes: /tmp/x/a.out
 // is then Z:\tmp\x\a.out.

@@ -34,6 +34,10 @@ const std::string kHelp = [] {
   return help;
 }();
 
+// Where the Windows tools' help says the README is: the zip holds it beside them.
+constexpr std::string_view kWindowsReadme =
+    "More in README.txt, beside topas2brisal.exe in the folder of the zip.";
+
 const std::string kNamedInput = crlf_lines({"load hkl_m_d_th2 I", "{", " 1 0 0 2 INT1 10", "}"});
 
 // The help fits an 80-column console, every line ended with CR LF, and covers what a console
@@ -42,16 +46,16 @@ TEST(Topas2brisalCommandLine, TheHelpFitsTheConsoleAndCoversTheTool) {
   const std::string& help = kHelp;
   test_support::expect_console_lines(help, 80);
   for (const char* text : {"Usage: topas2brisal in_file [out_file]", "_named", "load hkl_m_d_th2 I", "INT1",
-                           "Exit status", "README", "--version"}) {
+                           "Exit status", "README", "man topas2brisal", "--version"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
 }
 
 TEST(Topas2brisalCommandLine, HelpAndVersionAreAllARunDoes) {
   const std::vector<std::pair<std::string, std::string>> requests = {
-      {"--help", test_support::system_lines(topas2brisal::help_lines())},
-      {"-h", test_support::system_lines(topas2brisal::help_lines())},
-      {"/?", test_support::system_lines(topas2brisal::help_lines())},
+      {"--help", test_support::help_of_tools_under_test(topas2brisal::help_lines(), kWindowsReadme)},
+      {"-h", test_support::help_of_tools_under_test(topas2brisal::help_lines(), kWindowsReadme)},
+      {"/?", test_support::help_of_tools_under_test(topas2brisal::help_lines(), kWindowsReadme)},
       {"--version", "topas2brisal " + std::string(kToolVersion) + test_support::system_line_end()},
   };
   for (const auto& [argument, out] : requests) {

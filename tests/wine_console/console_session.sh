@@ -2,6 +2,7 @@
 # that standard input, output and error are a console window. Set source_dir, windows_build and
 # linux_build before sourcing; Wine is started as the CI scripts start it (.ci/prerequisites.sh).
 source "$source_dir/.ci/prerequisites.sh"
+source "$source_dir/.ci/common.sh"
 wine_bin="$(wine_loader)"
 start_wine
 
@@ -17,8 +18,6 @@ tmux_socket="topas-tools-console-$$"
 mapfile -t no_randomisation < <(no_randomisation_words)
 tmux_run() { "${no_randomisation[@]}" tmux -L "$tmux_socket" -f /dev/null "$@"; }
 trap 'tmux_run kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # Runs the shell command $2 in a console in the folder $1. Its exit status goes to
 # $1/../$(basename $1).status; the console stays open for reading.
@@ -77,15 +76,6 @@ expect_same_files() {
 
 expect_status() {
   [ "$2" = "$3" ] || fail "$1: exit status $3, not $2"
-}
-
-# Ends the script with the count of failed checks.
-finish() {
-  if [ "$failures" -gt 0 ]; then
-    echo "$failures console check(s) failed" >&2
-    exit 1
-  fi
-  echo "console checks passed"
 }
 
 # The program in the console has ended its run and asks for Enter, as it does in a window of its

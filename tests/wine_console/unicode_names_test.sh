@@ -97,19 +97,19 @@ linux_hklextract "$scratch/pasted_linux" '"Müller.out"' "  'out 1.hkl' " o
 expect_same_files "$scratch/pasted_linux" "$run"
 [ -f "$run/out 1.hkl" ] || fail "no out 1.hkl from the pasted names"
 
-# The help and the version, written to the console window: the same lines as the Linux build's,
-# status 0, no file.
+# The help and the version, written to the console window: the same lines as through a pipe
+# (which the end-to-end tests check), status 0, no file.
 console_request() {
   local what="$1" tool="$2" argument="$3" expected
   run="$scratch/$what"
   mkdir "$run"
-  expected="$("$linux_build/$tool/$tool" "$argument" | tr -d '\r')"
+  expected="$("$wine_bin" "$windows_build/$tool/$tool.exe" "$argument" </dev/null | tr -d '\r')"
   start_in_console "$run" "$windows_build/$tool/$tool.exe" "$argument"
   # The console is the run's own, so the window waits for Enter at the end.
   close_window
   expect_status "$what" 0 "$(wait_for_exit "$run")"
   diff <(printf '%s\n' "$expected") <(screen | head -n "$(printf '%s\n' "$expected" | wc -l)") >&2 \
-    || fail "$what: the console does not show the Linux build's lines"
+    || fail "$what: the console does not show the lines written to a pipe"
   end_console
   [ -z "$(ls -A "$run")" ] || fail "files written by $what"
 }
@@ -118,4 +118,4 @@ console_request topas2brisal_help topas2brisal "--help"
 console_request hklextract_version hklextract "--version"
 
 
-finish
+finish_checks console

@@ -204,4 +204,4 @@ for file in pawley.hkl parameter_input.asc advanced.asc; do
     fail "$file of the dropped output differs from the Linux build's"
 done
 
-finish
+finish_checks console

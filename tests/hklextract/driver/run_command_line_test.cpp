@@ -27,6 +27,9 @@ const std::string kHelp = [] {
 }();
 
 const std::string kUsage = "usage: hklextract [TOPAS_file [HKL_file [letter]]]\r\n";
+// Where the Windows tools' help says the README is: the zip holds it beside them.
+constexpr std::string_view kWindowsReadme =
+    "More in README.txt, beside hklextract.exe in the folder of the zip.";
 
 RunResult run_with(HklextractRun& run, const std::vector<std::string>& arguments,
                    test_support::Console console = test_support::Console::kPiped,
@@ -44,16 +47,16 @@ TEST(CommandLine, TheHelpFitsTheConsoleAndCoversTheTool) {
   for (const char* text : {"Usage: hklextract [TOPAS_file [HKL_file [letter]]]", "TOPAS output",
                            "hklextract run.out run.hkl o", "ANSI", "UTF-16",
                            "parameter_input.asc", "advanced.asc", "9, 24, 29, 38, 39, 43, 59, 64",
-                           "README", "--version"}) {
+                           "README", "man hklextract", "--version"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
 }
 
 TEST(CommandLine, HelpAndVersionAreAllARunDoes) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> requests = {
-      {{"--help"}, test_support::system_lines(hkl::help_lines())},
-      {{"-h"}, test_support::system_lines(hkl::help_lines())},
-      {{"/?"}, test_support::system_lines(hkl::help_lines())},
+      {{"--help"}, test_support::help_of_tools_under_test(hkl::help_lines(), kWindowsReadme)},
+      {{"-h"}, test_support::help_of_tools_under_test(hkl::help_lines(), kWindowsReadme)},
+      {{"/?"}, test_support::help_of_tools_under_test(hkl::help_lines(), kWindowsReadme)},
       {{"--version"}, "hklextract " + std::string(kToolVersion) + test_support::system_line_end()},
   };
   for (const auto& [arguments, out] : requests) {
