@@ -8,10 +8,13 @@
 namespace hkl {
 namespace {
 
-// h, k, l; intensity; esd; sequence number; a blank column; the band of correlations.
 constexpr LayoutItem kReflectionRecord[] = {
-    integer_item(5, 3), fixed_item(12, 4), fixed_item(12, 5), integer_item(6),
-    column_skip(1),     integer_item(5, kBandWidth),
+    integer_item(kIndexWidth, 3),
+    fixed_item(kIntensityWidth, kIntensityDecimals),
+    fixed_item(kEsdWidth, kEsdDecimals),
+    integer_item(kSequenceWidth),
+    column_skip(kGapColumns),
+    integer_item(kCorrelationWidth, kBandWidth),
 };
 
 // The values before the band: h, k, l, intensity, esd and the sequence number.

@@ -16,6 +16,11 @@ constexpr std::string_view kHyphens =
 static_assert(kHyphens.size() == 86);
 constexpr LayoutItem hyphen_rule(std::size_t length) { return literal(kHyphens.substr(0, length)); }
 
+// The cutoff's comment from column 17, after the value in columns 1 to 16.
+constexpr std::string_view kCutoffComment =
+    "                (correlation-cutoff value, for explanation see *)";
+static_assert(kCorrelationCutoff.size() < 16 && kCutoffComment.find_first_not_of(' ') == 16);
+
 constexpr LayoutItem option_line(std::size_t i) { return literal(crystal_system_line(i)); }
 
 // One console line, however long the name: the name is not broken over lines.
@@ -67,7 +72,8 @@ constexpr LayoutItem kAdvanced[] = {
     literal(" "), record_break(),
     literal("ADJUST EXECUTION SPEED AND ACCURACY OF CALCULATED NUMBERS"), record_break(),
     hyphen_rule(56), record_break(),
-    literal("40              (correlation-cutoff value, for explanation see *)"), record_break(),
+    literal(kCorrelationCutoff), literal(kCutoffComment.substr(kCorrelationCutoff.size())),
+    record_break(),
     literal("500000          (max Monte Carlo iterations, for explanation see **)"), record_break(),
     literal("2               (tolerance, for explanation see **)"), record_break(),
     record_break(),

@@ -11,6 +11,10 @@ namespace hkl {
 inline constexpr std::string_view kParameterInputName = "parameter_input.asc";
 inline constexpr std::string_view kAdvancedName = "advanced.asc";
 
+// The correlation cutoff that advanced.asc sets, in percent: from it on the downstream program
+// treats two intensities as correlated.
+inline constexpr std::string_view kCorrelationCutoff = "40";
+
 // Opens the run-parameter file `name` in the working directory, created when missing and not
 // cut, without buffering (each file reaches the disk in one write); every failure ends the run
 // with the report on the run-parameter channel.
