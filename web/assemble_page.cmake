@@ -1,7 +1,7 @@
-# Puts the page together into one HTML file: the style, the page's script, and the worker's
-# script (the tools' Emscripten modules, their WebAssembly inside, and web/worker.js) as a text
-# block from which the page starts its workers; both scripts begin with the facts of the tools
-# (web/page_facts.cpp). Nothing is left to fetch.
+# Puts the page together into one HTML file: the style, the page's script, and a worker's
+# script for each module (the tool's Emscripten module, its WebAssembly inside, and
+# web/worker.js) as a text block from which the page starts its workers; every script begins
+# with the facts of the tools (web/page_facts.cpp). Nothing is left to fetch.
 # Run as: cmake -D SOURCE_DIR=... -D PAGE_FACTS_JS=... -D TOPAS2BRISAL_JS=... -D HKLEXTRACT_JS=...
 #               -D HKLEXTRACT_SIMD_JS=... -D VERSION=... -D PAGE=... -P assemble_page.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -29,8 +29,9 @@ read_source(${HKLEXTRACT_SIMD_JS} hklextract_simd_js)
 read_source(${SOURCE_DIR}/worker.js worker_js)
 
 string(REPLACE "@PAGE_CSS@" "${css}" page "${page}")
-string(REPLACE "@WORKER_SOURCE@"
-  "${facts_js}\n${topas2brisal_js}\n${hklextract_js}\n${hklextract_simd_js}\n${worker_js}" page "${page}")
+string(REPLACE "@TOPAS2BRISAL_WORKER@" "${facts_js}\n${topas2brisal_js}\n${worker_js}" page "${page}")
+string(REPLACE "@HKLEXTRACT_SIMD_WORKER@" "${facts_js}\n${hklextract_simd_js}\n${worker_js}" page "${page}")
+string(REPLACE "@HKLEXTRACT_WORKER@" "${facts_js}\n${hklextract_js}\n${worker_js}" page "${page}")
 string(REPLACE "@PAGE_JS@" "${facts_js}\n${names_js}\n${zip_js}\n${plot_js}\n${page_js}" page "${page}")
 string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
 file(WRITE ${PAGE} "${page}")

@@ -15,17 +15,34 @@ const kTopas2brisalStatusWords = {
   1: 'failed: the messages say why',
 };
 
-// Asks the page's worker for the hklextract module with the portable column reader, as a
-// browser without WebAssembly SIMD runs it: page.html?columns=portable.
-const kRequestedColumns = new URLSearchParams(location.search).get('columns') || '';
+// A WebAssembly module of one function that uses a SIMD instruction: valid where the browser
+// runs WebAssembly SIMD.
+const kSimdProbe = new Uint8Array([
+  0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0,
+  253, 15, 253, 98, 11,
+]);
+// hklextract with its matrix columns read in WebAssembly SIMD where the browser runs it, else
+// the module with the portable column reader; page.html?columns=portable asks for that one, as
+// a browser without SIMD runs the page.
+const kHklextractWorker = new URLSearchParams(location.search).get('columns') !== 'portable' &&
+  WebAssembly.validate(kSimdProbe) ? 'hklextract-simd' : 'hklextract';
 
-const workerUrl = URL.createObjectURL(
-  new Blob([document.getElementById('worker-source').textContent], { type: 'text/javascript' }));
+// The script of each worker: the tool's module and worker.js, made into an address when first
+// used.
+const workerUrls = new Map();
+function workerUrl(tool) {
+  const source = tool === 'topas2brisal' ? 'topas2brisal' : kHklextractWorker;
+  if (!workerUrls.has(source)) {
+    const text = document.getElementById(`worker-${source}`).textContent;
+    workerUrls.set(source, URL.createObjectURL(new Blob([text], { type: 'text/javascript' })));
+  }
+  return workerUrls.get(source);
+}
 
 // One request in a new worker; progress goes to onProgress, the result comes back.
 function runInWorker(request, onProgress) {
   return new Promise((resolve) => {
-    const worker = new Worker(workerUrl);
+    const worker = new Worker(workerUrl(request.tool));
     worker.onmessage = (event) => {
       if (event.data.type === 'progress') {
         onProgress(event.data);
@@ -38,7 +55,7 @@ function runInWorker(request, onProgress) {
       worker.terminate();
       resolve({ console: [], status: null, failure: event.message || 'the worker failed', files: [], angles: null });
     };
-    worker.postMessage({ ...request, columns: kRequestedColumns });
+    worker.postMessage(request);
   });
 }
 
@@ -149,6 +166,13 @@ function filePicker(prefix, onPick) {
 function proposedHklName(name) {
   const dot = name.lastIndexOf('.');
   return `${dot <= 0 ? name : name.slice(0, dot)}.hkl`;
+}
+
+// The zip of a run's files: the reflection file's name without its extension, then _files.zip;
+// for a name too long for that, the tool's.
+function zipName(reflectionName) {
+  const name = `${reflectionName.replace(/\.[^.]*$/, '')}_files.zip`;
+  return savedNameProblem(name) ? 'hklextract_files.zip' : name;
 }
 
 // The name after "wrote " on the tool's standard output: the copy it wrote whole.
@@ -280,7 +304,7 @@ function setUpExtraction() {
     showStatus(view.status, result, kHklextractStatusWords);
     // The reflection file is the one under the name parameter_input.asc gives, which is the
     // name typed: the page takes only names that the tool writes as typed.
-    showSaves(view.saves, result.files, name, `${name.replace(/\.[^.]*$/, '')}_files.zip`);
+    showSaves(view.saves, result.files, name, zipName(name));
     view.status.dataset.columns = result.columns || '';
     view.status.dataset.parts = JSON.stringify(result.parts || {});
     const reflectionFile = complete ? result.files.find((file) => file.name === name) : null;

@@ -1,8 +1,9 @@
 // The worker of the page: runs one tool once, on the file the user picked, and sends back the
 // console text, the exit status and every file the run wrote; or reads the 2θ of the reflection
 // list for the plot. The page starts a new worker for each and ends it afterwards, so that each
-// run has a fresh module and its memory is given back. kPageFacts, Topas2brisalModule,
-// HklextractModule and HklextractSimdModule stand before this code in the same script.
+// run has a fresh module and its memory is given back. kPageFacts and one tool's module
+// (Topas2brisalModule, HklextractSimdModule or HklextractModule) stand before this code in the
+// same script.
 
 'use strict';
 
@@ -29,19 +30,10 @@ const kSliceBytes = 16 << 20;
 // slice before last while it is still young.
 const kYoungObjectsPerSlice = 100000;
 
-// A WebAssembly module of one function that uses a SIMD instruction: valid where the browser
-// runs WebAssembly SIMD.
-const kSimdProbe = new Uint8Array([
-  0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0,
-  253, 15, 253, 98, 11,
-]);
-
-// The hklextract module this browser runs: with the SIMD column reader where it can, unless the
-// page asks for the portable one (columns: 'portable').
-function hklextractFactory(columns) {
-  const simd = columns !== 'portable' && WebAssembly.validate(kSimdProbe);
-  return { factory: simd ? HklextractSimdModule : HklextractModule, columns: simd ? 'simd' : 'portable' };
-}
+// The tool's Emscripten factory, the one module that stands before this code.
+const kToolModule = self.Topas2brisalModule || self.HklextractSimdModule || self.HklextractModule;
+// Which column reader the module reads the matrix with, for the benchmark and the tests.
+const kColumnReader = self.Topas2brisalModule ? null : self.HklextractSimdModule ? 'simd' : 'portable';
 
 // Makes young garbage, so that the engine collects what died young.
 function bringOnYoungCollection() {
@@ -197,17 +189,13 @@ async function startModule(request, consolePieces, exit) {
     else consolePieces.push({ stream, bytes: [code & 0xff] });
   };
   const echo = (bytes) => consolePieces.push({ stream: 'typed', bytes: Array.from(bytes) });
-  const choice = request.tool === 'topas2brisal'
-    ? { factory: Topas2brisalModule, columns: null }
-    : hklextractFactory(request.columns);
-  const module = await choice.factory({
+  return kToolModule({
     stdin: typedAnswers(request.answers || [], echo),
     stdout: consoleByte('out'),
     stderr: consoleByte('err'),
     onExit: (status) => { exit.status = status; },
     quit: (status, toThrow) => { exit.status = status; throw toThrow; },
   });
-  return { module, columns: choice.columns };
 }
 
 // Runs main, or another function of the module; the reason it stopped when it did not exit.
@@ -228,7 +216,7 @@ async function runTool(request) {
   // order written, and the typed answers, each piece marked with its stream.
   const consolePieces = [];
   const exit = { status: null };
-  const { module, columns } = await startModule(request, consolePieces, exit);
+  const module = await startModule(request, consolePieces, exit);
   const timer = partTimer();
   const reader = slicedReader(request.file, timer, (pass, position, size) => {
     postMessage({ type: 'progress', pass, position, size });
@@ -249,7 +237,7 @@ async function runTool(request) {
     status: failure === null ? exit.status : null,
     failure,
     files,
-    columns,
+    columns: kColumnReader,
     parts: { module: moduleStart, ...timer.parts },
   };
 }
@@ -258,7 +246,7 @@ async function runTool(request) {
 // list cannot be read so.
 async function readAngles(request) {
   const exit = { status: null };
-  const { module } = await startModule(request, [], exit);
+  const module = await startModule(request, [], exit);
   placePickedFile(module.FS, request.file,
     slicedReader(request.file, partTimer(), () => {}, module.FS.ErrnoError));
   let angles = null;

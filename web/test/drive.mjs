@@ -15,7 +15,8 @@
 //   WIDTH=390           a window of that width, and the page must not be wider than it;
 //   THROW=function      the page's function of that name throws in the first run, after which
 //                       the button must work again for a second run, the one saved;
-//   COLUMNS=portable    the page asked for its portable column reader (page.html?columns=...);
+//   QUERY=text          the page opened with ?text after its address: columns=portable asks for
+//                       the portable column reader;
 //   SCREENSHOT=file.png a picture of the page after the run;
 //   ELAPSED=file        the seconds from the click on the run button to the end of the run
 //                       shown, the longest task of the page's thread meanwhile in milliseconds
@@ -146,7 +147,7 @@ try {
   const width = Number(process.env.WIDTH || 1180);
   await page.setViewport({ width, height: 900 });
   const base = /^https?:\/\//.test(pagePath) ? pagePath : pathToFileURL(path.resolve(pagePath)).href;
-  const address = process.env.COLUMNS ? `${base}?columns=${process.env.COLUMNS}` : base;
+  const address = process.env.QUERY ? `${base}?${process.env.QUERY}` : base;
   await page.goto(address, { waitUntil: 'load' });
 
   const picker = await page.$(ids.file);
@@ -179,7 +180,10 @@ try {
     await page.focus('#hkl-name');
     await page.$eval('#hkl-name', (field) => field.select());
     await page.keyboard.press('Backspace');
-    if (hklName.length > 0) await page.keyboard.sendCharacter(hklName);
+    // Firefox's WebDriver BiDi takes one character at a time.
+    for (const piece of kFirefox ? Array.from(hklName) : [hklName]) {
+      if (piece.length > 0) await page.keyboard.sendCharacter(piece);
+    }
     const typed = await page.$eval('#hkl-name', (field) => field.value);
     if (typed !== hklName) fail(`the name field holds ${JSON.stringify(typed)}`);
     const offered = await page.$$eval('#hkl-letter option', (options) => options.map((o) => o.value));
@@ -251,7 +255,7 @@ try {
 
   const nameMessage = tool === 'hklextract'
     ? await page.$eval('#hkl-name-message', (element) => element.textContent) : '';
-  if (status.state !== 'running' && nameMessage && status.code === '') {
+  if (status.state !== 'running' && nameMessage && !status.code) {
     await writeFile(path.join(workdir, 'status'), `refused: ${nameMessage}\n`);
   } else {
     await writeFile(path.join(workdir, 'status'), status.code !== '' ? `${status.code}\n` : `${status.text}\n`);
