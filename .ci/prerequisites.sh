@@ -38,11 +38,11 @@ ensure_decimal_libraries() {
   ensure_packages libfast-float-dev libfmt-dev
 }
 
-# What the web page's build and its tests in headless Chromium need: Debian's Emscripten (whose
-# JavaScript steps take Debian's acorn), Chromium, Node.js with npm, and the locked npm packages
-# of web/test (puppeteer-core), installed with npm ci.
+# What the web page's build and its tests in headless browsers need: Debian's Emscripten (whose
+# JavaScript steps take Debian's acorn), Chromium, Firefox ESR (driven through WebDriver BiDi),
+# Node.js with npm, and the locked npm packages of web/test (puppeteer-core), installed with npm ci.
 ensure_web_prerequisites() {
-  ensure_programs em++:emscripten chromium:chromium node:nodejs npm:npm
+  ensure_programs em++:emscripten chromium:chromium firefox-esr:firefox-esr node:nodejs npm:npm
   ensure_packages node-acorn
   (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
 }

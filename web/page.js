@@ -39,10 +39,19 @@ function workerUrl(tool) {
   return workerUrls.get(source);
 }
 
-// One request in a new worker; progress goes to onProgress, the result comes back.
+// Workers started ahead, one for each kind of request (a tool's run, the 2θ of the list), each
+// starting its module while the user picks the file and types the answers.
+const readyWorkers = new Map();
+function prepareWorker(tool) {
+  if (!readyWorkers.has(tool)) readyWorkers.set(tool, new Worker(workerUrl(tool)));
+}
+
+// One request in a worker of its own, started ahead or now, and ended with the request; the
+// next request of its kind gets a new one. Progress goes to onProgress, the result comes back.
 function runInWorker(request, onProgress) {
   return new Promise((resolve) => {
-    const worker = new Worker(workerUrl(request.tool));
+    const worker = readyWorkers.get(request.tool) || new Worker(workerUrl(request.tool));
+    readyWorkers.delete(request.tool);
     worker.onmessage = (event) => {
       if (event.data.type === 'progress') {
         onProgress(event.data);
@@ -230,11 +239,13 @@ function setUpNaming() {
     const problem = savedNameProblem(file.name);
     picked = problem ? null : file;
     view.run.disabled = picked === null;
+    if (picked) prepareWorker('topas2brisal');
     return problem && `${problem} Rename the file and pick it again.`;
   });
   view.run.addEventListener('click', runHandler(view, async () => {
     startRun(view);
     const result = await runInWorker({ tool: 'topas2brisal', file: picked }, () => {});
+    prepareWorker('topas2brisal');
     showConsole(view.console, result.console);
     showStatus(view.status, result, kTopas2brisalStatusWords);
     showSaves(view.saves, result.files, writtenName(result.console), null);
@@ -270,6 +281,8 @@ function setUpExtraction() {
     if (picked) {
       hklName.value = proposedHklName(file.name);
       checkName();
+      prepareWorker('hklextract');
+      prepareWorker('angles');
     }
     view.run.disabled = picked === null;
     return problem;
@@ -295,6 +308,8 @@ function setUpExtraction() {
         progressBar.value = Math.min(3, Math.max(0, pass - 1) + done);
         progressText.textContent = `Pass ${pass} of 3: ${Math.floor(done * 100)} %`;
       });
+    prepareWorker('hklextract');
+    prepareWorker('angles');
     const complete = result.status === 0;
     progress.dataset.state = complete ? 'done' : 'stopped';
     if (complete) progressBar.value = 3;

@@ -137,17 +137,20 @@ function drawOverview(canvas, records, angles) {
       });
     }
   });
+  // Each pixel row of the band is that of its reflection row: made once, copied to the others.
   const band = context.createImageData(bandWidth, Math.round(bandHeight * scale));
+  const rowPixels = new Uint8ClampedArray(bandWidth * 4);
+  let madeRow = -1;
   for (let py = 0; py < band.height; py += 1) {
     const row = Math.min(bandRows - 1, Math.floor(py / rowHeight));
-    for (let column = 0; column < bandWidth; column += 1) {
-      const [red, green, blue] = correlationRgb(strongest[row * bandWidth + column]);
-      const at = (py * bandWidth + column) * 4;
-      band.data[at] = red;
-      band.data[at + 1] = green;
-      band.data[at + 2] = blue;
-      band.data[at + 3] = 255;
+    if (row !== madeRow) {
+      for (let column = 0; column < bandWidth; column += 1) {
+        const [red, green, blue] = correlationRgb(strongest[row * bandWidth + column]);
+        rowPixels.set([red, green, blue, 255], column * 4);
+      }
+      madeRow = row;
     }
+    band.data.set(rowPixels, py * bandWidth * 4);
   }
   context.putImageData(band, bandLeft, Math.round(bandTop * scale));
   context.strokeStyle = '#9aa4ae';

@@ -42,10 +42,12 @@ function bringOnYoungCollection() {
   return last;
 }
 
-// The time spent in each part of a run, in milliseconds: reading is the browser's reads and the
-// copies into the module, the passes are the tool's own work between them.
+// The time spent in each part of a run, in milliseconds, for bench/web_benchmark.sh: reading is
+// the browser's reads and the copies into the module; scanning the tool's own work from its
+// start to the end of pass 2 (the goodness of fit, the reflection list), the matrix that of
+// pass 3, and writing what follows the last read (the files, the end of the run).
 function partTimer() {
-  const parts = { reading: 0, passes: [0, 0, 0, 0], writing: 0 };
+  const parts = { reading: 0, scanning: 0, matrix: 0, writing: 0 };
   let pass = 0;
   let mark = performance.now();
   const close = () => {
@@ -57,7 +59,7 @@ function partTimer() {
   return {
     parts,
     startRead(nextPass) {
-      parts.passes[Math.min(pass, 3)] += close();
+      parts[pass < 3 ? 'scanning' : 'matrix'] += close();
       pass = nextPass;
     },
     endRead() {
@@ -158,16 +160,15 @@ function writtenFiles(FS) {
     .map((name) => ({ name, bytes: FS.readFile(`${kWorkFolder}/${name}`) }));
 }
 
-// Standard input that gives `lines` as typed answers, one line to each read, as a console
+// Standard input that gives the answers of `session` as typed, one line to each read, as a console
 // gives them; then the end of the input. Each answer is also shown where it was typed.
-function typedAnswers(lines, echo) {
-  const pending = lines.map((line) => new TextEncoder().encode(`${line}\n`));
+function typedAnswers(session, echo) {
   let line = null;
   let next = 0;
   return () => {
     if (line === null) {
-      if (pending.length === 0) return null;
-      line = pending.shift();
+      if (session.answers.length === 0) return null;
+      line = new TextEncoder().encode(`${session.answers.shift()}\n`);
       next = 0;
       echo(line);
     }
@@ -180,23 +181,31 @@ function typedAnswers(lines, echo) {
   };
 }
 
-// The module of a request, started with the console wired to `consolePieces`.
-async function startModule(request, consolePieces, exit) {
+// What the module of this worker writes and is told during the one request it serves: the
+// console as the tool writes it (the bytes of standard output and standard error in the order
+// written, and the typed answers, each piece marked with its stream), the answers still to be
+// typed, and the exit status.
+const session = { consolePieces: [], answers: [], exit: { status: null } };
+
+// The module, started as soon as the worker is, so that it is ready when the request comes.
+function startModule() {
   const consoleByte = (stream) => (code) => {
     if (code === null || code === undefined) return;
-    const last = consolePieces[consolePieces.length - 1];
+    const pieces = session.consolePieces;
+    const last = pieces[pieces.length - 1];
     if (last && last.stream === stream) last.bytes.push(code & 0xff);
-    else consolePieces.push({ stream, bytes: [code & 0xff] });
+    else pieces.push({ stream, bytes: [code & 0xff] });
   };
-  const echo = (bytes) => consolePieces.push({ stream: 'typed', bytes: Array.from(bytes) });
+  const echo = (bytes) => session.consolePieces.push({ stream: 'typed', bytes: Array.from(bytes) });
   return kToolModule({
-    stdin: typedAnswers(request.answers || [], echo),
+    stdin: typedAnswers(session, echo),
     stdout: consoleByte('out'),
     stderr: consoleByte('err'),
-    onExit: (status) => { exit.status = status; },
-    quit: (status, toThrow) => { exit.status = status; throw toThrow; },
+    onExit: (status) => { session.exit.status = status; },
+    quit: (status, toThrow) => { session.exit.status = status; throw toThrow; },
   });
 }
+const startedModule = startModule();
 
 // Runs main, or another function of the module; the reason it stopped when it did not exit.
 function runToExit(exit, run) {
@@ -212,11 +221,9 @@ function runToExit(exit, run) {
 
 async function runTool(request) {
   const started = performance.now();
-  // The console as the tool writes it: the bytes of standard output and standard error in the
-  // order written, and the typed answers, each piece marked with its stream.
-  const consolePieces = [];
-  const exit = { status: null };
-  const module = await startModule(request, consolePieces, exit);
+  const module = await startedModule;
+  const { exit } = session;
+  session.answers = [...(request.answers || [])];
   const timer = partTimer();
   const reader = slicedReader(request.file, timer, (pass, position, size) => {
     postMessage({ type: 'progress', pass, position, size });
@@ -233,7 +240,7 @@ async function runTool(request) {
   const files = writtenFiles(module.FS);
   return {
     type: 'done',
-    console: consolePieces.map((piece) => ({ stream: piece.stream, bytes: new Uint8Array(piece.bytes) })),
+    console: session.consolePieces.map((piece) => ({ stream: piece.stream, bytes: new Uint8Array(piece.bytes) })),
     status: failure === null ? exit.status : null,
     failure,
     files,
@@ -245,8 +252,8 @@ async function runTool(request) {
 // The 2θ of the list, by the module's reading of it (web/reflection_angles.cpp); null when the
 // list cannot be read so.
 async function readAngles(request) {
-  const exit = { status: null };
-  const module = await startModule(request, [], exit);
+  const module = await startedModule;
+  const { exit } = session;
   placePickedFile(module.FS, request.file,
     slicedReader(request.file, partTimer(), () => {}, module.FS.ErrnoError));
   let angles = null;
