@@ -76,12 +76,16 @@ page_run() {
   echo "$seconds $longest $((peak / 1024)) $column $parts"
 }
 
+# Prints "seconds peak_MiB" of a native run in folder $1 on one core; the time to the
+# microsecond (GNU time's own is in hundredths).
 native_run() {
-  local folder=$1
+  local folder=$1 start end
   shift
-  (cd "$folder" && taskset -c 0 /usr/bin/time -f '%e %M' -o "$folder/native_time" "$hklextract" "$@" \
+  start=$EPOCHREALTIME
+  (cd "$folder" && taskset -c 0 /usr/bin/time -f '%M' -o "$folder/native_time" "$hklextract" "$@" \
     </dev/null >/dev/null)
-  awk '{ printf "%s %d\n", $1, $2 / 1024 }' "$folder/native_time"
+  end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" '{ printf "%.6f %d\n", e - s, $1 / 1024 }' "$folder/native_time"
 }
 
 # The median of the numbers on standard input.
@@ -100,10 +104,11 @@ mkdir -p "$scratch"
   echo "hklextract: ${hklextract#"$root/"} (native, as built, on one core) and ${page#"$root/"} in headless Chromium"
   echo "browser: $(/usr/bin/chromium --version 2>/dev/null | head -n 1)"
   echo "machine: $(nproc) cores; measured $(date -u +%Y-%m-%d); medians of $rounds rounds, the file in the page cache;"
-  echo "slices of $slice_mib MiB. Times in ms; x: the ratio to the bare read of the same file."
+  echo "slices of $slice_mib MiB. Times in ms; x: the ratio to the bare read of the same file; MiB: the"
+  echo "browser's peak PSS; long: the longest task of the page's thread; column: its column reader."
   echo
-  printf '%7s %8s %7s %6s %7s %12s %12s %12s %12s %12s %12s %12s %5s %5s %6s\n' \
-    N "file MB" native "n MiB" bare page reading scanning matrix writing showing "page/bare" MiB "long" column
+  printf '%7s %8s %6s %5s %6s %12s %12s %12s %12s %12s %12s %4s %4s %6s\n' \
+    N "file MB" native "n MiB" bare page reading scanning matrix writing showing MiB long column
   for n in example $sizes; do
     folder="$scratch/$n"
     mkdir -p "$folder"
@@ -141,10 +146,9 @@ mkdir -p "$scratch"
     done
     showing_ms=$(awk -v a="$page_ms" -v b="$worker_ms" 'BEGIN { print a - b }')
     size_mb=$(awk -v b="$(stat -c %s "$folder/run.out")" 'BEGIN { printf "%.1f", b / 1e6 }')
-    printf '%7s %8s %7.0f %6s %7.0f %12s %12s %12s %12s %12s %12s %12s %5s %5s %6s\n' \
+    printf '%7s %8s %6.0f %5s %6.0f %12s %12s %12s %12s %12s %12s %4s %4s %6s\n' \
       "$n" "$size_mb" "$native_ms" "$native_mib" "$bare_ms" "$(with_ratio "$page_ms")" "${parts[@]}" \
-      "$(with_ratio "$showing_ms")" "$(awk -v p="$page_ms" -v b="$bare_ms" 'BEGIN { printf "%.2f", p / b }')" \
-      "$page_mib" "$longest" "$column"
+      "$(with_ratio "$showing_ms")" "$page_mib" "$longest" "$column"
     rm -f "$folder/run.out"
   done
 } | tee "$scratch/web.txt"
