@@ -35,13 +35,10 @@ bare="$root/bench/web_bare_read.html"
 drive="$root/web/test/drive.mjs"
 sizes="${BENCH_WEB_SIZES:-5000 10000 20000}"
 rounds="${BENCH_WEB_ROUNDS:-5}"
-# The page's slice, in MiB (web/worker.js), which the bare read takes too.
-slice_mib=$(sed -n 's/^const kSliceBytes = \([0-9]*\) << 20;$/\1/p' "$root/web/worker.js")
 
 [[ -f $page ]] || { echo "web_benchmark: no page: run cmake --workflow --preset web" >&2; exit 1; }
 [[ -d $root/web/test/node_modules/puppeteer-core ]] || { echo "web_benchmark: run npm ci in web/test" >&2; exit 1; }
 [[ -x /usr/bin/time ]] || { echo "web_benchmark: /usr/bin/time is missing (Debian: apt-get install time)" >&2; exit 1; }
-[[ -n $slice_mib ]] || { echo "web_benchmark: no kSliceBytes in web/worker.js" >&2; exit 1; }
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOPAS_TOOLS_BUILD_BENCHMARKS=ON \
   -DTOPAS_TOOLS_BUILD_TESTS=OFF >/dev/null
@@ -99,7 +96,11 @@ part_of() {
 }
 
 rm -rf "$scratch"
-mkdir -p "$scratch"
+mkdir -p "$scratch/slice"
+# The page's slice, in MiB, as its worker tells it, which the bare read takes too.
+cp "$root/examples/pawley_named.out" "$scratch/slice/run.out"
+slice_mib=1
+slice_mib=$(page_run "$page" "$scratch/slice" run.out run.hkl d | cut -d' ' -f5- | part_of sliceMiB)
 {
   echo "hklextract: ${hklextract#"$root/"} (native, as built, on one core) and ${page#"$root/"} in headless Chromium"
   echo "browser: $(/usr/bin/chromium --version 2>/dev/null | head -n 1)"

@@ -245,7 +245,7 @@ async function runTool(request) {
     failure,
     files,
     columns: kColumnReader,
-    parts: { module: moduleStart, ...timer.parts },
+    parts: { module: moduleStart, ...timer.parts, sliceMiB: kSliceBytes / (1 << 20) },
   };
 }
 
