@@ -52,7 +52,7 @@ function drawOverview(canvas, records, angles) {
   canvas.style.height = `${height}px`;
   const context = canvas.getContext('2d');
   context.setTransform(scale, 0, 0, scale, 0, 0);
-  const margin = { left: width < 500 ? 52 : 70, right: 12, top: 14 };
+  const margin = { left: width < 500 ? 62 : 70, right: 12, top: 14 };
   const bandRows = kColumns.bandWidth;
   const bandHeight = 84;
   const axisGap = 34;
@@ -87,10 +87,11 @@ function drawOverview(canvas, records, angles) {
   context.textAlign = 'right';
   for (let i = 0; i <= 4; i += 1) {
     const value = yMin + ((yMax - yMin) * i) / 4;
-    context.fillText(value.toPrecision(3), margin.left - 6, y(value) + 4);
+    const label = Math.abs(value) >= 1000 && Math.abs(value) < 1e7 ? value.toFixed(0) : value.toPrecision(3);
+    context.fillText(label, margin.left - 6, y(value) + 4);
   }
   context.save();
-  context.translate(14, (margin.top + plotBottom) / 2);
+  context.translate(10, (margin.top + plotBottom) / 2);
   context.rotate(-Math.PI / 2);
   context.textAlign = 'center';
   context.fillText('intensity ± esd', 0, 0);
