@@ -44,7 +44,7 @@ cp "$native/$input_name" "$page/$input_name"
 
 if [[ ${BROWSER:-} == firefox ]] && ! command -v "${FIREFOX:-firefox-esr}" >/dev/null; then
   echo "skipped: no Firefox on this machine (Debian: apt-get install firefox-esr)"
-  exit 0
+  exit 77
 fi
 
 status=0
