@@ -50,12 +50,12 @@ ensure_decimal_libraries() {
 # What the web page's build needs: Debian's Emscripten, whose JavaScript steps take its acorn.
 ensure_emscripten() { ensure_programs em++:emscripten; ensure_packages node-acorn; }
 
-# What the web page's build and its tests in headless Chromium need: Emscripten, Chromium,
-# Node.js with npm, and the locked npm packages of web/test (puppeteer-core), installed with
-# npm ci.
+# What the web page's build and its tests in headless browsers need: Emscripten, Chromium,
+# Firefox ESR (driven through WebDriver BiDi), Node.js with npm, and the locked npm packages of
+# web/test (puppeteer-core), installed with npm ci.
 ensure_web_prerequisites() {
   ensure_emscripten
-  ensure_programs chromium:chromium node:nodejs npm:npm
+  ensure_programs chromium:chromium firefox-esr:firefox-esr node:nodejs npm:npm
   (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
 }
 

@@ -1,31 +1,28 @@
 // The overview of a run that wrote records: the intensities with their esds against 2θ, and
 // under them the correlations of each reflection with the next ones as a band of colours, with
 // the counts of what marks a bad extraction. For the eye only: the saved files are the tool's.
-// The 2θ come from the worker (list_angles.js).
+// The 2θ come from the module's reading of the list (web/reflection_angles.cpp), the record's
+// columns, the esd cap and the cutoff from kPageFacts.
 
 'use strict';
 
-// The reflection file's record: h, k, l in 5 columns each, the intensity in 12, the esd in 12,
-// the sequence number in 6, a blank, then the correlations in percent with the next 14
-// reflections in 5 columns each.
-const kRecordLayout = { intensity: [15, 27], esd: [27, 39], correlations: 46, correlationWidth: 5, correlationCount: 14 };
+const kColumns = kPageFacts.recordColumns;
 // What the counts look for: the esd the downstream format caps at, and the correlation from which
 // the downstream program's default cutoff (advanced.asc) counts a pair.
-const kEsdCap = 99999;
-const kStrongCorrelation = 40;
+const kEsdCap = kPageFacts.esdCap;
+const kStrongCorrelation = kPageFacts.correlationCutoff;
 
 function parseRecords(bytes) {
   const text = new TextDecoder('latin1').decode(bytes);
   const records = [];
+  const field = (line, [start, width]) => Number(line.slice(start, start + width));
   for (const line of text.split('\r\n')) {
-    if (line.length < kRecordLayout.correlations) continue;
-    const field = ([start, end]) => Number(line.slice(start, end));
+    if (line.length < kColumns.band[0]) continue;
     const correlations = [];
-    for (let i = 0; i < kRecordLayout.correlationCount; i += 1) {
-      const start = kRecordLayout.correlations + i * kRecordLayout.correlationWidth;
-      correlations.push(Number(line.slice(start, start + kRecordLayout.correlationWidth)));
+    for (let i = 0; i < kColumns.bandWidth; i += 1) {
+      correlations.push(field(line, [kColumns.band[0] + i * kColumns.band[1], kColumns.band[1]]));
     }
-    records.push({ intensity: field(kRecordLayout.intensity), esd: field(kRecordLayout.esd), correlations });
+    records.push({ intensity: field(line, kColumns.intensity), esd: field(line, kColumns.esd), correlations });
   }
   return records;
 }
@@ -44,12 +41,19 @@ function smallest(values) {
   return values.reduce((least, value) => Math.min(least, value), Infinity);
 }
 
+// Draws at the size the canvas is shown at, in the screen's own pixels, so that the labels keep
+// their size on a phone's narrow screen.
 function drawOverview(canvas, records, angles) {
+  const width = Math.max(280, canvas.clientWidth);
+  const height = Math.round(Math.min(420, Math.max(300, width * 0.42)));
+  const scale = window.devicePixelRatio || 1;
+  canvas.width = Math.round(width * scale);
+  canvas.height = Math.round(height * scale);
+  canvas.style.height = `${height}px`;
   const context = canvas.getContext('2d');
-  const width = canvas.width;
-  const height = canvas.height;
-  const margin = { left: 70, right: 16, top: 14 };
-  const bandRows = kRecordLayout.correlationCount;
+  context.setTransform(scale, 0, 0, scale, 0, 0);
+  const margin = { left: width < 500 ? 62 : 70, right: 12, top: 14 };
+  const bandRows = kColumns.bandWidth;
   const bandHeight = 84;
   const axisGap = 34;
   const plotBottom = height - bandHeight - axisGap - 12;
@@ -83,10 +87,11 @@ function drawOverview(canvas, records, angles) {
   context.textAlign = 'right';
   for (let i = 0; i <= 4; i += 1) {
     const value = yMin + ((yMax - yMin) * i) / 4;
-    context.fillText(value.toPrecision(3), margin.left - 6, y(value) + 4);
+    const label = Math.abs(value) >= 1000 && Math.abs(value) < 1e7 ? value.toFixed(0) : value.toPrecision(3);
+    context.fillText(label, margin.left - 6, y(value) + 4);
   }
   context.save();
-  context.translate(14, (margin.top + plotBottom) / 2);
+  context.translate(10, (margin.top + plotBottom) / 2);
   context.rotate(-Math.PI / 2);
   context.textAlign = 'center';
   context.fillText('intensity ± esd', 0, 0);
@@ -119,13 +124,13 @@ function drawOverview(canvas, records, angles) {
   // reflections' 2θ; where several reflections share a pixel, the correlation farthest from zero
   // shows, so that a strong one is never hidden.
   const bandTop = plotBottom + axisGap;
-  const rowHeight = bandHeight / bandRows;
-  const bandLeft = Math.round(margin.left);
-  const bandWidth = Math.round(width - margin.right) - bandLeft;
+  const rowHeight = (bandHeight * scale) / bandRows;
+  const bandLeft = Math.round(margin.left * scale);
+  const bandWidth = Math.round((width - margin.right) * scale) - bandLeft;
   const strongest = new Float64Array(bandWidth * bandRows);
   records.forEach((record, i) => {
-    const left = Math.floor(x(xs[i])) - bandLeft;
-    const right = i + 1 < records.length ? Math.floor(x(xs[i + 1])) - bandLeft : left + 1;
+    const left = Math.floor(x(xs[i]) * scale) - bandLeft;
+    const right = i + 1 < records.length ? Math.floor(x(xs[i + 1]) * scale) - bandLeft : left + 1;
     for (let column = Math.max(0, left); column < Math.min(bandWidth, Math.max(right, left + 1)); column += 1) {
       record.correlations.forEach((value, row) => {
         const cell = row * bandWidth + column;
@@ -133,31 +138,35 @@ function drawOverview(canvas, records, angles) {
       });
     }
   });
-  const band = context.createImageData(bandWidth, Math.round(bandHeight));
+  // Each pixel row of the band is that of its reflection row: made once, copied to the others.
+  const band = context.createImageData(bandWidth, Math.round(bandHeight * scale));
+  const rowPixels = new Uint8ClampedArray(bandWidth * 4);
+  let madeRow = -1;
   for (let py = 0; py < band.height; py += 1) {
     const row = Math.min(bandRows - 1, Math.floor(py / rowHeight));
-    for (let column = 0; column < bandWidth; column += 1) {
-      const [red, green, blue] = correlationRgb(strongest[row * bandWidth + column]);
-      const at = (py * bandWidth + column) * 4;
-      band.data[at] = red;
-      band.data[at + 1] = green;
-      band.data[at + 2] = blue;
-      band.data[at + 3] = 255;
+    if (row !== madeRow) {
+      for (let column = 0; column < bandWidth; column += 1) {
+        const [red, green, blue] = correlationRgb(strongest[row * bandWidth + column]);
+        rowPixels.set([red, green, blue, 255], column * 4);
+      }
+      madeRow = row;
     }
+    band.data.set(rowPixels, py * bandWidth * 4);
   }
-  context.putImageData(band, bandLeft, Math.round(bandTop));
+  context.putImageData(band, bandLeft, Math.round(bandTop * scale));
   context.strokeStyle = '#9aa4ae';
   context.strokeRect(margin.left, bandTop, width - margin.left - margin.right, bandHeight);
 
   context.fillStyle = '#5a6470';
   context.textAlign = 'center';
-  for (let i = 0; i <= 5; i += 1) {
-    const value = xMin + ((xMax - xMin) * i) / 5;
+  const ticks = width < 500 ? 3 : 5;
+  for (let i = 0; i <= ticks; i += 1) {
+    const value = xMin + ((xMax - xMin) * i) / ticks;
     context.fillText(value.toFixed(angles ? 2 : 0), x(value), plotBottom + 16);
   }
   context.fillText(angles ? '2θ (degrees)' : 'reflection', (margin.left + width) / 2, plotBottom + 29);
   context.textAlign = 'right';
-  context.fillText('next 1', margin.left - 6, bandTop + rowHeight);
+  context.fillText('next 1', margin.left - 6, bandTop + bandHeight / bandRows);
   context.fillText(`next ${bandRows}`, margin.left - 6, bandTop + bandHeight);
 }
 
@@ -178,20 +187,28 @@ function showCounts(element, records, counts) {
   element.innerHTML = [
     `${records.length.toLocaleString('en')} reflections`,
     part(counts.capped, `esds at the cap (${kEsdCap})`),
-    part(counts.strong, `strong correlations (|r| ≥ ${kStrongCorrelation} %, with the next ${kRecordLayout.correlationCount})`),
+    part(counts.strong, `strong correlations (|r| ≥ ${kStrongCorrelation} %, with the next ${kColumns.bandWidth})`),
     part(counts.zero, 'intensities at zero'),
   ].join(' · ');
 }
 
-// angles: the 2θ of each record, read by the worker from the reflection list, or null.
+// What the plot shows, drawn again when the page changes its width.
+let shownOverview = null;
+window.addEventListener('resize', () => {
+  if (shownOverview) drawOverview(document.getElementById('hkl-plot'), ...shownOverview);
+});
+
+// angles: the 2θ of each record, read by the module from the reflection list, or null.
 function showOverview(reflectionBytes, angles) {
   const records = parseRecords(reflectionBytes);
   const counts = countsOf(records);
   showCounts(document.getElementById('hkl-counts'), records, counts);
   const usable = angles && angles.length === records.length ? angles : null;
+  shownOverview = [records, usable];
   drawOverview(document.getElementById('hkl-plot'), records, usable);
   document.getElementById('hkl-legend').textContent =
     (usable ? '2θ from the reflection list of the TOPAS output. ' : 'The 2θ of the list could not be read: plotted against the reflection number. ') +
     'Points: blue, an esd at the cap red, an intensity at zero orange. ' +
-    'Band: the correlation of each reflection with the next 14, from -100 % (blue) through 0 (white) to +100 % (red).';
+    `Band: the correlation of each reflection with the next ${kColumns.bandWidth},` +
+    ' from -100 % (blue) through 0 (white) to +100 % (red).';
 }

@@ -1,8 +1,9 @@
 // The worker of the page: runs one tool once, on the file the user picked, and sends back the
-// console text, the exit status and every file the run wrote. The page starts a new worker for
-// each run and ends it afterwards, so that each run has a fresh module and its memory is given
-// back. Topas2brisalModule and HklextractModule, the tools' Emscripten factories, and
-// list_angles.js stand before this code in the same script.
+// console text, the exit status and every file the run wrote; or reads the 2θ of the reflection
+// list for the plot. The page starts a new worker for each and ends it afterwards, so that each
+// run has a fresh module and its memory is given back. kPageFacts and one tool's module
+// (Topas2brisalModule, HklextractSimdModule or HklextractModule) stand before this code in the
+// same script.
 
 'use strict';
 
@@ -11,22 +12,28 @@
 const kWorkFolder = '/work';
 // Progress is sent at most this often (milliseconds), so that a fast read is not slowed down.
 const kProgressInterval = 100;
-// Emscripten's error number for an input/output error (its numbers are those of WASI).
+// Emscripten's error numbers (those of WASI): an input/output error, an operation not permitted.
 const kErrnoIo = 29;
+const kErrnoNotPermitted = 63;
+// The picked file as a regular file that its owner may write, as on the disk: the tools find
+// out that it is their input by what it is, not by a refusal to open it.
+const kPickedFileMode = 0o100644;
 
 // The picked file is read in slices of this size, each serving the tool's reads inside it: a
-// file of gigabytes needs the memory of one slice, and the browser is asked for few of them.
-const kSliceBytes = 8 << 20;
-// A slice reaches this far past its end, so that a keyword across its end is found in it.
-const kSliceOverlap = 16;
+// file of gigabytes needs the memory of a few slices, and the browser is asked for few of them
+// (bench/web_benchmark.sh measures the sizes).
+const kSliceBytes = 16 << 20;
 // Short-lived objects made after each slice is read. Each read of the browser's gives a new
 // buffer, and the tool's run, one long call, allocates next to nothing in JavaScript: left
 // alone, the engine collects those buffers so late that a file of 1.6 GB took 1 GB of the
-// browser's memory (bench/web_benchmark.sh). These objects bring on a collection of the young
-// objects, which frees the buffer just copied into the slice while it is still young; the
-// browser then stays within some 100 MB of an idle page. (A browser without the need pays about
-// a millisecond a slice.)
+// browser's memory. These objects bring on a collection of the young objects, which frees the
+// slice before last while it is still young.
 const kYoungObjectsPerSlice = 100000;
+
+// The tool's Emscripten factory, the one module that stands before this code.
+const kToolModule = self.Topas2brisalModule || self.HklextractSimdModule || self.HklextractModule;
+// Which column reader the module reads the matrix with, for the benchmark and the tests.
+const kColumnReader = self.Topas2brisalModule ? null : self.HklextractSimdModule ? 'simd' : 'portable';
 
 // Makes young garbage, so that the engine collects what died young.
 function bringOnYoungCollection() {
@@ -35,50 +42,85 @@ function bringOnYoungCollection() {
   return last;
 }
 
-// Reads of the picked file, in slices of the File, never the whole. A read that goes back to the
-// start of the file begins a new pass of the tool; the first pass shows its slices to `finder`.
-// A read the browser refuses is an input/output error of the module's file system (ErrnoError).
-function slicedReader(file, finder, reportProgress, ErrnoError) {
+// The time spent in each part of a run, in milliseconds, for bench/web_benchmark.sh: reading is
+// the browser's reads and the copies into the module; scanning the tool's own work from its
+// start to the end of pass 2 (the goodness of fit, the reflection list), the matrix that of
+// pass 3, and writing what follows the last read (the files, the end of the run).
+function partTimer() {
+  const parts = { reading: 0, scanning: 0, matrix: 0, writing: 0 };
+  let pass = 0;
+  let mark = performance.now();
+  const close = () => {
+    const now = performance.now();
+    const spent = now - mark;
+    mark = now;
+    return spent;
+  };
+  return {
+    parts,
+    startRead(nextPass) {
+      parts[pass < 3 ? 'scanning' : 'matrix'] += close();
+      pass = nextPass;
+    },
+    endRead() {
+      parts.reading += close();
+    },
+    finish() {
+      parts.writing += close();
+    },
+  };
+}
+
+// Reads of the picked file, in slices of the File, never the whole; the slice at the start is
+// kept, since every pass starts there. A read that goes back to the start of the file begins a
+// new pass of the tool. A read the browser refuses is an input/output error (ErrnoError).
+function slicedReader(file, timer, reportProgress, ErrnoError) {
   const reader = new FileReaderSync();
-  const storage = new Uint8Array(kSliceBytes + kSliceOverlap);
-  let slice = storage.subarray(0, 0);
+  let first = null;
+  let slice = new Uint8Array(0);
   let sliceStart = 0;
   let pass = 0;
   let furthest = 0;
   let lastReport = 0;
   const load = (position) => {
-    const end = Math.min(file.size, position + kSliceBytes + kSliceOverlap);
-    const read = new Uint8Array(reader.readAsArrayBuffer(file.slice(position, end)));
-    storage.set(read);
-    slice = storage.subarray(0, read.length);
+    if (position === 0 && first) {
+      slice = first;
+    } else {
+      const end = Math.min(file.size, position + kSliceBytes);
+      slice = new Uint8Array(reader.readAsArrayBuffer(file.slice(position, end)));
+      if (position === 0) first = slice;
+      bringOnYoungCollection();
+    }
     sliceStart = position;
-    bringOnYoungCollection();
-    if (pass === 1) finder.search(slice, sliceStart);
   };
   return {
     read(stream, buffer, offset, length, position) {
       if (position === 0 && furthest > 0) pass += 1;
       if (pass === 0) pass = 1;
-      if (position >= file.size || length === 0) return 0;
-      const wanted = Math.min(length, file.size - position);
-      if (position < sliceStart || position + wanted > sliceStart + slice.length) {
-        try {
-          load(position);
-        } catch (error) {
-          // The browser refuses to read a file that was changed or removed after it was picked.
-          throw new ErrnoError(kErrnoIo);
+      timer.startRead(pass);
+      try {
+        if (position >= file.size || length === 0) return 0;
+        if (position < sliceStart || position >= sliceStart + slice.length) {
+          try {
+            load(position);
+          } catch (error) {
+            // The browser refuses to read a file that was changed or removed after it was picked.
+            throw new ErrnoError(kErrnoIo);
+          }
         }
+        const from = position - sliceStart;
+        const count = Math.min(length, slice.length - from);
+        buffer.set(slice.subarray(from, from + count), offset);
+        furthest = Math.max(furthest, position + count);
+        const now = Date.now();
+        if (now - lastReport >= kProgressInterval) {
+          lastReport = now;
+          reportProgress(pass, position + count, file.size);
+        }
+        return count;
+      } finally {
+        timer.endRead();
       }
-      const from = position - sliceStart;
-      const count = Math.min(wanted, slice.length - from);
-      buffer.set(slice.subarray(from, from + count), offset);
-      furthest = Math.max(furthest, position + count);
-      const now = Date.now();
-      if (now - lastReport >= kProgressInterval) {
-        lastReport = now;
-        reportProgress(pass, position + count, file.size);
-      }
-      return count;
     },
     finish() {
       reportProgress(pass, file.size, file.size);
@@ -86,104 +128,159 @@ function slicedReader(file, finder, reportProgress, ErrnoError) {
   };
 }
 
-// Puts the picked file into the working folder: a file of the module's memory file system whose
-// reads are those of `reader` and which cannot be written.
+// The picked file as a file system node of its own in the working folder, as Emscripten's
+// WORKERFS makes its nodes: it reads through `reader`, and cannot be written or cut.
 function placePickedFile(FS, file, reader) {
   FS.mkdir(kWorkFolder);
   FS.chdir(kWorkFolder);
-  FS.writeFile(file.name, new Uint8Array(0));
-  const node = FS.lookupPath(`${kWorkFolder}/${file.name}`).node;
-  node.usedBytes = file.size;
-  node.timestamp = file.lastModified;
-  node.stream_ops = Object.assign({}, node.stream_ops, {
+  const node = FS.createNode(FS.lookupPath(kWorkFolder).node, file.name, kPickedFileMode, 0);
+  const time = new Date(file.lastModified);
+  node.node_ops = {
+    getattr: () => ({
+      dev: 1, ino: node.id, mode: node.mode, nlink: 1, uid: 0, gid: 0, rdev: 0, size: file.size,
+      atime: time, mtime: time, ctime: time, blksize: 4096, blocks: Math.ceil(file.size / 4096),
+    }),
+    setattr() { throw new FS.ErrnoError(kErrnoNotPermitted); },
+  };
+  node.stream_ops = {
     read: reader.read,
     write() { throw new FS.ErrnoError(kErrnoIo); },
+    llseek(stream, offset, whence) {
+      const base = whence === 1 ? stream.position : whence === 2 ? file.size : 0;
+      return base + offset;
+    },
+  };
+}
+
+// Every file the run left in the working folder, by its name there (the picked file is none of
+// the folder's own entries).
+function writtenFiles(FS) {
+  return FS.readdir(kWorkFolder)
+    .filter((name) => name !== '.' && name !== '..' && FS.isFile(FS.stat(`${kWorkFolder}/${name}`).mode))
+    .map((name) => ({ name, bytes: FS.readFile(`${kWorkFolder}/${name}`) }));
+}
+
+// Standard input that gives the answers of `session` as typed, one line to each read, as a console
+// gives them; then the end of the input. Each answer is also shown where it was typed.
+function typedAnswers(session, echo) {
+  let line = null;
+  let next = 0;
+  return () => {
+    if (line === null) {
+      if (session.answers.length === 0) return null;
+      line = new TextEncoder().encode(`${session.answers.shift()}\n`);
+      next = 0;
+      echo(line);
+    }
+    if (next === line.length) {
+      line = null;
+      return null;  // the end of this read; the next read takes the next answer
+    }
+    next += 1;
+    return line[next - 1];
+  };
+}
+
+// What the module of this worker writes and is told during the one request it serves: the
+// console as the tool writes it (the bytes of standard output and standard error in the order
+// written, and the typed answers, each piece marked with its stream), the answers still to be
+// typed, and the exit status.
+const session = { consolePieces: [], answers: [], exit: { status: null } };
+
+// The module, started as soon as the worker is, so that it is ready when the request comes.
+function startModule() {
+  const consoleByte = (stream) => (code) => {
+    if (code === null || code === undefined) return;
+    const pieces = session.consolePieces;
+    const last = pieces[pieces.length - 1];
+    if (last && last.stream === stream) last.bytes.push(code & 0xff);
+    else pieces.push({ stream, bytes: [code & 0xff] });
+  };
+  const echo = (bytes) => session.consolePieces.push({ stream: 'typed', bytes: Array.from(bytes) });
+  return kToolModule({
+    stdin: typedAnswers(session, echo),
+    stdout: consoleByte('out'),
+    stderr: consoleByte('err'),
+    onExit: (status) => { session.exit.status = status; },
+    quit: (status, toThrow) => { session.exit.status = status; throw toThrow; },
   });
 }
+const startedModule = startModule();
 
-// Every file the run left in the working folder, but the picked one: for hklextract the
-// reflection file first, then the two run-parameter files.
-function writtenFiles(FS, pickedName) {
-  const names = FS.readdir(kWorkFolder).filter((name) => {
-    if (name === '.' || name === '..' || name === pickedName) return false;
-    return FS.isFile(FS.stat(`${kWorkFolder}/${name}`).mode);
-  });
-  const runParameterFiles = ['parameter_input.asc', 'advanced.asc'];
-  names.sort((a, b) => runParameterFiles.indexOf(a) - runParameterFiles.indexOf(b));
-  return names.map((name) => ({ name, bytes: FS.readFile(`${kWorkFolder}/${name}`) }));
-}
-
-// The command line of a run, as the console tools take it: hklextract gets its three answers
-// as arguments, and standard input stays empty.
-function commandLine(request) {
-  if (request.tool === 'topas2brisal') return [request.file.name, request.outName];
-  return [request.file.name, request.hklName, request.letter];
-}
-
-// The 2θ of the reflections written, one per record of the reflection file (the first file).
-function anglesOfRecords(file, finder, files) {
-  if (files.length === 0) return null;
-  const records = files[0].bytes;
-  let count = 0;
-  for (let i = records.indexOf(10); i >= 0; i = records.indexOf(10, i + 1)) count += 1;
-  if (count === 0) return null;
+// Runs main, or another function of the module; the reason it stopped when it did not exit.
+function runToExit(exit, run) {
   try {
-    return listAngles(file, finder.places, count);
-  } catch (error) {
+    const returned = run();
+    if (exit.status === null) exit.status = returned;
     return null;
+  } catch (error) {
+    if (exit.status !== null && error && error.name === 'ExitStatus') return null;
+    return String(error && error.message ? error.message : error);
   }
 }
 
 async function runTool(request) {
-  const factory = request.tool === 'topas2brisal' ? Topas2brisalModule : HklextractModule;
-  // The console as the tool writes it: the bytes of standard output and standard error in the
-  // order written, each piece marked with its stream.
-  const consolePieces = [];
-  const consoleByte = (stream) => (code) => {
-    if (code === null || code === undefined) return;
-    const last = consolePieces[consolePieces.length - 1];
-    if (last && last.stream === stream) last.bytes.push(code & 0xff);
-    else consolePieces.push({ stream, bytes: [code & 0xff] });
-  };
-  let exitStatus = null;
-  const module = await factory({
-    stdin: () => null,
-    stdout: consoleByte('out'),
-    stderr: consoleByte('err'),
-    onExit: (status) => { exitStatus = status; },
-    quit: (status, toThrow) => { exitStatus = status; throw toThrow; },
-  });
-  const finder = keywordFinder();
-  const reader = slicedReader(request.file, finder, (pass, position, size) => {
+  const started = performance.now();
+  const module = await startedModule;
+  const { exit } = session;
+  session.answers = [...(request.answers || [])];
+  const timer = partTimer();
+  const reader = slicedReader(request.file, timer, (pass, position, size) => {
     postMessage({ type: 'progress', pass, position, size });
   }, module.FS.ErrnoError);
   placePickedFile(module.FS, request.file, reader);
-  let failure = null;
-  try {
-    const returned = module.callMain(commandLine(request));
-    if (exitStatus === null) exitStatus = returned;
-  } catch (error) {
-    if (exitStatus === null || !(error && error.name === 'ExitStatus')) {
-      failure = String(error && error.message ? error.message : error);
-    }
-  }
+  const moduleStart = performance.now() - started;
+  // topas2brisal as a file dropped on it: its one argument the full path, so that a name that
+  // begins with "-" is a file's; the copy goes beside it, and the tool names it on stdout.
+  // hklextract as typed at its prompts.
+  const failure = runToExit(exit, () => module.callMain(
+    request.tool === 'topas2brisal' ? [`${kWorkFolder}/${request.file.name}`] : []));
+  timer.finish();
   reader.finish();
-  const files = writtenFiles(module.FS, request.file.name);
+  const files = writtenFiles(module.FS);
   return {
     type: 'done',
-    console: consolePieces.map((piece) => ({ stream: piece.stream, bytes: new Uint8Array(piece.bytes) })),
-    status: failure === null ? exitStatus : null,
+    console: session.consolePieces.map((piece) => ({ stream: piece.stream, bytes: new Uint8Array(piece.bytes) })),
+    status: failure === null ? exit.status : null,
     failure,
     files,
-    angles: request.tool === 'hklextract' && exitStatus === 0 ? anglesOfRecords(request.file, finder, files) : null,
+    columns: kColumnReader,
+    parts: { module: moduleStart, ...timer.parts, sliceMiB: kSliceBytes / (1 << 20) },
   };
+}
+
+// The 2θ of the list, by the module's reading of it (web/reflection_angles.cpp); null when the
+// list cannot be read so.
+async function readAngles(request) {
+  const module = await startedModule;
+  const { exit } = session;
+  placePickedFile(module.FS, request.file,
+    slicedReader(request.file, partTimer(), () => {}, module.FS.ErrnoError));
+  let angles = null;
+  runToExit(exit, () => {
+    const size = module.lengthBytesUTF8(request.file.name) + 1;
+    const name = module._malloc(size);
+    const count = module._malloc(4);
+    module.stringToUTF8(request.file.name, name, size);
+    const first = module._reflection_angles(name, count) / 8;
+    const found = module.HEAPU32[count / 4];
+    if (found > 0) angles = Array.from(module.HEAPF64.subarray(first, first + found));
+    module._free(name);
+    module._free(count);
+    return 0;
+  });
+  return { type: 'done', angles };
 }
 
 self.onmessage = async (event) => {
   try {
+    if (event.data.tool === 'angles') {
+      postMessage(await readAngles(event.data));
+      return;
+    }
     const result = await runTool(event.data);
     postMessage(result, result.files.map((file) => file.bytes.buffer));
   } catch (error) {
-    postMessage({ type: 'done', console: [], status: null, failure: String(error), files: [] });
+    postMessage({ type: 'done', console: [], status: null, failure: String(error), files: [], angles: null });
   }
 };

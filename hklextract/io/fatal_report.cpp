@@ -12,21 +12,6 @@
 namespace hkl {
 namespace {
 
-// What each code says; the report adds the channel and the file label.
-std::string_view message_of(IoError code) {
-  switch (code) {
-    case IoError::kPermissionDenied: return "permission to access file denied";
-    case IoError::kEndOfFile: return "end-of-file during read";
-    case IoError::kFileNotFound: return "file not found";
-    case IoError::kWriteFailed: return "error during write";
-    case IoError::kReadFailed: return "error during read";
-    case IoError::kBadFileName: return "file name specification error";
-    case IoError::kSyntax: return "list-directed I/O syntax error";
-    case IoError::kConversion: return "input conversion error";
-  }
-  return "unknown error";
-}
-
 // The end of every fatal report. The exit writes out and closes every open file.
 [[noreturn]] void end_with(IoError code) {
 #if HKL_FATAL_REPORT_UNWINDS
@@ -49,7 +34,7 @@ void put_report_line(IoError code, int channel, std::string_view file_label, con
   put("iodiag: severe (");
   put(decimal(static_cast<int>(code)));
   put("): ");
-  put(message_of(code));
+  put(io_error_message(code));
   put(", unit ");
   put(decimal(channel));
   put(", file ");

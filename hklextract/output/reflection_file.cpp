@@ -11,14 +11,16 @@ void write_reflection_record(OutputFile& file, std::int32_t j, const ReflectionE
   // memory, which then cannot run out between the cut of the old contents and the last record.
   std::string& record = file.record;
   record.clear();
-  append_integer(record, entry.h, 5);
-  append_integer(record, entry.k, 5);
-  append_integer(record, entry.l, 5);
-  append_fixed(record, entry.intensity, 12, 4);
-  append_fixed(record, entry.esd, 12, 5);
-  append_integer(record, j, 6);
-  record += ' ';
-  for (const std::int32_t correlation : band.entries) append_integer(record, correlation, 5);
+  append_integer(record, entry.h, kIndexWidth);
+  append_integer(record, entry.k, kIndexWidth);
+  append_integer(record, entry.l, kIndexWidth);
+  append_fixed(record, entry.intensity, kIntensityWidth, kIntensityDecimals);
+  append_fixed(record, entry.esd, kEsdWidth, kEsdDecimals);
+  append_integer(record, j, kSequenceWidth);
+  record.append(kGapColumns, ' ');
+  for (const std::int32_t correlation : band.entries) {
+    append_integer(record, correlation, kCorrelationWidth);
+  }
   record += topas_text::kLineEnd;
   write_bytes(file, record);
 }

@@ -30,7 +30,8 @@ CRYSTAL SYSTEM:
 
 )";
 
-// Values in columns 1 to 16, comments from 17; lines 9 and 10 hold one blank each.
+// Values in columns 1 to 16, comments from 17; lines 9 and 10 hold one blank each. The factor
+// and the cutoff go in at the {}.
 constexpr std::string_view kAdvanced = R"(
 The parameters below can be used to affect the execution time of the program (with a
 corresponding effect on the accuracy of the calculated numbers) and to modify the
@@ -43,7 +44,7 @@ MODIFY INPUT DATA FILE
  
 ADJUST EXECUTION SPEED AND ACCURACY OF CALCULATED NUMBERS
 --------------------------------------------------------
-40              (correlation-cutoff value, for explanation see *)
+{:<16}(correlation-cutoff value, for explanation see *)
 500000          (max Monte Carlo iterations, for explanation see **)
 2               (tolerance, for explanation see **)
 
@@ -106,7 +107,7 @@ void write_parameter_input(OutputFile& file, std::string_view reflection_name_as
 void write_advanced(OutputFile& file, double goodness_of_fit) {
   std::string factor;
   append_fixed(factor, rescale_factor(goodness_of_fit), 8, 4);
-  write_bytes(file, render(kAdvanced, factor));
+  write_bytes(file, render(kAdvanced, factor, kCorrelationCutoff));
 }
 
 double rescale_factor(double goodness_of_fit) {

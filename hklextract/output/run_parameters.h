@@ -10,6 +10,10 @@ namespace hkl {
 inline constexpr std::string_view kParameterInputName = "parameter_input.asc";
 inline constexpr std::string_view kAdvancedName = "advanced.asc";
 
+// The correlation cutoff that advanced.asc sets, in percent: from it on the downstream program
+// treats two intensities as correlated.
+inline constexpr std::string_view kCorrelationCutoff = "40";
+
 // Created when missing and not cut, without buffering; a failure ends the run with the report.
 void open_run_parameter_file(OutputFile& file, std::string_view name);
 

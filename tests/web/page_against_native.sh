@@ -5,14 +5,18 @@
 #
 # makes the case's input from SOURCE (a file, copied, or "generate:N" for a generated output of
 # N reflections) with the sed program EDIT (empty: unchanged), under the name of the first
-# argument, in two fresh folders; runs the native tool there with the arguments (standard input
-# empty), and the page through web/test/drive.mjs in the other; then compares the
-# console text, the exit status and every file written, byte for byte. The zip the page saves
-# must hold exactly the files written. Environment: TOPAS2BRISAL, HKLEXTRACT (the native tools),
-# GENERATOR (bench/generate_topas_output), PAGE (the page; SERVED=1: served over http), DRIVE (web/test/drive.mjs, whose
-# node_modules `npm ci` in web/test installs), CHROMIUM (the browser, /usr/bin/chromium unless set).
-# Exit status 77, which ctest counts as skipped, when the machine has no Node.js or no Chromium
-# that starts: the page is then not tried at all.
+# argument, in two fresh folders; runs the native tool in one as the page runs it (topas2brisal
+# with the input's full path alone, as a dropped file; hklextract with the arguments typed at
+# its prompts, on standard input), and the page through web/test/drive.mjs in the other; then
+# compares the console text, the exit status and every file written, byte for byte, and checks
+# that the reflection file was saved under the name that parameter_input.asc gives. The zip
+# the page saves must hold exactly the files written. REFUSED=1: the page must refuse the
+# answers before the run, save nothing, and say why. Environment: TOPAS2BRISAL, HKLEXTRACT (the
+# native tools), GENERATOR (bench/generate_topas_output), PAGE (the page; SERVED=1: served over
+# http), DRIVE (web/test/drive.mjs, whose node_modules `npm ci` in web/test installs; BROWSER,
+# WIDTH, THROW and QUERY go on to it).
+# Exit status 77, which ctest counts as skipped, when the machine has no Node.js or no such
+# browser that starts: the page is then not tried at all.
 set -euo pipefail
 
 case_dir=$1 source=$2 edit=$3 tool=$4
@@ -48,11 +52,16 @@ else
 fi
 cp "$native/$input_name" "$page/$input_name"
 
+if [[ ${BROWSER:-} == firefox ]] && ! command -v "${FIREFOX:-firefox-esr}" >/dev/null; then
+  echo "skipped: no Firefox on this machine (Debian: apt-get install firefox-esr)"
+  exit 77
+fi
+
 status=0
 if [[ $tool == topas2brisal ]]; then
-  (cd "$native" && "$TOPAS2BRISAL" "$@" >console.txt 2>&1) || status=$?
+  (cd "$native" && "$TOPAS2BRISAL" "$native/$input_name" >console.txt 2>&1) || status=$?
 else
-  (cd "$native" && "$HKLEXTRACT" "$@" </dev/null >console.txt 2>&1) || status=$?
+  (cd "$native" && printf '%s\n' "$@" | "$HKLEXTRACT" >console.txt 2>&1) || status=$?
 fi
 echo "$status" >"$native/status"
 
@@ -72,6 +81,19 @@ if [[ ${SERVED:-} == 1 ]]; then
   address="http://127.0.0.1:$port/$(basename "$PAGE")"
 fi
 node "$DRIVE" "$address" "$tool" "$page" "$@"
+
+if [[ ${REFUSED:-} == 1 ]]; then
+  saved=$(cd "$page" && ls -A | grep -v -x -F -e status -e console.txt -e "$input_name" || true)
+  if [[ $(head -c 9 "$page/status") != "refused: " ]]; then
+    echo "the page ran the case instead of refusing it: status $(cat "$page/status")"
+    exit 1
+  elif [[ -n $saved || -s $page/console.txt ]]; then
+    echo "the page refused the case but saved: $saved $(cat "$page/console.txt" 2>/dev/null)"
+    exit 1
+  fi
+  echo "refused before the run: $(cat "$page/status")"
+  exit 0
+fi
 
 failed=0
 # The page runs in its folder /work: the full paths of the reports name it there.
@@ -98,6 +120,16 @@ for file in "$native"/*; do
     failed=1
   fi
 done
+# The downstream program looks for the reflection file under the name parameter_input.asc gives,
+# on the line after INPUT DATA FILE: with four blanks after it.
+if [[ -f $native/parameter_input.asc && $(cat "$native/status") == 0 ]]; then
+  named=$(awk 'found { sub(/\r$/, ""); sub(/    $/, ""); print; exit } /^INPUT DATA FILE:/ { found = 1 }' \
+    "$native/parameter_input.asc")
+  if [[ ! -f $page/$named ]]; then
+    echo "parameter_input.asc names \"$named\", which the page did not save"
+    failed=1
+  fi
+fi
 zips=()
 for file in "$page"/*; do
   name=$(basename "$file")

@@ -1,6 +1,7 @@
 #include "plain_columns.h"
 
 #include "column_paths.h"
+#include "column_run.h"
 #include "scan/field_rules.h"
 #include "test_seams.h"
 
@@ -29,12 +30,16 @@ std::size_t read_plain_fields_one_by_one(const char* text, std::size_t count, st
   return count;
 }
 
+namespace {
+
+struct PortableBlock {
+  static bool read(const char* fields, std::int32_t* out) { return read_block_portable(fields, out); }
+};
+
+}  // namespace
+
 std::size_t read_columns_portable(const char* text, std::size_t count, std::int32_t* out) {
-  std::size_t j = 0;
-  for (; j + kPlainBlockFields <= count; j += kPlainBlockFields) {
-    if (!read_block_portable(text + kColumnWidth * j, out + j)) break;
-  }
-  return j + read_plain_fields_one_by_one(text + kColumnWidth * j, count - j, out + j);
+  return read_columns_in_blocks<PortableBlock>(text, count, out);
 }
 
 namespace {

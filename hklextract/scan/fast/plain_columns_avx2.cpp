@@ -2,6 +2,7 @@
 // built for AVX2 by its own attribute, so that nothing else in the program is, and runs only
 // when processor_has_avx2() has found AVX2 on the processor.
 #include "column_paths.h"
+#include "column_run.h"
 
 #if HKL_COLUMNS_AVX2
 
@@ -38,7 +39,11 @@ HKL_AVX2 inline __m256i values(__m256i bytes, __m256i minus) {
 }
 
 // The block reader, inlined into the run reader as in the SSE2 path.
-HKL_AVX2 inline bool read_block(const char* fields, std::int32_t* out) {
+struct Avx2Block {
+  HKL_AVX2 static bool read(const char* fields, std::int32_t* out);
+};
+
+HKL_AVX2 inline bool Avx2Block::read(const char* fields, std::int32_t* out) {
   __m256i bytes[kVectors];
   __m256i minus[kVectors];
   __m256i good = _mm256_set1_epi8(-1);
@@ -63,20 +68,15 @@ bool processor_has_avx2() {
 }
 
 HKL_AVX2 bool read_block_avx2(const char* fields, std::int32_t* out) {
-  return read_block(fields, out);
+  return Avx2Block::read(fields, out);
 }
 
-HKL_AVX2 std::size_t read_columns_avx2(const char* text, std::size_t count, std::int32_t* out) {
-  std::size_t j = 0;
-  while (j + kPlainBlockFields <= count && read_block(text + kColumnWidth * j, out + j)) {
-    j += kPlainBlockFields;
-  }
-  // Fewer fields than a block after the last whole block: the block that ends with them, which
-  // reads fields before them again, to the same values.
-  const bool tail = j < count && j + kPlainBlockFields > count && j >= kPlainBlockFields;
-  const std::size_t last = count - kPlainBlockFields;
-  if (tail && read_block(text + kColumnWidth * last, out + last)) return count;
-  return j + read_plain_fields_one_by_one(text + kColumnWidth * j, count - j, out + j);
+// The shared run loop is built for no processor's own instructions, and GCC and Clang inline a
+// function only into one built for at least the instructions of its own: flattened into this
+// function, the loop is built for AVX2 here, with the AVX2 block reader inlined into it.
+HKL_AVX2 __attribute__((flatten)) std::size_t read_columns_avx2(const char* text, std::size_t count,
+                                                                std::int32_t* out) {
+  return read_columns_in_blocks<Avx2Block>(text, count, out);
 }
 
 }  // namespace hkl

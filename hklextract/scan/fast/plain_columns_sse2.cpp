@@ -1,5 +1,6 @@
 // The SSE2 path: four fields to a 16-byte vector, four vectors to a block.
 #include "column_paths.h"
+#include "column_run.h"
 
 #if HKL_COLUMNS_SSE2
 
@@ -43,7 +44,11 @@ inline __m128i values(__m128i bytes) {
 
 // The block reader, inlined into the run reader: not inlined, it loads its constants anew for
 // every block.
-inline bool read_block(const char* fields, std::int32_t* out) {
+struct Sse2Block {
+  static bool read(const char* fields, std::int32_t* out);
+};
+
+inline bool Sse2Block::read(const char* fields, std::int32_t* out) {
   __m128i bytes[kVectors];
   __m128i good = _mm_set1_epi8(-1);
   for (std::size_t v = 0; v < kVectors; ++v) {
@@ -59,19 +64,10 @@ inline bool read_block(const char* fields, std::int32_t* out) {
 
 }  // namespace
 
-bool read_block_sse2(const char* fields, std::int32_t* out) { return read_block(fields, out); }
+bool read_block_sse2(const char* fields, std::int32_t* out) { return Sse2Block::read(fields, out); }
 
 std::size_t read_columns_sse2(const char* text, std::size_t count, std::int32_t* out) {
-  std::size_t j = 0;
-  while (j + kPlainBlockFields <= count && read_block(text + kColumnWidth * j, out + j)) {
-    j += kPlainBlockFields;
-  }
-  // Fewer fields than a block after the last whole block: the block that ends with them, which
-  // reads fields before them again, to the same values.
-  const bool tail = j < count && j + kPlainBlockFields > count && j >= kPlainBlockFields;
-  const std::size_t last = count - kPlainBlockFields;
-  if (tail && read_block(text + kColumnWidth * last, out + last)) return count;
-  return j + read_plain_fields_one_by_one(text + kColumnWidth * j, count - j, out + j);
+  return read_columns_in_blocks<Sse2Block>(text, count, out);
 }
 
 }  // namespace hkl
