@@ -6,9 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/field_reader.h"
 #include "scan/field_rules.h"
-#include "scan/line_record.h"
-#include "scan/text_search.h"
 #include "scan/topas_scanner.h"
 
 namespace {
