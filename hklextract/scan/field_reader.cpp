@@ -1,7 +1,8 @@
 #include "field_reader.h"
 
 #include <algorithm>
-#include <string>
+#include <charconv>
+#include <string_view>
 
 #include "io/fatal_report.h"
 #include "topas_scanner.h"
@@ -12,19 +13,30 @@ namespace {
 // Enough of a field's text for the user to recognise it on the line.
 constexpr Position kContextFieldWidth = 40;
 
-// Appends the byte as the context line shows it: a control byte (below 0x20, and 0x7F) as \x
-// and two lower-case hex digits, so that a file cannot colour or move the user's terminal.
-void append_shown(std::string& text, char byte) {
-  const auto code = static_cast<unsigned char>(byte);
-  if (code >= 0x20 && code != 0x7F) {
-    text += byte;
-    return;
+// A field as the context line shows it, in room of its own that needs no memory: memory that
+// runs out while the report is made must not put another report in its place.
+class ShownField {
+ public:
+  // Appends the byte: a control byte (below 0x20, and 0x7F) as \x and two lower-case hex
+  // digits, so that a file cannot colour or move the user's terminal.
+  void append(char byte) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code >= 0x20 && code != 0x7F) {
+      text_[length_++] = byte;
+      return;
+    }
+    constexpr char kHexDigits[] = "0123456789abcdef";
+    text_[length_++] = '\\';
+    text_[length_++] = 'x';
+    text_[length_++] = kHexDigits[code >> 4];
+    text_[length_++] = kHexDigits[code & 0x0F];
   }
-  constexpr char kHexDigits[] = "0123456789abcdef";
-  text += "\\x";
-  text += kHexDigits[code >> 4];
-  text += kHexDigits[code & 0x0F];
-}
+  std::string_view view() const { return {text_, length_}; }
+
+ private:
+  char text_[4 * kContextFieldWidth] = {};  // four characters for each byte at most
+  std::size_t length_ = 0;
+};
 
 template <typename T>
 void store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Position p,
@@ -48,18 +60,14 @@ void report_field_failure(IoError error, const LineRecord& line, Position p, Pos
   }
   // The field as the reader saw it, positions past the line's end as blanks, cut to its
   // first 40 characters before any control byte is spelled out.
-  std::string field_text;
-  for (Position pos = p; pos < p + std::min(len, kContextFieldWidth); ++pos) {
-    append_shown(field_text, line.at(pos));
-  }
-  std::string context = "  in ";
-  context.append(line.source_label)
-      .append(", line ")
-      .append(std::to_string(line.number))
-      .append(": \"")
-      .append(field_text)
-      .append("\"");
-  fatal_io_report(error, kFieldReadChannel, kFieldReadLabel, {context});
+  ShownField field;
+  for (Position pos = p; pos < p + std::min(len, kContextFieldWidth); ++pos) field.append(line.at(pos));
+  char number[24];
+  const std::size_t digits =
+      static_cast<std::size_t>(std::to_chars(number, number + sizeof number, line.number).ptr - number);
+  fatal_io_report(error, kFieldReadChannel, kFieldReadLabel,
+                  {"  in ", line.source_label, ", line ", std::string_view(number, digits), ": \"",
+                   field.view(), "\""});
 }
 
 void read_real_field(const LineRecord& line, Position p, Position len, double& target) {

@@ -41,9 +41,6 @@ void TopasScanner::open(std::string_view name_as_typed) {
   file->stream = open_input_file_or_report(name_as_typed, kTopasFileChannel);
   file->label = full_path_label(name_as_typed);
   file->state_known = platform::file_state(file->stream, file->at_opening);
-  if (platform::FileIdentity identity; platform::disk_file_identity(file->stream, identity)) {
-    file->identity = identity;
-  }
   file_ = std::move(file);
   note_unit_being_read(kTopasFileChannel, file_->label);
   allocate_buffer();
@@ -100,7 +97,7 @@ bool TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& li
       start = moved_start;
       end_ = moved_start + unfinished;
     } else {
-      append_to_line(line, buffer_ + start, unfinished);
+      if (!gather(line, buffer_ + start, unfinished)) return false;
       gathered = true;
       start = 0;
       end_ = 0;
@@ -119,6 +116,16 @@ bool TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& li
   end_ += static_cast<std::size_t>(count);
   next_read_ += count;
   if (static_cast<std::size_t>(count) < wanted) at_end_of_file_ = true;
+  return true;
+}
+
+bool TopasScanner::gather(LineRecord& line, const char* bytes, std::size_t count) {
+  if (gives_way_ && static_cast<std::size_t>(line.length) + count > line.text.capacity()) {
+    gave_way_ = true;
+    at_end_of_file_ = true;
+    return false;
+  }
+  append_to_line(line, bytes, count);
   return true;
 }
 
@@ -149,7 +156,7 @@ bool TopasScanner::next_line(LineRecord& line) {
     if (!read_chunk(start, gathered, line, searched)) return false;
   }
   if (gathered) {
-    append_to_line(line, buffer_ + start, stop - start);
+    if (!gather(line, buffer_ + start, stop - start)) return false;
   } else {
     // The usual line, whole in the buffer: read where it lies, no copy.
     line.data = buffer_ + start;
@@ -168,19 +175,13 @@ std::int64_t TopasScanner::size_at_opening() const { return file_->at_opening.si
 
 bool changed_since_opening(const SourceFile& file) {
   platform::FileState now;
-  if (!file.state_known || !platform::file_state(file.stream, now)) return false;
-  switch (platform::state_change(file.at_opening, now)) {
-    case platform::StateChange::kNone:
-      return false;
-    case platform::StateChange::kWritten:
-      return true;
-    case platform::StateChange::kStatusOnly:
-      break;
-  }
-  // Only the status-change time moved: a write that gave the file its old times back, or a
-  // rename or removal of it, after which the run reads on the file it opened, which no one
-  // writes by its name any more. Written when it is still the file under its name.
-  return file.identity && identity_of_existing(file.label) == file.identity;
+  return file.state_known && platform::file_state(file.stream, now) && now != file.at_opening;
+}
+
+std::optional<platform::FileIdentity> TopasScanner::identity() const {
+  platform::FileIdentity identity;
+  if (!platform::disk_file_identity(file_->stream, identity)) return std::nullopt;
+  return identity;
 }
 
 std::string_view TopasScanner::label() const { return file_->label; }

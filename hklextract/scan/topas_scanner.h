@@ -19,7 +19,6 @@ struct SourceFile {
   std::string label;  // full path, for reports
   platform::FileState at_opening;
   bool state_known = false;  // a file whose state the system cannot tell counts as unchanged
-  std::optional<platform::FileIdentity> identity;  // by which the run's files are compared
 
   SourceFile() = default;
   SourceFile(const SourceFile&) = delete;
@@ -27,9 +26,10 @@ struct SourceFile {
   ~SourceFile();
 };
 
-// True when the file may have been written while the run read it: its size or modification
-// time differ from those at the opening, or its status-change time while it is still the file
-// under its name.
+// True when the file may have been written while the run read it: its size, its modification
+// time or its status-change time, asked of the open file, differ from those at the opening. The
+// status-change time moves also with a new name, a removed one or new access rights: those
+// count as a write too, on the safe side.
 bool changed_since_opening(const SourceFile& file);
 
 // Bytes read from the file at a time, always to a page boundary of the read buffer.
@@ -63,13 +63,14 @@ class TopasScanner {
   // `line_number` in the file.
   void resume_at(std::int64_t offset, std::int64_t line_number);
   // Reads the next line into `line`; false at the end of the file. A read failure ends the run,
-  // or, for a scanner that gives way, gives false with gave_way() true. The line's bytes stay
-  // valid until the next call.
+  // or, for a scanner that gives way, gives false with gave_way() true; such a scanner also asks
+  // for no memory, and gives way on a line to gather that is longer than the room `line` has.
+  // The line's bytes stay valid until the next call.
   bool next_line(LineRecord& line);
 
   // A scanner of the same open file, at the line that starts at `offset` (or inside it), that
-  // gives way on a read failure instead of ending the run: a reader of one matrix stretch,
-  // which may run on a thread of its own.
+  // gives way (next_line) instead of ending the run: a reader of one matrix stretch, which may
+  // run on a thread of its own.
   TopasScanner reader_at(std::int64_t offset) const;
   // Whether a failed read ends the run (false, the default) or makes next_line give way.
   void give_way_on_failure(bool give_way) { gives_way_ = give_way; }
@@ -82,8 +83,8 @@ class TopasScanner {
   std::int64_t size_at_opening() const;
   // changed_since_opening of the file.
   bool changed_since_opening() const { return hkl::changed_since_opening(*file_); }
-  // The identity of the file, when it is on disk.
-  const std::optional<platform::FileIdentity>& identity() const { return file_->identity; }
+  // The identity of the open file now, when it is on disk (platform::disk_file_identity).
+  std::optional<platform::FileIdentity> identity() const;
   // The full path of the file, as reports show it.
   std::string_view label() const;
 
@@ -97,6 +98,9 @@ class TopasScanner {
   // line that begins at `start` (or gathering it into `line`, setting `gathered`), then reads
   // the chunk to `chunk` in the buffer; false when the read failed and the scanner gives way.
   bool read_chunk(std::size_t& start, bool& gathered, LineRecord& line, std::size_t& chunk);
+  // Appends bytes of a line not whole in the buffer to its own text; false when the scanner
+  // gives way instead (next_line).
+  bool gather(LineRecord& line, const char* bytes, std::size_t count);
   void allocate_buffer();
 
   std::shared_ptr<const SourceFile> file_;  // shared with the readers of the stretches

@@ -1,10 +1,13 @@
 // A folder that looks names up without regard to case (macOS's default APFS, FAT and exFAT
 // sticks, WSL's /mnt/c, Samba shares), mounted here through a small FUSE file system: a
 // reflection file typed as a run-parameter file or as the TOPAS output in another case is that
-// very file, and is refused before anything is made, changed or cut. Each case checks the
-// console, the exit status and every file of the folder afterwards. Skipped where /dev/fuse is
-// missing or the folder cannot be mounted. Under Wine, whose file system looks names up without
-// regard to case itself, the same cases run in run_same_file_test.
+// very file, and is refused before anything is changed or cut. An existing file is refused
+// before anything is made; a run-parameter file not made yet is found only once the reflection
+// file is made, since nothing tells that FUSE folds case, and that new file is left, empty: it
+// may be another run's by then. Each case checks the console, the exit status and every file of
+// the folder afterwards. Skipped where /dev/fuse is missing or the folder cannot be mounted.
+// Under Wine, whose file system looks names up without regard to case itself, the same cases
+// run in run_same_file_test.
 
 #include <signal.h>
 #include <spawn.h>
@@ -139,13 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
         CaseInFolder{"parameter_input_not_made_yet_in_capitals", {}, "PARAMETER_INPUT.ASC", 1,
                      refused(" The HKL file is a run-parameter file of this program: "
                              "PARAMETER_INPUT.ASC"),
-                     {}},
+                     {{"PARAMETER_INPUT.ASC", ""}}},
         CaseInFolder{"existing_advanced_in_another_case", kOldRunParameters, "Advanced.Asc", 1,
                      refused(" The HKL file is a run-parameter file of this program: Advanced.Asc"),
                      {}},
         CaseInFolder{"advanced_not_made_yet_in_another_case", {}, "ADVANCED.asc", 1,
                      refused(" The HKL file is a run-parameter file of this program: ADVANCED.asc"),
-                     {}},
+                     {{"ADVANCED.asc", ""}}},
         CaseInFolder{"the_topas_file_in_capitals", kOldRunParameters, "TOPAS.OUT", 1,
                      refused(" The HKL file is the TOPAS file itself: TOPAS.OUT"), {}},
         // Any other name is an ordinary reflection file, made as typed.

@@ -121,7 +121,8 @@ const Stage kStages[] = {
     // The dialogue of the names, before the TOPAS output file is open.
     {"console_before_the_files", 39, -4, "", false, false, false},
     {"topas_file", 39, 10, "topas.out", false, false, false},
-    // Opening the reflection file or rendering its first record: its old records not cut.
+    // Looking up the names of the files to write, opening the reflection file or rendering its
+    // first record: its old records not cut.
     {"reflection_file", 38, 11, "out.hkl", false, false, false},
     {"console_at_the_crystal_system", 39, -4, "", true, false, false},
     {"parameter_input", 38, 13, "parameter_input.asc", true, false, false},
