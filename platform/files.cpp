@@ -794,11 +794,9 @@ NameTarget look_up_for_writing(std::string_view name) {
     state_of(status, target.identity.state);
     target.identity.numbers_may_differ = true;
   }
-  if (const int writing = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); writing >= 0) {
-    close(writing);
-  } else {
-    target.error = errno;
-  }
+  // Asked, not tried: an opening to write would copy the file up into the upper folder of an
+  // overlayfs, and tell a program that watches the file of a write.
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) target.error = errno;
   return target;
 }
 
