@@ -131,6 +131,13 @@ std::string without_dot_parts(std::string_view path) {
 }  // namespace
 
 std::string full_path(std::string_view name) {
+  if (name.starts_with('/')) return without_dot_parts(name);
+  // The working directory read into room of its own, so that memory running out meanwhile
+  // cannot leave the name unresolved: the C library's own room for it comes from malloc.
+  char folder[PATH_MAX];
+  if (getcwd(folder, sizeof folder) != nullptr) {
+    return without_dot_parts(std::string(folder) + "/" + std::string(name));
+  }
   const std::filesystem::path path{std::string(name)};
   std::error_code error;
   const std::filesystem::path full = std::filesystem::absolute(path, error);
