@@ -549,9 +549,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 // Written over in place during pass 3 with contents of the same size, the old modification time
-// given back: only the status-change time tells, and the run ends as for any change.
-TEST(RewrittenInPlace, WithItsOldTimesGivenBackDuringPassThree) {
+// given back, and then, for the second case, renamed away: only the status-change time tells, asked
+// of the file the run holds open, and the run ends as for any change.
+class RewrittenKeepingItsTimes : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(RewrittenKeepingItsTimes, DuringPassThree) {
   if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  const std::string_view what = GetParam();
   const Lines lines = padded(standard::lines());
   std::string same_size = join(lines);
   const std::size_t row = same_size.find(standard::kIntRow[0]);
@@ -562,11 +566,25 @@ TEST(RewrittenInPlace, WithItsOldTimesGivenBackDuringPassThree) {
   same_size.replace(row, other_row.size(), other_row);
   HklextractRun run;
   const Entries before = prepare_folder(run, {{"topas.out", join(lines)}, {"other.out", same_size}});
-  const PreloadedChange change("4:rewrite_keeping_times:topas.out:other.out");
+  const PreloadedChange change("4:" + std::string(what) + ":topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  expect_changed_file_end(result, run, before, same_size, standard_advanced());
+  if (what.ends_with("_and_rename")) {
+    expect_whole_run(result, run.folder(),
+                     {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+                      changed(before, outputs_without_records(
+                                          {{"topas.out", std::nullopt}, {"topas.out.moved", same_size}}))});
+  } else {
+    expect_changed_file_end(result, run, before, same_size, standard_advanced());
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, RewrittenKeepingItsTimes,
+                         ::testing::Values("rewrite_keeping_times",
+                                           "rewrite_keeping_times_and_rename"),
+                         [](const ::testing::TestParamInfo<std::string_view>& info) {
+                           return info.param.ends_with("_and_rename") ? "then_renamed" : "in_place";
+                         });
 
 // A named pipe put in the place of the TOPAS output file before pass 3: opened by its name it
 // would block the run until some program wrote to it. The run never opens it, and ends as for a
@@ -644,6 +662,80 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChangeCase{"replaced", false, "4:replace:topas.out:other.out"},
                       ChangeCase{"rewritten", false, "4:rewrite:topas.out:other.out"}),
     ::testing::PrintToStringParamName());
+
+// ---- Writes that the system refuses: a file size limit, a console that stops reading ----
+
+// A file past the largest the process may write (ulimit -f) fails as a full disk does, at the
+// unit of the file, never as the end of the process by a signal: the file holds what the limit
+// let through, and no file after it is written.
+struct SizeLimitCase {
+  std::string_view what;
+  std::uint64_t limit;  // bytes
+  FaultEnd end;
+};
+
+class FileSizeLimit : public ::testing::TestWithParam<SizeLimitCase> {};
+
+TEST_P(FileSizeLimit, EndsTheRunWithCode38AtTheFileThatReachesIt) {
+  const SizeLimitCase& c = GetParam();
+  if (test_support::launcher_in_use()) GTEST_SKIP() << "the limits of this system's programs";
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {});
+  const RunResult result = test_support::run_program(
+      test_support::hklextract_path(), {}, kStandardDialogue, run.folder().path(),
+      test_support::FileAccess::kInherited, test_support::Console::kPiped,
+      test_support::kRunTimeLimit, std::nullopt, c.limit);
+  expect_fault_end(run, result, before, c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileSizeLimit,
+    ::testing::Values(
+        SizeLimitCase{"reflection_file", 200,
+                      {38, kWriteError, 11, "out.hkl", false,
+                       {{"out.hkl", standard::records().substr(0, 200)}}}},
+        SizeLimitCase{"parameter_input", 500,
+                      {38, kWriteError, 13, "parameter_input.asc", true,
+                       {{"out.hkl", standard::records()},
+                        {"parameter_input.asc",
+                         expected_parameter_input("out.hkl", 'o').substr(0, 500)}}}},
+        SizeLimitCase{"advanced", 1000,
+                      {38, kWriteError, 13, "advanced.asc", true,
+                       {{"out.hkl", standard::records()},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", standard_advanced().substr(0, 1000)}}}}),
+    ::testing::PrintToStringParamName());
+
+// A console that no program reads any more (`hklextract ... | head -c 10`, head ended) is a
+// failed write of the console's unit, with the status of any failed write and its report on
+// standard error: before the first prompt nothing is touched; after the crystal-system menu the
+// records are written (the old reflection file then replaced) and the run-parameter files not.
+TEST(ConsoleThatStopsReading, BeforeTheFirstPromptTouchesNothing) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << "the pipes of this system's programs";
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {{"out.hkl", "an older reflection file\r\n"}});
+  const RunResult result = test_support::run_program(
+      test_support::hklextract_path(), {"topas.out", "out.hkl", "o"}, "", run.folder().path(),
+      test_support::FileAccess::kInherited, test_support::Console::kOutputNotRead);
+  expect_whole_run(result, run.folder(),
+                   {38, "", report_line(38, kWriteError, -1, "CONOUT$"), before});
+}
+
+TEST(ConsoleThatStopsReading, AfterTheMenuLeavesTheRunParameterFilesAlone) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << "the pipes of this system's programs";
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {{"out.hkl", "an older reflection file\r\n"}});
+  test_support::RunningProgram program(test_support::hklextract_path(), {}, run.folder().path());
+  program.write_input("topas.out\nout.hkl\n");
+  ASSERT_TRUE(program.wait_for_output(crystal_system_menu()));
+  program.stop_reading_output();
+  // A letter of no crystal system: the run writes the refusal line to the console.
+  program.write_input("q\n");
+  const RunResult result = program.finish();
+  EXPECT_EQ(result.exit_status, 38);
+  EXPECT_EQ(result.err, report_line(38, kWriteError, -1, "CONOUT$"));
+  EXPECT_EQ(run.folder().entries(), changed(before, {{"out.hkl", standard::records()}}));
+}
 
 // ---- A TOPAS output file that cannot be read ----
 
