@@ -293,6 +293,10 @@ TEST(RefusedRun, RemovesNothingThatAnotherRunWrites) {
   std::filesystem::create_hard_link(refused.folder().file("topas.out"),
                                     refused.folder().file("advanced.asc"));
   good.write("topas.out", join(standard::lines()));
+  // LeakSanitizer, in the sanitizer builds, cannot look for leaks in a process that is traced.
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  const test_support::ScopedVariable no_leak_check(
+      "ASAN_OPTIONS", (asan_options ? std::string(asan_options) + ":" : "") + "detect_leaks=0");
   constexpr int kRounds = 3;
   for (int round = 1; round <= kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
