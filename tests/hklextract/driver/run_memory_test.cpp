@@ -258,7 +258,10 @@ TEST_F(MemoryLimit, UsedUpFromTheStartIsOneReportLine) {
           test_support::hklextract_path(), {}, kStandardDialogue, run_.folder().path(),
           test_support::FileAccess::kInherited, Console::kPiped, test_support::kRunTimeLimit,
           limit);
-      if (result.err.find("error while loading shared libraries") != std::string::npos) continue;
+      // The loader's own end, before the program's first line ("error while loading shared
+      // libraries", "cannot allocate TLS data structures"): status 127, which the program never
+      // gives.
+      if (result.exit_status == 127 && result.out.empty()) continue;
       ++started;
       if (result.exit_status == 0) {
         EXPECT_EQ(result.err, "");
@@ -336,7 +339,7 @@ TEST_F(MemoryLimit, MoreMemoryNeverTurnsAFinishedRunIntoAFailure) {
     const RunResult result = test_support::run_program(
         test_support::hklextract_path(), {"topas.out", "out.hkl", "o"}, "", run_.folder().path(),
         test_support::FileAccess::kInherited, Console::kPiped, test_support::kRunTimeLimit, limit);
-    if (result.out.empty() && result.exit_status == 127) continue;  // not even loaded
+    if (result.exit_status == 127 && result.out.empty()) continue;  // the loader's own end
     if (result.exit_status == 0) {
       EXPECT_EQ(result.err, "");
       for (const auto& [name, bytes] : written) EXPECT_EQ(run_.file(name), bytes) << name;
