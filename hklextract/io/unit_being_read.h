@@ -28,8 +28,9 @@ void make_room_for_unit_labels(std::size_t length);
 void report_memory_exhaustion_at_the_unit_in_use();
 
 // While one lives, memory that runs out throws std::bad_alloc instead of ending the run with the
-// report: for memory that the run can do without (the room of the matrix stretches, which can be
-// read row by row instead), set aside while no other thread of the run is running.
+// report: for memory that the run can do without, asked for only by the reading of the matrix in
+// stretches (which can be read by fewer threads, or row by row, instead), while every thread of
+// the run is a part of that reading.
 class MemoryMayBeRefused {
  public:
   MemoryMayBeRefused();

@@ -40,12 +40,10 @@ struct StretchResult {
   std::int64_t rows = 0;
 };
 
-// What a helper thread reads its stretches with, all of it set aside before any thread starts:
-// reading then asks for no memory, so that memory that runs out can only mean fewer threads,
-// never the end of the run on a thread that could have done without.
+// The room of a helper thread's line and row, set aside before any thread starts, so that the
+// reading asks for no more memory than the thread's read buffer.
 struct StretchReader {
-  TopasScanner scanner;  // of the one open file, giving way on a failed read
-  LineRecord line;       // room for a row as long as the first INT row
+  LineRecord line;  // room for a row as long as the first INT row
   std::vector<std::int32_t> row;  // room for every column of a row
 };
 
@@ -128,22 +126,34 @@ void run_later_stretches(SharedBlock& shared, TopasScanner& reader, LineRecord& 
 void read_stretches_on_thread(void* context, unsigned thread) {
   SharedBlock& shared = *static_cast<SharedBlock*>(context);
   if (thread == 0) {
-    run_stretch(shared, *shared.pass_scanner, *shared.first_row, shared.pass_row, true,
+    std::vector<std::int32_t> row = std::move(shared.pass_row);
+    run_stretch(shared, *shared.pass_scanner, *shared.first_row, row, true,
                 shared.stretch_start(1), shared.results[0]);
-    run_later_stretches(shared, *shared.pass_scanner, *shared.first_row, shared.pass_row);
+    run_later_stretches(shared, *shared.pass_scanner, *shared.first_row, row);
+    shared.pass_row = std::move(row);
     return;
   }
-  StretchReader& reader = shared.helper_readers[thread - 1];
-  run_later_stretches(shared, reader.scanner, reader.line, reader.row);
+  // On this thread's own stack, away from the other threads' state; given back before the thread
+  // ends, which then frees nothing of it.
+  StretchReader& kept = shared.helper_readers[thread - 1];
+  StretchReader reader = std::move(kept);
+  try {
+    // The read buffer is taken by the thread that reads into it: the reading is faster in memory
+    // that its own thread asked for (measured) than in memory set aside for it by this one.
+    // Memory refused here means only a thread fewer: it has taken no stretch yet.
+    TopasScanner scanner = shared.pass_scanner->reader_at(0);
+    run_later_stretches(shared, scanner, reader.line, reader.row);
+  } catch (const std::bad_alloc&) {
+  }
+  kept = std::move(reader);
 }
 
-// The memory of the stretched read, set aside while memory that runs out is refused rather
-// than reported: the claims, the results, this thread's row and, for as many helper threads as
-// the plan has and memory allows, their readers. False when not even this thread's part could
+// The memory of the stretched read, set aside while memory that runs out is refused rather than
+// reported: the claims, the results, this thread's row and, for as many helper threads as the
+// plan has and memory allows, their lines and rows. False when not even this thread's part could
 // be set aside.
-bool set_aside(SharedBlock& shared, const TopasScanner& scanner, const LineRecord& first_row,
-               std::size_t band_count, const StretchPlan& plan) {
-  const MemoryMayBeRefused refused;
+bool set_aside(SharedBlock& shared, const LineRecord& first_row, std::size_t band_count,
+               const StretchPlan& plan) {
   try {
     shared.claimed = std::make_unique<std::atomic<bool>[]>(band_count);
     shared.results.resize(plan.stretches);
@@ -155,13 +165,13 @@ bool set_aside(SharedBlock& shared, const TopasScanner& scanner, const LineRecor
   try {
     shared.helper_readers.reserve(helpers);
     while (shared.helper_readers.size() < helpers) {
-      StretchReader reader{scanner.reader_at(shared.block.first_row_offset), {}, {}};
+      StretchReader reader;
       reader.line.text.reserve(static_cast<std::size_t>(first_row.length) + kReadAlignment);
       reader.row.reserve(static_cast<std::size_t>(shared.block.column_count));
       shared.helper_readers.push_back(std::move(reader));
     }
   } catch (const std::bad_alloc&) {
-    // The helpers whose readers were set aside take the stretches with this thread.
+    // The helpers whose room was set aside take the stretches with this thread.
   }
   return true;
 }
@@ -225,13 +235,18 @@ StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_
   shared.block_bytes = block_bytes;
   shared.pass_scanner = &scanner;
   shared.first_row = &first_row;
-  if (!set_aside(shared, scanner, first_row, bands.size(), plan)) return StretchedRead::kNotTried;
-  // The pass's scanner reads the first stretch; a failed read then leaves the block to the
-  // reading row by row, which reports it.
-  scanner.give_way_on_failure(true);
-  platform::run_with_helpers(static_cast<unsigned>(shared.helper_readers.size()), kReaderStack,
-                             read_stretches_on_thread, &shared);
-  const std::int64_t rows = joined_rows(shared.results);
+  std::int64_t rows = -1;
+  {
+    // Every thread asks only for memory the stretched read can do without while it runs.
+    const MemoryMayBeRefused refused;
+    if (!set_aside(shared, first_row, bands.size(), plan)) return StretchedRead::kNotTried;
+    // The pass's scanner reads the first stretch; a failed read then leaves the block to the
+    // reading row by row, which reports it.
+    scanner.give_way_on_failure(true);
+    platform::run_with_helpers(static_cast<unsigned>(shared.helper_readers.size()), kReaderStack,
+                               read_stretches_on_thread, &shared);
+    rows = joined_rows(shared.results);
+  }
   scanner.give_way_on_failure(false);
   // The bands of reflections after the last row stay zero, as in a pass row by row; a reader
   // after the block's end may have stored some.

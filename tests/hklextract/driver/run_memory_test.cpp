@@ -317,7 +317,8 @@ TEST_F(FailedAllocation, WhileTheReportOfAValueIsMadeLosesNeitherOfItsLines) {
 }
 
 // The output of a refinement of 3000 reflections (36 MB, a matrix of 12 KB rows) read under
-// address-space limits from 3 MB to 48 MB in steps of 256 KB: once a limit lets the run finish,
+// address-space limits from 3 MB to 48 MB in steps of 256 KB, and on to 160 MB in steps of 1 MB,
+// past the room that the C library takes for a thread's own heap: once a limit lets the run finish,
 // every larger one does too, each with every file it writes byte for byte, however many threads
 // the room left gives the matrix; a run that does not finish ends with the one report of memory.
 // In builds with the test settings the matrix is read in eight stretches on four threads, as far
@@ -332,8 +333,8 @@ TEST_F(MemoryLimit, MoreMemoryNeverTurnsAFinishedRunIntoAFailure) {
                            {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
                            {"advanced.asc", expected_advanced("  1.8000")}};
   std::optional<std::uint64_t> first_finished;
-  for (std::uint64_t limit = std::uint64_t{3} << 20; limit <= std::uint64_t{48} << 20;
-       limit += std::uint64_t{256} << 10) {
+  for (std::uint64_t limit = std::uint64_t{3} << 20; limit <= std::uint64_t{160} << 20;
+       limit += limit < (std::uint64_t{48} << 20) ? std::uint64_t{256} << 10 : std::uint64_t{1} << 20) {
     SCOPED_TRACE(std::to_string(limit >> 10) + " KB");
     for (const auto& [name, bytes] : written) std::filesystem::remove(run_.folder().file(name));
     const RunResult result = test_support::run_program(
@@ -351,7 +352,7 @@ TEST_F(MemoryLimit, MoreMemoryNeverTurnsAFinishedRunIntoAFailure) {
     EXPECT_TRUE(is_one_report_line_of_memory(result.err)) << result.err;
     if (HasFailure()) break;
   }
-  EXPECT_TRUE(first_finished) << "no limit up to 48 MB let the run finish";
+  EXPECT_TRUE(first_finished) << "no limit up to 160 MB let the run finish";
   EXPECT_EQ(run_.file("topas.out"), topas_output);
 }
 
