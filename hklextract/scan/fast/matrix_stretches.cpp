@@ -49,7 +49,7 @@ struct StretchReader {
 
 // What all stretch readers share: the block, one claim per band, so that no two readers ever
 // store the same band however the rows are labelled, the stretches with their results, and the
-// readers of the helper threads.
+// room of the helper threads' readers.
 struct SharedBlock {
   MatrixBlock block;
   std::int64_t first_label = 0;  // row_label of the first INT row
@@ -126,6 +126,7 @@ void run_later_stretches(SharedBlock& shared, TopasScanner& reader, LineRecord& 
 void read_stretches_on_thread(void* context, unsigned thread) {
   SharedBlock& shared = *static_cast<SharedBlock*>(context);
   if (thread == 0) {
+    // Its row on its own stack too, away from what the other threads read of the shared block.
     std::vector<std::int32_t> row = std::move(shared.pass_row);
     run_stretch(shared, *shared.pass_scanner, *shared.first_row, row, true,
                 shared.stretch_start(1), shared.results[0]);
