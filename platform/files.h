@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,11 @@ bool wide_file_path(std::string_view name, std::wstring& wide);
 
 // The full path of a file name, as reports show it.
 
-// `name` (not empty) resolved in the working directory, with "." and ".." removed; on Windows
-// by the wide full-path call, given in UTF-8. A name that cannot be resolved is only
-// normalised, and one that is no valid UTF-8 on Windows is given as it is.
+// `name` (not empty) joined to the working directory: the name as the system looks it up, with
+// "." and repeated separators left out but every ".." kept, since after a symbolic link to a
+// folder ".." leads where the link points, not back. On Windows, whose own calls take ".." away
+// from the text of a name, by the wide full-path call, given in UTF-8. A name that cannot be
+// resolved is given as it is, and one that is no valid UTF-8 on Windows likewise.
 std::string full_path(std::string_view name);
 
 #ifdef _WIN32
@@ -52,16 +55,13 @@ std::FILE* open_file(std::string_view name, const char* mode);
 // std::ofstream make, a named pipe waiting for its other end as ever.
 std::FILE* open_path(const std::filesystem::path& path, const char* mode);
 
-// Opens the named file for writing in binary mode without cutting it, creating it when it is
-// missing (through a symbolic link, the file it points to); `created` tells which. The opening
-// never waits: a named pipe that no program reads fails with errno ENXIO instead of waiting for
-// a reader. Null with errno set when the file cannot be opened.
+// Opens the named file for writing in binary mode without cutting it. An existing file, or the
+// file at the end of its symbolic links, is opened as it is; a missing one is made by a
+// no-overwrite create (O_CREAT | O_EXCL, CREATE_NEW), so that `created` is true only for a file
+// this opening made, never for one another program made in between. The opening never waits: a
+// named pipe that no program reads fails with errno ENXIO instead of waiting for a reader. Null
+// with errno set when the file cannot be opened.
 std::FILE* open_for_writing(std::string_view name, bool& created);
-
-// Closes a file that open_for_writing created and removes it again: the file itself, also when
-// `name` is a link that led to it. Nothing else is removed: not a file that has meanwhile taken
-// its place under the name.
-void close_and_remove_created(std::FILE* stream, std::string_view name);
 
 // Reading bytes at an offset of an open file, for several readers of one opening at once.
 
@@ -73,19 +73,15 @@ std::int64_t read_at(std::FILE* file, std::int64_t offset, char* bytes, std::siz
 
 // The size, the modification time and the status-change time of an open file, to tell whether
 // it changed while it was read. The status-change time moves also when a rewrite gives the file
-// its old modification time back (cp -p, touch -r, rsync -t --inplace).
+// its old modification time back (cp -p, touch -r, rsync -t --inplace), and when the file gets a
+// new name, loses one or gets new access rights.
 
 struct FileState {
   std::int64_t size = 0;
   std::int64_t modified = 0;  // in the system's own units: only compared, never shown
   std::int64_t changed = 0;   // the status-change time, likewise; 0 where the system has none
+  bool operator==(const FileState&) const = default;
 };
-
-// How the file changed between two states: not at all; only in its status-change time, which
-// a write that gave the old modification time back moves, but so does a new name, a removed
-// one or new access rights; or in its size or modification time, which only a write moves.
-enum class StateChange { kNone, kStatusOnly, kWritten };
-StateChange state_change(const FileState& before, const FileState& after);
 
 // The state of the open file; false when the system cannot tell.
 bool file_state(std::FILE* file, FileState& state);
@@ -114,23 +110,62 @@ void unlock_file(std::FILE* stream);
 // Whether two files are one and the same file, asked of the files themselves: whatever names,
 // spellings, links, bind mounts or case rules lead to them.
 
-// What the system knows an open file by: device and inode, or on Windows volume serial number
-// and file index.
+// What tells an open file from every other. First the system's numbers: device and inode, or on
+// Windows volume serial number and file index. Where the file system may number the files
+// itself, so that one file shows other numbers under another name or another mount (FUSE
+// without inode numbers of its own, overlayfs, network file systems: every file system but those
+// whose numbers are known to follow the file), also its state and a digest of its contents.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t index = 0;
-  bool operator==(const FileIdentity&) const = default;
+  bool numbers_may_differ = false;  // the file system is not known to number files by themselves
+  FileState state;
+  // Of its first and last 64 KiB (of all of it when shorter), where numbers may differ; none when
+  // the file cannot be read through the opening that gave the identity (opened to write only).
+  std::optional<std::uint64_t> digest;
 };
+
+// True when both are one file: by the system's numbers, or, where either file system may number
+// files itself, by a state that is the same to the last unit of both times (sshfs gives whole
+// seconds) and the same digest where both are known. A hard link made under another name and the
+// same name in another case are one file either way.
+bool one_file(const FileIdentity& first, const FileIdentity& second);
 
 // The identity of the open file when it is a file on disk; false for a pipe, a terminal or a
 // device (the null device is no file that writing could replace), or when the system cannot
 // tell.
 bool disk_file_identity(std::FILE* stream, FileIdentity& identity);
 
-// True when both names name one existing file or folder, through any spelling or link; false
-// when either does not exist, when they are devices, or when the system cannot tell. On Windows
-// asked of the files themselves, at any length of path (wide_file_path): the C library's status
-// call, on which std::filesystem::equivalent stands there, refuses the long form of a path.
+// What a name leads to now, for a file to be written there: looked up without making, cutting or
+// waiting for anything, through any symbolic links, also those that lead to no file yet.
+struct NameTarget {
+  enum class Kind {
+    kFile,     // an existing regular file, whose identity is `identity`
+    kMissing,  // no file yet: the writing would make `leaf` in the folder whose numbers are
+               // `identity` (device and index only)
+    kOther,    // a folder, a device, a pipe, or nothing that a writing could make
+  };
+  Kind kind = Kind::kOther;
+  FileIdentity identity;
+  std::string leaf;
+  bool folder_folds_case = false;  // the folder finds `leaf` in any case (Windows, macOS, FAT)
+  // The errno with which the writing would fail as far as the look can tell (no right to write
+  // the file or to make one in its folder, a folder, a folder of the path missing, a name too
+  // long), 0 when nothing stands in its way. A device or a pipe is left to the writing.
+  int error = 0;
+};
+NameTarget look_up_for_writing(std::string_view name);
+
+// True when two names lead to one file: one existing file (one_file), or one missing file, the
+// same name in the same folder (in any case where the folder folds case).
+bool one_target(const NameTarget& first, const NameTarget& second);
+
+// True when the name leads to the open file whose identity is `file`.
+bool leads_to(const NameTarget& target, const FileIdentity& file);
+
+// True when both names name one existing regular file, through any spelling or link (one_file);
+// false when either does not exist, is no regular file, or the system cannot tell. On Windows
+// asked of the files themselves, at any length of path (wide_file_path).
 bool same_named_file(std::string_view first, std::string_view second);
 
 }  // namespace platform

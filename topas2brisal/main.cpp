@@ -18,6 +18,7 @@
 #include "naming_pass.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/failed_writes.h"
 #include "platform/files.h"
 #include "text_lines.h"
 #include "tool_help.h"
@@ -68,6 +69,8 @@ void write_standard_output(const std::string& text) {
 
 int main(int argc, char** argv) {
   using topas2brisal::fatal_report;
+  // A console that stops reading or a copy past the size limit is a write that fails.
+  platform::make_failed_writes_return_errors();
   platform::keep_own_console_window_open();
   use_binary_standard_streams();
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);

@@ -11,6 +11,7 @@
 #include "io/output_file.h"
 #include "io/unit_being_read.h"
 #include "platform/command_line.h"
+#include "platform/failed_writes.h"
 #include "platform/console.h"
 #include "run_driver.h"
 #include "tool_help.h"
@@ -34,6 +35,8 @@ bool arguments_are_answers(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   hkl::report_memory_exhaustion_at_the_unit_in_use();
+  // A console that stops reading or a file past the size limit is a failed write of its unit.
+  platform::make_failed_writes_return_errors();
   platform::keep_own_console_window_open();
   // The help and the version are all a run does when asked for. A failed write ends the run
   // with code 38.

@@ -281,10 +281,11 @@ void ask_crystal_system(ExtractionStore& store) {
 // given up once both are closed: runs at once in one folder leave a pair that one run wrote.
 // False when a run-parameter file is refused.
 bool write_run_parameter_files(ExtractionStore& store, const WrittenFileLabels& labels,
-                               double goodness_of_fit, const FileIdentity& topas,
+                               double goodness_of_fit, const TopasScanner& scanner,
                                const OutputFile& reflection_file) {
   ask_crystal_system(store);
-  const FileIdentity reflection = identity_of(reflection_file);
+  const NameTarget topas = target_of(scanner.identity());
+  const NameTarget reflection = target_of(identity_of(reflection_file));
   note_unit_being_written(kRunParameterChannel, labels.parameter_input);
   OutputFile parameter_input;
   open_run_parameter_file(parameter_input, kParameterInputName);
@@ -327,8 +328,7 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
   if (!read_gof_pass(scanner, store, goodness_of_fit)) return kRunIncomplete;
   const PassEnd end = extract_reflections(scanner, store, reflection_file);
   if (end == PassEnd::kKeywordMissing) return kRunIncomplete;
-  if (!write_run_parameter_files(store, labels, goodness_of_fit, scanner.identity(),
-                                 reflection_file)) {
+  if (!write_run_parameter_files(store, labels, goodness_of_fit, scanner, reflection_file)) {
     return kRunIncomplete;
   }
   return end == PassEnd::kComplete ? kRunComplete : kRunIncomplete;
@@ -339,6 +339,25 @@ int extract(TopasScanner& scanner, ExtractionStore& store, OutputFile& reflectio
 void read_file_name(DialogueAnswers& answers, ConsoleInput& console, std::string& name) {
   read_answer(answers, console, name);
   name = std::string(name_between_quotes(name));
+}
+
+// The fatal report of a file that the look of its name found could not be opened to be written,
+// as its opening would give it.
+[[noreturn]] void report_failed_opening(std::string_view name_as_typed, int error, int channel) {
+  const OpeningFailure failure = opening_failure(name_as_typed, error, true);
+  fatal_io_report(failure.code, channel, failure.label);
+}
+
+// A run-parameter file that the run could not write when it comes to it (a folder, a file
+// without the right to write it, a folder without the right to make it) ends the run before the
+// reflection file is touched, with the report its opening would give; parameter_input.asc first.
+void report_run_parameter_file_that_cannot_be_written(const RunParameterTargets& targets) {
+  if (targets.parameter_input.error != 0) {
+    report_failed_opening(kParameterInputName, targets.parameter_input.error, kRunParameterChannel);
+  }
+  if (targets.advanced.error != 0) {
+    report_failed_opening(kAdvancedName, targets.advanced.error, kRunParameterChannel);
+  }
 }
 
 // The whole run from the first prompt; the exit status.
@@ -358,15 +377,30 @@ int run_dialogue_and_extraction(std::span<const std::string> command_line_answer
   // The TOPAS output file first: when it cannot be opened, the reflection file is not touched.
   TopasScanner scanner;
   scanner.open(store.topas_name);
-  if (refuse_topas_file_as_reflection_file(scanner.identity(), store.reflection_name)) {
+  const WrittenFileLabels labels = labels_of_written_files(store.reflection_name);
+  const NameTarget topas = target_of(scanner.identity());
+  // Every name of a file the run writes is looked up before any file is opened to be written,
+  // made or cut, and whatever the names decide ends the run here, with nothing touched. Memory
+  // that runs out meanwhile is a failed write of the reflection file, the first of them.
+  note_unit_being_written(kReflectionFileChannel, labels.reflection_file);
+  const NameTarget reflection = look_up_for_writing(store.reflection_name);
+  if (refuse_topas_file_as_reflection_file(topas, reflection, store.reflection_name)) {
     return kRunIncomplete;
   }
-  const WrittenFileLabels labels = labels_of_written_files(store.reflection_name);
-  OutputFile reflection_file;
-  note_unit_being_written(kReflectionFileChannel, labels.reflection_file);
-  open_output_file_or_report(reflection_file, store.reflection_name, kReflectionFileChannel);
-  if (refuse_files_that_replace_each_other(scanner.identity(), reflection_file,
+  if (reflection.error != 0) {
+    report_failed_opening(store.reflection_name, reflection.error, kReflectionFileChannel);
+  }
+  const RunParameterTargets run_parameters = {look_up_for_writing(kParameterInputName),
+                                              look_up_for_writing(kAdvancedName)};
+  if (refuse_files_that_replace_each_other(topas, reflection, run_parameters,
                                            store.reflection_name)) {
+    return kRunIncomplete;
+  }
+  report_run_parameter_file_that_cannot_be_written(run_parameters);
+  OutputFile reflection_file;
+  open_output_file_or_report(reflection_file, store.reflection_name, kReflectionFileChannel);
+  if (refuse_opened_reflection_file(topas, reflection_file, reflection, run_parameters,
+                                    store.reflection_name)) {
     return kRunIncomplete;
   }
   note_unit_being_read(kTopasFileChannel, scanner.label());

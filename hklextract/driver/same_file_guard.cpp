@@ -44,21 +44,18 @@ void report_run_parameter_files_are_one_file() {
   write_free_form({"remove one of them or run this program in another folder."});
 }
 
-bool same(const FileIdentity& first, const FileIdentity& second) {
-  return first && second && *first == *second;
-}
-
 // The report of a run-parameter file that is another file of the run, or none; parameter_input.asc
 // first, so that when both are in the way the report names it.
-bool refuse_run_parameter_files(const FileIdentity& topas, const FileIdentity& reflection,
-                                const FileIdentity (&run_parameters)[2]) {
+bool refuse_run_parameter_files(const NameTarget& topas, const NameTarget& reflection,
+                                const NameTarget (&run_parameters)[2]) {
   for (std::size_t i = 0; i < 2; ++i) {
-    if (same(run_parameters[i], topas) || same(run_parameters[i], reflection)) {
+    if (platform::one_target(run_parameters[i], topas) ||
+        platform::one_target(run_parameters[i], reflection)) {
       report_run_parameter_file_in_the_way(kRunParameterNames[i]);
       return true;
     }
   }
-  if (same(run_parameters[0], run_parameters[1])) {
+  if (platform::one_target(run_parameters[0], run_parameters[1])) {
     report_run_parameter_files_are_one_file();
     return true;
   }
@@ -67,37 +64,59 @@ bool refuse_run_parameter_files(const FileIdentity& topas, const FileIdentity& r
 
 }  // namespace
 
-bool refuse_topas_file_as_reflection_file(const FileIdentity& topas,
+bool refuse_topas_file_as_reflection_file(const NameTarget& topas, const NameTarget& reflection,
                                           std::string_view reflection_name_as_typed) {
-  if (!same(identity_of_existing(reflection_name_as_typed), topas)) return false;
+  if (!platform::one_target(reflection, topas)) return false;
   report_reflection_file_is_topas_file(reflection_name_as_typed);
   return true;
 }
 
-bool refuse_files_that_replace_each_other(const FileIdentity& topas, OutputFile& reflection_file,
+bool refuse_files_that_replace_each_other(const NameTarget& topas, const NameTarget& reflection,
+                                          const RunParameterTargets& run_parameters,
                                           std::string_view reflection_name_as_typed) {
-  const FileIdentity reflection = identity_of(reflection_file);
-  // Asked once the reflection file is open: a reflection file just made under a run-parameter
-  // file's name, in whatever spelling or case, is then that run-parameter file.
-  const FileIdentity run_parameters[] = {identity_of_existing(kParameterInputName),
-                                         identity_of_existing(kAdvancedName)};
-  bool refused = true;
-  if (same(reflection, topas)) {
-    report_reflection_file_is_topas_file(reflection_name_as_typed);
-  } else if (same(reflection, run_parameters[0]) || same(reflection, run_parameters[1])) {
+  const NameTarget targets[] = {run_parameters.parameter_input, run_parameters.advanced};
+  // A reflection file named as a run-parameter file, in whatever spelling or through whatever
+  // link, existing or not, is reported as such; whichever of the two names is the link.
+  if (platform::one_target(reflection, targets[0]) || platform::one_target(reflection, targets[1])) {
     report_reflection_file_is_run_parameter_file(reflection_name_as_typed);
-  } else {
-    refused = refuse_run_parameter_files(topas, reflection, run_parameters);
+    return true;
+  }
+  return refuse_run_parameter_files(topas, reflection, targets);
+}
+
+bool refuse_opened_reflection_file(const NameTarget& topas, OutputFile& reflection_file,
+                                   const NameTarget& reflection_looked_up,
+                                   const RunParameterTargets& run_parameters,
+                                   std::string_view reflection_name_as_typed) {
+  const NameTarget opened = target_of(identity_of(reflection_file));
+  if (opened.kind != NameTarget::Kind::kFile) return false;
+  if (!reflection_file.created && platform::one_target(opened, reflection_looked_up)) return false;
+  // A file made by the opening is new: no file that was there at the look. Only a run-parameter
+  // name that led to no file then may lead to it now, through a case rule of the folder.
+  const NameTarget looked_up[] = {run_parameters.parameter_input, run_parameters.advanced};
+  bool refused = false;
+  if (!reflection_file.created && platform::one_target(opened, topas)) {
+    report_reflection_file_is_topas_file(reflection_name_as_typed);
+    refused = true;
+  }
+  for (std::size_t i = 0; i < 2 && !refused; ++i) {
+    if (reflection_file.created && looked_up[i].kind != NameTarget::Kind::kMissing) continue;
+    if (platform::one_target(opened, look_up_for_writing(kRunParameterNames[i]))) {
+      report_reflection_file_is_run_parameter_file(reflection_name_as_typed);
+      refused = true;
+    }
   }
   if (refused) close_unwritten(reflection_file);
   return refused;
 }
 
-bool refuse_run_parameter_file(OutputFile& file, const FileIdentity& topas,
-                               const FileIdentity& reflection, const OutputFile* parameter_input) {
-  const FileIdentity run_parameters[] = {
-      parameter_input == nullptr ? identity_of(file) : identity_of(*parameter_input),
-      parameter_input == nullptr ? FileIdentity{} : identity_of(file)};
+bool refuse_run_parameter_file(OutputFile& file, const NameTarget& topas,
+                               const NameTarget& reflection, const OutputFile* parameter_input) {
+  if (file.created) return false;
+  const NameTarget opened = target_of(identity_of(file));
+  const NameTarget run_parameters[] = {
+      parameter_input == nullptr ? opened : target_of(identity_of(*parameter_input)),
+      parameter_input == nullptr ? NameTarget{} : opened};
   if (!refuse_run_parameter_files(topas, reflection, run_parameters)) return false;
   close_unwritten(file);
   return true;

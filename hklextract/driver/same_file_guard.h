@@ -1,13 +1,16 @@
 #pragma once
-// The files a run writes never replace the files it reads or each other. One rule, asked of the
-// files themselves, never of their names: every file the run writes is opened without being cut
-// (made when missing), and before anything of it is cut or written it is compared, by the
-// system's identity of an open file, with every file the run holds open or has written. When
-// two are one file, the run ends with a report, and a file made only by the opening is removed
-// again, so that nothing is made, changed or cut. So it holds through any spelling, link, bind
-// mount or case rule of the file system.
+// The files a run writes never replace the files it reads or each other. One rule, asked of
+// what the names lead to and of the open files, never of the text of the names: before the
+// reflection file is opened, made or cut, the run looks up where each name of a file it writes
+// leads (platform::look_up_for_writing: links followed, also those to a file not there yet) and
+// compares those targets with the TOPAS output file and with each other; a file is one with
+// another when the system's numbers say so or, where the file system may number files itself,
+// its state and contents do (platform::one_file). What only the opened reflection file can
+// tell (a new file that a run-parameter name in another case leads to, on a file system whose
+// folding of case the run cannot know) is asked of it once it is open, and each run-parameter
+// file is compared again as it is opened to be written. When two are one file, the run ends
+// with a report and status 1. Nothing is ever removed: a file made by the opening is left, empty.
 
-#include <optional>
 #include <string_view>
 
 #include "io/output_file.h"
@@ -15,27 +18,41 @@
 
 namespace hkl {
 
-using FileIdentity = std::optional<platform::FileIdentity>;
+using platform::NameTarget;
 
-// Before the reflection file is opened to be written: when it exists and is the TOPAS output
-// file, opened only to be compared, writes the report and gives true. So a TOPAS output that
-// may not be written is refused as itself, not as a file that cannot be opened.
-bool refuse_topas_file_as_reflection_file(const FileIdentity& topas,
+// Where parameter_input.asc and advanced.asc of the working folder lead, in that order.
+struct RunParameterTargets {
+  NameTarget parameter_input;
+  NameTarget advanced;
+};
+
+// Before anything else of the reflection file: when its name leads to the TOPAS output file,
+// writes the report and gives true. So a TOPAS output that may not be written is refused as
+// itself, not as a file that cannot be opened.
+bool refuse_topas_file_as_reflection_file(const NameTarget& topas, const NameTarget& reflection,
                                           std::string_view reflection_name_as_typed);
 
-// Once the TOPAS output file and the reflection file are open and before either is read or
-// written: compares the reflection file with the TOPAS output file and with the run-parameter
-// files of the folder that exist (opened only to be compared), and these with the TOPAS output
-// file and with each other. Writes the report, closes the reflection file (removing it when the
-// opening made it) and gives true when two are one file.
-bool refuse_files_that_replace_each_other(const FileIdentity& topas, OutputFile& reflection_file,
+// Before the reflection file is opened: the reflection file compared with the run-parameter
+// files, and these with the TOPAS output file and with each other. Writes the report and gives
+// true when two are one file.
+bool refuse_files_that_replace_each_other(const NameTarget& topas, const NameTarget& reflection,
+                                          const RunParameterTargets& run_parameters,
                                           std::string_view reflection_name_as_typed);
+
+// The reflection file just opened, when it is not the file its name led to before (made by the
+// opening, or put in its place meanwhile): compared with the TOPAS output file and with the
+// run-parameter names looked up again. Writes the report, closes the file (a file the opening
+// made stays, empty) and gives true when it is one of them.
+bool refuse_opened_reflection_file(const NameTarget& topas, OutputFile& reflection_file,
+                                   const NameTarget& reflection_looked_up,
+                                   const RunParameterTargets& run_parameters,
+                                   std::string_view reflection_name_as_typed);
 
 // A run-parameter file just opened for writing, compared again: with the TOPAS output file,
 // the reflection file and, for advanced.asc, parameter_input.asc opened before it
-// (`parameter_input`; null for parameter_input.asc itself). Writes the report, closes the file
-// (removing it when the opening made it) and gives true when it is one of them.
-bool refuse_run_parameter_file(OutputFile& file, const FileIdentity& topas,
-                               const FileIdentity& reflection, const OutputFile* parameter_input);
+// (`parameter_input`; null for parameter_input.asc itself). A file that the opening made is new
+// and none of them. Writes the report, closes the file and gives true when it is one of them.
+bool refuse_run_parameter_file(OutputFile& file, const NameTarget& topas,
+                               const NameTarget& reflection, const OutputFile* parameter_input);
 
 }  // namespace hkl

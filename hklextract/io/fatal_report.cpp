@@ -48,8 +48,14 @@ void write_error_line(std::string_view text) {
   platform::write_text(stderr, line);
 }
 
-// The report line written in pieces, for when memory has run out so far that the line itself
-// cannot be made; on a console window the pieces are its bytes, as they are of a pipe or a file.
+// Writes each piece as it is, then the line end: for when memory has run out so far that the
+// line itself cannot be made. On a console window the pieces are its bytes, as they are of a pipe
+// or a file.
+void write_line_in_pieces(std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces) std::fwrite(piece.data(), 1, piece.size(), stderr);
+  std::fwrite(topas_text::kLineEnd.data(), 1, topas_text::kLineEnd.size(), stderr);
+}
+
 void write_report_line_in_pieces(IoError code, int channel, std::string_view file_label) {
   const auto put = [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stderr); };
   put_report_line(code, channel, file_label, put);
@@ -65,16 +71,24 @@ std::string fatal_report_line(IoError code, int channel, std::string_view file_l
 }
 
 void fatal_io_report(IoError code, int channel, std::string_view file_label,
-                     std::initializer_list<std::string_view> context_lines) {
+                     std::initializer_list<std::string_view> context_pieces) {
+  // This report ends the run: memory that runs out while it is made throws, and is caught below,
+  // instead of ending the run with a report of memory at the unit in use.
+  std::set_new_handler(nullptr);
   platform::set_binary_mode(stderr);
   bool report_line_written = false;
   try {
     write_error_line(fatal_report_line(code, channel, file_label));
     report_line_written = true;
-    for (std::string_view line : context_lines) write_error_line(line);
+    if (context_pieces.size() != 0) {
+      std::string context;
+      for (const std::string_view piece : context_pieces) context += piece;
+      write_error_line(context);
+    }
   } catch (const std::bad_alloc&) {
-    // The report line still goes out; only the context lines, if any, are lost.
+    // A line is written whole or not at all: what is not written yet goes out in pieces.
     if (!report_line_written) write_report_line_in_pieces(code, channel, file_label);
+    if (context_pieces.size() != 0) write_line_in_pieces(context_pieces);
   }
   std::fflush(stderr);
   end_with(code);

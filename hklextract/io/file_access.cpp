@@ -42,28 +42,26 @@ bool is_other_than_regular_file(const std::string& name) {
 // wrong kind is refused as a file that may not be accessed.
 std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int channel,
                           FileKind kind, bool& created) {
+  const bool for_writing = mode[0] != 'r';
   // No file system takes a NUL in a name, and opening would quietly use the name before it.
-  if (const std::size_t nul = name_as_typed.find('\0'); nul != std::string_view::npos) {
-    fatal_io_report(IoError::kBadFileName, channel, full_path_label(name_as_typed.substr(0, nul)));
+  if (name_as_typed.find('\0') != std::string_view::npos) {
+    const OpeningFailure failure = opening_failure(name_as_typed, EINVAL, for_writing);
+    fatal_io_report(failure.code, channel, failure.label);
   }
   const std::string path(name_for_opening(name_as_typed));
   std::FILE* stream = nullptr;
-  int open_error = 0;
+  int open_error = ENOENT;
   if (!path.empty()) {
     if (kind == FileKind::kRegularFile && is_other_than_regular_file(path)) {
       fatal_io_report(IoError::kPermissionDenied, channel, full_path_label(name_as_typed));
     }
     errno = 0;
-    stream = mode[0] == 'r' ? platform::open_file(path, mode)
-                            : platform::open_for_writing(path, created);
+    stream = for_writing ? platform::open_for_writing(path, created) : platform::open_file(path, mode);
     open_error = errno;
   }
   if (stream == nullptr) {
-    // Memory that runs out at the opening is a failed read or write of the file.
-    const IoError code = open_error != ENOMEM ? open_failure_code(path, open_error)
-                         : mode[0] == 'r'     ? IoError::kReadFailed
-                                              : IoError::kWriteFailed;
-    fatal_io_report(code, channel, full_path_label(name_as_typed));
+    const OpeningFailure failure = opening_failure(name_as_typed, open_error, for_writing);
+    fatal_io_report(failure.code, channel, failure.label);
   }
   // Checked again on the file opened: on Windows a device such as NUL or CON has no kind
   // before it is opened, and the name may have been given to another file meanwhile.
@@ -105,6 +103,17 @@ IoError open_failure_code(std::string_view open_path, int errno_value) {
   }
 }
 
+OpeningFailure opening_failure(std::string_view name_as_typed, int errno_value, bool for_writing) {
+  if (const std::size_t nul = name_as_typed.find('\0'); nul != std::string_view::npos) {
+    return {IoError::kBadFileName, full_path_label(name_as_typed.substr(0, nul))};
+  }
+  // Memory that runs out at the opening is a failed read or write of the file.
+  const IoError code = errno_value != ENOMEM ? open_failure_code(name_for_opening(name_as_typed), errno_value)
+                       : for_writing         ? IoError::kWriteFailed
+                                             : IoError::kReadFailed;
+  return {code, full_path_label(name_as_typed)};
+}
+
 std::FILE* open_input_file_or_report(std::string_view name_as_typed, int channel) {
   bool created = false;
   return open_or_report(name_as_typed, "rb", channel, FileKind::kRegularFile, created);
@@ -118,20 +127,25 @@ void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed
   // and the opening checks the right to write.
   std::FILE* stream = open_or_report(name_as_typed, "ab", channel, FileKind::kAny, file.created);
   attach_output_stream(file, stream, buffering);
-  file.name_for_removal = name_for_opening(name_as_typed);
 }
 
-std::optional<platform::FileIdentity> identity_of_existing(std::string_view name) {
-  const std::string path(name_for_opening(name));
-  if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
-  // Opened for reading, which creates nothing, cuts nothing and never waits.
-  std::FILE* stream = platform::open_file(path, "rb");
-  if (stream == nullptr) return std::nullopt;
-  platform::FileIdentity identity;
-  const bool known = platform::disk_file_identity(stream, identity);
-  std::fclose(stream);
-  if (!known) return std::nullopt;
-  return identity;
+platform::NameTarget look_up_for_writing(std::string_view name_as_typed) {
+  const std::string path(name_for_opening(name_as_typed));
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    platform::NameTarget nowhere;
+    nowhere.error = path.empty() ? ENOENT : EINVAL;
+    return nowhere;
+  }
+  return platform::look_up_for_writing(path);
+}
+
+platform::NameTarget target_of(const std::optional<platform::FileIdentity>& identity) {
+  platform::NameTarget target;
+  if (identity) {
+    target.kind = platform::NameTarget::Kind::kFile;
+    target.identity = *identity;
+  }
+  return target;
 }
 
 }  // namespace hkl

@@ -114,14 +114,7 @@ void lock_until_closed(OutputFile& file) {
 }
 
 void close_unwritten(OutputFile& file) {
-  if (file.stream == nullptr) return;
-  if (!file.created) {
-    release(file);
-    return;
-  }
-  give_up_lock(file);
-  platform::close_and_remove_created(file.stream, file.name_for_removal);
-  file.stream = nullptr;
+  if (file.stream != nullptr) release(file);
 }
 
 }  // namespace hkl

@@ -24,8 +24,7 @@ struct OutputFile {
   bool is_console = false;    // console records are flushed as each one ends
   bool old_contents_cut = false;
   bool locked = false;        // other runs wait to write the file while this one writes it
-  bool created = false;       // the opening made the file, which a refused run removes again
-  std::string name_for_removal;  // the name it was opened by, blanks around it removed
+  bool created = false;       // the opening made the file: a new file, no other file of the run
   std::vector<char> buffer;   // the stream's buffer: records reach the file in large blocks
   std::string record;         // where each record is rendered before it is written
 
@@ -68,8 +67,9 @@ std::optional<platform::FileIdentity> identity_of(const OutputFile& file);
 // is the lock of the first, held until the second is closed too.
 void lock_until_closed(OutputFile& file);
 
-// Closes a file that nothing was written to, and removes it again when its opening made it, so
-// that a refused run leaves the folder as it was.
+// Closes a file that nothing was written to, ignoring failures, and leaves it as it is: a file
+// the opening made stays, empty, since another run may have opened it meanwhile to write it, and
+// a file is never removed by its name, which may lead to another's file by then.
 void close_unwritten(OutputFile& file);
 
 }  // namespace hkl

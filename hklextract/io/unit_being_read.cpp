@@ -64,4 +64,8 @@ void report_memory_exhaustion_at_the_unit_in_use() {
   std::set_new_handler(report_memory_exhausted);
 }
 
+MemoryMayBeRefused::MemoryMayBeRefused() : reporting_(std::set_new_handler(nullptr)) {}
+
+MemoryMayBeRefused::~MemoryMayBeRefused() { std::set_new_handler(reporting_); }
+
 }  // namespace hkl

@@ -4,6 +4,7 @@
 // file being written.
 
 #include <cstddef>
+#include <new>
 #include <string_view>
 
 namespace hkl {
@@ -25,5 +26,20 @@ void make_room_for_unit_labels(std::size_t length);
 // it comes also when memory is used up from the very start, before the C++ runtime could set
 // aside its reserve for exceptions. Called first thing in main.
 void report_memory_exhaustion_at_the_unit_in_use();
+
+// While one lives, memory that runs out throws std::bad_alloc instead of ending the run with the
+// report: for memory that the run can do without, asked for only by the reading of the matrix in
+// stretches (which can be read by fewer threads, or row by row, instead), while every thread of
+// the run is a part of that reading.
+class MemoryMayBeRefused {
+ public:
+  MemoryMayBeRefused();
+  ~MemoryMayBeRefused();
+  MemoryMayBeRefused(const MemoryMayBeRefused&) = delete;
+  MemoryMayBeRefused& operator=(const MemoryMayBeRefused&) = delete;
+
+ private:
+  std::new_handler reporting_;
+};
 
 }  // namespace hkl

@@ -35,9 +35,6 @@ void TopasScanner::open(std::string_view name_as_typed) {
   file->stream = open_input_file_or_report(name_as_typed, kTopasFileChannel);
   file->label = full_path_label(name_as_typed);
   file->state_known = platform::file_state(file->stream, file->at_opening);
-  if (platform::FileIdentity identity; platform::disk_file_identity(file->stream, identity)) {
-    file->identity = identity;
-  }
   file_ = std::move(file);
   note_unit_being_read(kTopasFileChannel, file_->label);
   allocate_buffer();
@@ -62,6 +59,7 @@ void TopasScanner::resume_at(std::int64_t offset, std::int64_t line_number) {
   next_read_ = page_start;
   at_end_of_file_ = false;
   read_failed_ = false;
+  stopped_ = false;
   line_number_ = line_number;
   line_offset_ = offset;
   if (offset == page_start) return;
@@ -77,6 +75,7 @@ void TopasScanner::resume_at(std::int64_t offset, std::int64_t line_number) {
 TopasScanner TopasScanner::reader_at(std::int64_t offset) const {
   TopasScanner reader;
   reader.file_ = file_;
+  reader.keeps_lines_to_room_ = true;
   reader.allocate_buffer();
   reader.resume_at(offset, 0);
   return reader;
@@ -93,7 +92,7 @@ bool TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& li
       start = moved_start;
       end_ = moved_start + unfinished;
     } else {
-      append_to_line(line, buffer_ + start, unfinished);
+      if (!gather(line, buffer_ + start, unfinished)) return false;
       gathered = true;
       start = 0;
       end_ = 0;
@@ -105,7 +104,7 @@ bool TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& li
   const std::int64_t count = platform::read_at(file_->stream, next_read_, buffer_ + chunk, wanted);
   if (count < 0) {
     read_failed_ = true;
-    at_end_of_file_ = true;
+    stopped_ = true;
     return false;
   }
   end_ += static_cast<std::size_t>(count);
@@ -114,8 +113,17 @@ bool TopasScanner::read_chunk(std::size_t& start, bool& gathered, LineRecord& li
   return true;
 }
 
+bool TopasScanner::gather(LineRecord& line, const char* bytes, std::size_t count) {
+  if (keeps_lines_to_room_ && static_cast<std::size_t>(line.length) + count > line.text.capacity()) {
+    stopped_ = true;
+    return false;
+  }
+  append_to_line(line, bytes, count);
+  return true;
+}
+
 bool TopasScanner::next_line(LineRecord& line) {
-  if (read_failed_) return false;
+  if (stopped_) return false;
   line.length = 0;
   // buffer_[0 .. end_) ends with the last bytes read, wherever the buffer's lines were moved.
   line_offset_ = next_read_ - static_cast<std::int64_t>(end_ - begin_);
@@ -141,7 +149,7 @@ bool TopasScanner::next_line(LineRecord& line) {
     if (!read_chunk(start, gathered, line, searched)) return false;
   }
   if (gathered) {
-    append_to_line(line, buffer_ + start, stop - start);
+    if (!gather(line, buffer_ + start, stop - start)) return false;
   } else {
     // The usual line, whole in the buffer: read where it lies, no copy.
     line.data = buffer_ + start;
@@ -158,19 +166,13 @@ std::int64_t TopasScanner::size_at_opening() const { return file_->at_opening.si
 
 bool changed_since_opening(const SourceFile& file) {
   platform::FileState now;
-  if (!file.state_known || !platform::file_state(file.stream, now)) return false;
-  switch (platform::state_change(file.at_opening, now)) {
-    case platform::StateChange::kNone:
-      return false;
-    case platform::StateChange::kWritten:
-      return true;
-    case platform::StateChange::kStatusOnly:
-      break;
-  }
-  // Only the status-change time moved: a write that gave the file its old times back, or a
-  // rename or removal of it, after which the run reads on the file it opened, which no one
-  // writes by its name any more. Written when it is still the file under its name.
-  return file.identity && identity_of_existing(file.label) == file.identity;
+  return file.state_known && platform::file_state(file.stream, now) && now != file.at_opening;
+}
+
+std::optional<platform::FileIdentity> TopasScanner::identity() const {
+  platform::FileIdentity identity;
+  if (!platform::disk_file_identity(file_->stream, identity)) return std::nullopt;
+  return identity;
 }
 
 std::string_view TopasScanner::label() const { return file_->label; }

@@ -19,7 +19,6 @@ struct SourceFile {
   std::string label;  // full path, for reports
   platform::FileState at_opening;
   bool state_known = false;  // a file whose state the system cannot tell counts as unchanged
-  std::optional<platform::FileIdentity> identity;  // by which the run's files are compared
 
   SourceFile() = default;
   SourceFile(const SourceFile&) = delete;
@@ -27,9 +26,10 @@ struct SourceFile {
   ~SourceFile();
 };
 
-// True when the file may have been written while the run read it: its size or modification
-// time differ from those at the opening, or its status-change time while it is still the file
-// under its name.
+// True when the file may have been written while the run read it: its size, its modification
+// time or its status-change time, asked of the open file, differ from those at the opening. The
+// status-change time moves also with a new name, a removed one or new access rights: those
+// count as a write too, on the safe side.
 bool changed_since_opening(const SourceFile& file);
 
 // Bytes read at a time, to a page boundary of the read buffer.
@@ -53,13 +53,18 @@ class TopasScanner {
   void start_pass();
   // Goes on at the line that starts at `offset` (a line_offset()), numbered `line_number`.
   void resume_at(std::int64_t offset, std::int64_t line_number);
-  // The next line, valid until the next call; false at the end of the file and after a failed
-  // read, which read_failed() tells up to the next start_pass or resume_at.
+  // The next line, valid until the next call; false at the end of the file, after a failed read,
+  // which read_failed() tells up to the next start_pass or resume_at, and, for a scanner that
+  // keeps its lines to their room, at a line longer than the room `line` has, which it gives way
+  // on rather than ask for memory.
   bool next_line(LineRecord& line);
   bool read_failed() const { return read_failed_; }
+  // Whether a line longer than the room of its LineRecord is given way on (see next_line): the
+  // pass's scanner does so while it reads a stretch, where memory may be refused.
+  void keep_lines_to_their_room(bool keep) { keeps_lines_to_room_ = keep; }
 
-  // A scanner of the same opening at the line that starts at `offset` (or inside it), for a
-  // reader of one matrix stretch on a thread of its own.
+  // A scanner of the same opening at the line that starts at `offset` (or inside it), that keeps
+  // its lines to their room: a reader of one matrix stretch on a thread of its own.
   TopasScanner reader_at(std::int64_t offset) const;
 
   // Of the line last handed on: the offset of its first byte in the file, and its number.
@@ -67,8 +72,8 @@ class TopasScanner {
   std::int64_t line_number() const { return line_number_; }
   std::int64_t size_at_opening() const;
   bool changed_since_opening() const { return hkl::changed_since_opening(*file_); }
-  // When the file is on disk.
-  const std::optional<platform::FileIdentity>& identity() const { return file_->identity; }
+  // The identity of the open file now, when it is on disk (platform::disk_file_identity).
+  std::optional<platform::FileIdentity> identity() const;
   // The full path, as reports show it.
   std::string_view label() const;
 
@@ -81,6 +86,9 @@ class TopasScanner {
   // Makes room for the next chunk when it would not fit after `end_`, moving the unfinished line
   // at `start` or gathering it into `line`, then reads it to `chunk`; false when the read failed.
   bool read_chunk(std::size_t& start, bool& gathered, LineRecord& line, std::size_t& chunk);
+  // Appends bytes of a line not whole in the buffer to its own text; false when the scanner
+  // gives way instead (next_line).
+  bool gather(LineRecord& line, const char* bytes, std::size_t count);
   void allocate_buffer();
 
   std::shared_ptr<const SourceFile> file_;  // shared with the readers of the stretches
@@ -91,6 +99,8 @@ class TopasScanner {
   std::int64_t next_read_ = 0;            // the file offset of the next chunk
   bool at_end_of_file_ = false;
   bool read_failed_ = false;
+  bool stopped_ = false;  // at a failed read or a line given way on, until the next start
+  bool keeps_lines_to_room_ = false;
   std::int64_t line_number_ = 0;
   std::int64_t line_offset_ = 0;
 };

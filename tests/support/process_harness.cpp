@@ -113,7 +113,8 @@ int null_device(int flags) {
 
 [[noreturn]] void run_child(const Pipe& in, const Pipe& out, const Pipe& err, const char* dir,
                             FileAccess access, Console console,
-                            std::optional<std::uint64_t> memory_limit, char* const* argv) {
+                            std::optional<std::uint64_t> memory_limit,
+                            std::optional<std::uint64_t> file_size_limit, char* const* argv) {
   // A group of its own, so that a run that outlives its time is killed with all it started.
   setpgid(0, 0);
   const int in_fd = console == Console::kUnreadableInput ? null_device(O_WRONLY) : in.read_end;
@@ -131,6 +132,11 @@ int null_device(int flags) {
   if (memory_limit) {
     const rlimit limit = {static_cast<rlim_t>(*memory_limit), static_cast<rlim_t>(*memory_limit)};
     if (setrlimit(RLIMIT_AS, &limit) != 0) fail_child("cannot limit the memory of", argv[0]);
+  }
+  if (file_size_limit) {
+    const rlimit limit = {static_cast<rlim_t>(*file_size_limit),
+                          static_cast<rlim_t>(*file_size_limit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) fail_child("cannot limit the files of", argv[0]);
   }
   execvp(argv[0], argv);
   fail_child("cannot start", argv[0]);
@@ -298,26 +304,44 @@ bool ended_in_wine_loader(const RunResult& result) {
   return true;
 }
 
-RunResult run_once(const fs::path& executable, const std::vector<std::string>& arguments,
-                   std::string_view input, const fs::path& working_dir, FileAccess access,
-                   Console console, std::chrono::seconds time_limit,
-                   std::optional<std::uint64_t> memory_limit) {
-  // A child that exits without reading all of its input must not end the test process.
-  std::signal(SIGPIPE, SIG_IGN);
+// The launcher's words, the executable and the arguments, as a child is started with them.
+std::vector<std::string> command_words(const fs::path& executable,
+                                       const std::vector<std::string>& arguments) {
   std::vector<std::string> words = launcher_words();
   words.push_back(executable.string());
   words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
+std::vector<char*> argv_of(std::vector<std::string>& words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  return argv;
+}
+
+RunResult run_once(const fs::path& executable, const std::vector<std::string>& arguments,
+                   std::string_view input, const fs::path& working_dir, FileAccess access,
+                   Console console, std::chrono::seconds time_limit,
+                   std::optional<std::uint64_t> memory_limit,
+                   std::optional<std::uint64_t> file_size_limit) {
+  // A child that exits without reading all of its input must not end the test process.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> words = command_words(executable, arguments);
+  const std::vector<char*> argv = argv_of(words);
   const std::string dir = working_dir.string();
 
   Pipe in = make_pipe();
   Pipe out = make_pipe();
   Pipe err = make_pipe();
+  // Closed before the child starts, so that its first write already finds no reader.
+  if (console == Console::kOutputNotRead) close_fd(out.read_end);
   const pid_t child = fork();
   if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
-  if (child == 0) run_child(in, out, err, dir.c_str(), access, console, memory_limit, argv.data());
+  if (child == 0) {
+    run_child(in, out, err, dir.c_str(), access, console, memory_limit, file_size_limit,
+              argv.data());
+  }
   // Set here too, so that the group exists whichever of the two runs first.
   setpgid(child, child);
   const Clock::time_point deadline = Clock::now() + time_limit;
@@ -348,12 +372,113 @@ RunResult run_once(const fs::path& executable, const std::vector<std::string>& a
 RunResult run_program(const fs::path& executable, const std::vector<std::string>& arguments,
                       std::string_view input, const fs::path& working_dir, FileAccess access,
                       Console console, std::chrono::seconds time_limit,
-                      std::optional<std::uint64_t> memory_limit) {
+                      std::optional<std::uint64_t> memory_limit,
+                      std::optional<std::uint64_t> file_size_limit) {
   const RunResult result = run_once(executable, arguments, input, working_dir, access, console,
-                                    time_limit, memory_limit);
+                                    time_limit, memory_limit, file_size_limit);
   if (!tools_under_wine() || !ended_in_wine_loader(result)) return result;
   return run_once(executable, arguments, input, working_dir, access, console, time_limit,
-                  memory_limit);
+                  memory_limit, file_size_limit);
+}
+
+RunningProgram::RunningProgram(const fs::path& executable,
+                               const std::vector<std::string>& arguments,
+                               const fs::path& working_dir) {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> words = command_words(executable, arguments);
+  const std::vector<char*> argv = argv_of(words);
+  const std::string dir = working_dir.string();
+  Pipe in = make_pipe();
+  Pipe out = make_pipe();
+  Pipe err = make_pipe();
+  const pid_t child = fork();
+  if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
+  if (child == 0) {
+    run_child(in, out, err, dir.c_str(), FileAccess::kInherited, Console::kPiped, std::nullopt,
+              std::nullopt, argv.data());
+  }
+  setpgid(child, child);
+  pid_ = child;
+  close_fd(in.read_end);
+  close_fd(out.write_end);
+  close_fd(err.write_end);
+  in_ = in.write_end;
+  out_ = out.read_end;
+  err_ = err.read_end;
+  for (const int fd : {out_, err_}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+RunningProgram::~RunningProgram() {
+  if (running()) {
+    if (kill(-pid_, SIGKILL) != 0) kill(pid_, SIGKILL);
+    while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+    }
+  }
+  for (int* fd : {&in_, &out_, &err_}) close_fd(*fd);
+}
+
+void RunningProgram::write_input(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(in_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ADD_FAILURE() << "the program no longer reads its input";
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Reads what both outputs hold now, waiting up to `timeout_ms` for the first of it.
+void RunningProgram::read_outputs(int timeout_ms) {
+  pollfd polled[2];
+  nfds_t count = 0;
+  for (const int fd : {out_, err_}) {
+    if (fd >= 0) polled[count++] = {fd, POLLIN, 0};
+  }
+  if (count == 0 || poll(polled, count, timeout_ms) <= 0) return;
+  char buffer[kChunkSize];
+  for (int* fd : {&out_, &err_}) {
+    if (*fd < 0) continue;
+    for (;;) {
+      const ssize_t n = read(*fd, buffer, sizeof buffer);
+      if (n > 0) {
+        (fd == &out_ ? result_.out : result_.err).append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      if (n == 0 || (errno != EAGAIN && errno != EINTR)) close_fd(*fd);
+      break;
+    }
+  }
+}
+
+bool RunningProgram::wait_for_output(std::string_view text) {
+  const Clock::time_point deadline = Clock::now() + kRunTimeLimit;
+  while (result_.out.find(text) == std::string::npos) {
+    if (out_ < 0 || Clock::now() >= deadline) return false;
+    read_outputs(10);
+  }
+  return true;
+}
+
+void RunningProgram::stop_reading_output() { close_fd(out_); }
+
+bool RunningProgram::running() {
+  if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+  return !ended_;
+}
+
+RunResult RunningProgram::finish() {
+  close_fd(in_);
+  const Clock::time_point deadline = Clock::now() + kRunTimeLimit;
+  while ((out_ >= 0 || err_ >= 0) && Clock::now() < deadline) read_outputs(10);
+  if (!ended_ && !wait_for_exit(pid_, deadline, status_)) {
+    ADD_FAILURE() << "the program had not ended after " << kRunTimeLimit.count() << " seconds";
+    return result_;
+  }
+  ended_ = true;
+  result_.exit_status = WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  return result_;
 }
 
 std::string ordinary_user_unavailable_reason() {

@@ -58,8 +58,9 @@ enum class FileAccess { kInherited, kOrdinaryUser };
 // them a handle the child may not use, on the null device: standard output open for reading
 // only (nothing is captured from it), or standard input open for writing only (`input` is not
 // fed); or pipes as the first, but standard input carries NUL bytes without end after `input`
-// (no line end after it), until the child stops reading.
-enum class Console { kPiped, kUnwritableOutput, kUnreadableInput, kEndlessInput };
+// (no line end after it), until the child stops reading; or pipes as the first, but standard
+// output a pipe that no program reads any more (a console piped into `head` that has ended).
+enum class Console { kPiped, kUnwritableOutput, kUnreadableInput, kEndlessInput, kOutputNotRead };
 
 // How long one run may take before it is killed. A run that hangs (a tool waiting forever, a
 // launcher that never returns) then fails its test instead of stalling all of them; every run
@@ -71,14 +72,54 @@ inline constexpr std::chrono::seconds kRunTimeLimit{60};
 // variable TOPAS_TOOLS_TEST_LAUNCHER (e.g. "wine"; blanks separate its words) when it is set.
 // A run still going after `time_limit` is killed, with everything it started, and fails the
 // test; its exit status is then -1. With a `memory_limit`, the child's address space is limited
-// to that many bytes (RLIMIT_AS), which the launcher, if any, must be able to start under.
+// to that many bytes (RLIMIT_AS), which the launcher, if any, must be able to start under; with a
+// `file_size_limit`, no file it writes may grow past that many bytes (RLIMIT_FSIZE, `ulimit -f`).
 RunResult run_program(const std::filesystem::path& executable,
                       const std::vector<std::string>& arguments, std::string_view input,
                       const std::filesystem::path& working_dir,
                       FileAccess access = FileAccess::kInherited,
                       Console console = Console::kPiped,
                       std::chrono::seconds time_limit = kRunTimeLimit,
-                      std::optional<std::uint64_t> memory_limit = std::nullopt);
+                      std::optional<std::uint64_t> memory_limit = std::nullopt,
+                      std::optional<std::uint64_t> file_size_limit = std::nullopt);
+
+// A program started through the launcher, if any, in `working_dir`, that runs while the test
+// acts: the test writes its input when it chooses, waits for what it writes, changes the folder
+// meanwhile, and stops reading its output. Killed, with all it started, if it is still running
+// when the object goes away.
+class RunningProgram {
+ public:
+  RunningProgram(const std::filesystem::path& executable,
+                 const std::vector<std::string>& arguments,
+                 const std::filesystem::path& working_dir);
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Writes to its standard input.
+  void write_input(std::string_view bytes);
+  // Reads its outputs until standard output holds `text`; false when it ended, or
+  // kRunTimeLimit passed, first.
+  bool wait_for_output(std::string_view text);
+  // Closes the reading end of its standard output, as `head` does when it has read enough.
+  void stop_reading_output();
+  // False once it has ended.
+  bool running();
+  int pid() const { return pid_; }
+  // Closes its standard input, reads the rest of its outputs and waits for its end; what it did.
+  RunResult finish();
+
+ private:
+  void read_outputs(int timeout_ms);
+
+  int pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+  RunResult result_;
+};
 
 // Why a child cannot be run under a memory limit here (AddressSanitizer or a launcher that
 // reserves more address space than any useful limit); empty when it can.

@@ -154,4 +154,33 @@ TEST(Topas2brisalFault, ALineTooLongForMemoryIsReportedAfterTheLinesCopied) {
   EXPECT_EQ(dir.read("out.inp"), crlf_lines({"load hkl_m_d_th2 I"}));
 }
 
+// A copy past the largest file the process may write (ulimit -f), and a console that no program
+// reads any more (`topas2brisal in.inp | head`, head ended): a write that fails, reported as such
+// with status 1, never the end of the process by a signal. The copy holds what the limit let
+// through; with the console gone, the copy is whole and only the line that names it is lost.
+TEST(Topas2brisalFault, AWriteThatTheSystemRefusesIsReportedNotSignalled) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << "the limits and pipes of this system";
+  ScratchDir dir;
+  dir.write("in.inp", kInput);
+  ASSERT_EQ(run_in(dir, {"in.inp", "out.inp"}).exit_status, 0);
+  const std::string copy = dir.read("out.inp");
+  fs::remove(dir.file("out.inp"));
+  const std::uint64_t limit = copy.size() / 2;
+  expect_run(test_support::run_program(test_support::topas2brisal_path(), {"in.inp", "out.inp"}, "",
+                                       dir.path(), test_support::FileAccess::kInherited,
+                                       test_support::Console::kPiped, test_support::kRunTimeLimit,
+                                       std::nullopt, limit),
+             1, crlf_lines({"can't write out.inp"}), dir,
+             {{"in.inp", kInput}, {"out.inp", copy.substr(0, limit)}});
+  fs::remove(dir.file("out.inp"));
+
+  const test_support::RunResult result =
+      test_support::run_program(test_support::topas2brisal_path(), {"in.inp"}, "", dir.path(),
+                                test_support::FileAccess::kInherited,
+                                test_support::Console::kOutputNotRead);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, crlf_lines({"can't write standard output"}));
+  EXPECT_EQ(dir.entries(), (test_support::Entries{{"in.inp", kInput}, {"in_named.inp", copy}}));
+}
+
 }  // namespace

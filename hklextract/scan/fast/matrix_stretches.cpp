@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <thread>
+#include <new>
 
+#include "io/unit_being_read.h"
 #include "platform/processors.h"
+#include "platform/threads.h"
 #include "scan/matrix_reader.h"
 #include "scan/topas_scanner.h"
 #include "test_seams.h"
@@ -21,6 +23,8 @@ constexpr unsigned kMostThreads = 4;
 // Each stretch after the first reads again the part of a chunk that the stretch before it read
 // past its end: at 16 MB that is under 1 % of the block.
 constexpr std::int64_t kLargestStretch = std::int64_t{16} << 20;
+// A stretch reader's calls go a few frames deep and keep no large arrays on the stack.
+constexpr std::size_t kReaderStack = std::size_t{256} << 10;
 
 // What ended a stretch reader.
 enum class StretchEnd {
@@ -35,8 +39,16 @@ struct StretchResult {
   std::int64_t rows = 0;
 };
 
+// The room of a helper thread's line and row, set aside before any thread starts, so that the
+// reading asks for no more memory than the thread's read buffer.
+struct StretchReader {
+  LineRecord line;  // room for a row as long as the first INT row
+  std::vector<std::int32_t> row;  // room for every column of a row
+};
+
 // What all stretch readers share: the block, one claim per band, so that no two readers ever
-// store the same band however the rows are labelled, and the stretches with their results.
+// store the same band however the rows are labelled, the stretches with their results, and the
+// room of the helper threads' readers.
 struct SharedBlock {
   MatrixBlock block;
   std::int64_t first_label = 0;  // row_label of the first INT row
@@ -45,6 +57,11 @@ struct SharedBlock {
   std::int64_t block_bytes = 0;
   std::vector<StretchResult> results;     // one per stretch
   std::atomic<std::size_t> next_stretch{1};  // the first is the pass's own
+  // This thread reads through the pass's scanner and the first INT row's line.
+  TopasScanner* pass_scanner = nullptr;
+  LineRecord* first_row = nullptr;
+  std::vector<std::int32_t> pass_row;
+  std::vector<StretchReader> helper_readers;
 
   std::int64_t stretch_start(std::size_t k) const {
     return block.first_row_offset +
@@ -53,11 +70,11 @@ struct SharedBlock {
 };
 
 // The rows whose lines start before `to`, from the current line of `reader` when
-// `line_is_current`, else from the next line it reads.
+// `line_is_current`, else from the next line it reads, each through `row`.
 void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
-                  bool line_is_current, std::int64_t to, StretchResult& result) {
+                  std::vector<std::int32_t>& row, bool line_is_current, std::int64_t to,
+                  StretchResult& result) {
   const MatrixBlock& block = shared.block;
-  std::vector<std::int32_t> row;
   FieldError unreported;  // a stretch gives a row back instead
   for (bool have_line = line_is_current;; have_line = false) {
     if (!have_line) {
@@ -77,54 +94,87 @@ void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
     const std::int64_t s = label - shared.first_label + 1;
     if (result.rows == 0) result.first_row = s;
     if (s != result.first_row + result.rows || s < 1 || s > block.reflection_count) return;
-    if (!read_matrix_row(line, colon, block.column_count, row, unreported,
-                         OtherColumns::kGiveWay)) {
-      return;
-    }
+    if (!read_matrix_row(line, colon, block.column_count, row, unreported, OtherColumns::kGiveWay)) return;
     if (shared.claimed[static_cast<std::size_t>(s - 1)].exchange(true)) return;
     shared.bands[s - 1] = band_of_row(row, block.first_row_number, s, block.reflection_count);
     ++result.rows;
   }
 }
 
-// A stretch's whole work: whatever stops it, memory running out included, leaves its result
-// not plain, for the block to be read row by row.
+// A stretch's whole work: whatever stops it leaves its result not plain, for the block to be
+// read row by row.
 void run_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
-                 bool line_is_current, std::int64_t to, StretchResult& result) {
-  try {
-    read_stretch(shared, reader, line, line_is_current, to, result);
-  } catch (...) {
-    result.end = StretchEnd::kNotPlain;
-  }
+                 std::vector<std::int32_t>& row, bool line_is_current, std::int64_t to,
+                 StretchResult& result) {
+  read_stretch(shared, reader, line, row, line_is_current, to, result);
   if (result.end == StretchEnd::kNotPlain) result.rows = 0;
 }
 
-// Stretch k after the first, through `reader`, made at the first stretch that it reads: it
-// starts in the line that holds the byte before the stretch, which belongs to the stretch before.
-void run_later_stretch(SharedBlock& shared, const TopasScanner& scanner,
-                       std::unique_ptr<TopasScanner>& reader, std::size_t k) {
-  StretchResult& result = shared.results[k];
-  try {
-    const std::int64_t from = shared.stretch_start(k);
-    if (reader == nullptr) {
-      reader = std::make_unique<TopasScanner>(scanner.reader_at(from - 1));
-    } else {
-      reader->resume_at(from - 1, 0);
-    }
-    LineRecord line;
-    if (!reader->next_line(line)) return;
-    run_stretch(shared, *reader, line, false, shared.stretch_start(k + 1), result);
-  } catch (...) {
-    result.end = StretchEnd::kNotPlain;
+// The next stretch that none has taken, until none is left, each read from the line that holds
+// the byte before the stretch, which belongs to the stretch before.
+void run_later_stretches(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
+                         std::vector<std::int32_t>& row) {
+  for (std::size_t k = shared.next_stretch++; k < shared.results.size(); k = shared.next_stretch++) {
+    reader.resume_at(shared.stretch_start(k) - 1, 0);
+    if (!reader.next_line(line)) continue;
+    run_stretch(shared, reader, line, row, false, shared.stretch_start(k + 1), shared.results[k]);
   }
 }
 
-// A thread's work: the next stretch that none has taken, until none is left.
-void run_later_stretches(SharedBlock& shared, const TopasScanner& scanner) {
-  std::unique_ptr<TopasScanner> reader;
-  for (std::size_t k = shared.next_stretch++; k < shared.results.size(); k = shared.next_stretch++) {
-    run_later_stretch(shared, scanner, reader, k);
+// Thread 0, this one, reads the first stretch through the pass's scanner, then takes stretches as
+// the helpers do.
+void read_stretches_on_thread(void* context, unsigned thread) {
+  SharedBlock& shared = *static_cast<SharedBlock*>(context);
+  if (thread == 0) {
+    // Its row on its own stack too, away from what the other threads read of the shared block.
+    std::vector<std::int32_t> row = std::move(shared.pass_row);
+    run_stretch(shared, *shared.pass_scanner, *shared.first_row, row, true,
+                shared.stretch_start(1), shared.results[0]);
+    run_later_stretches(shared, *shared.pass_scanner, *shared.first_row, row);
+    shared.pass_row = std::move(row);
+    return;
   }
+  // On this thread's own stack, away from the other threads' state; given back before the thread
+  // ends, which then frees nothing of it.
+  StretchReader& kept = shared.helper_readers[thread - 1];
+  StretchReader reader = std::move(kept);
+  try {
+    // The read buffer is taken by the thread that reads into it: the reading is faster in memory
+    // that its own thread asked for (measured) than in memory set aside for it by this one.
+    // Memory refused here means only a thread fewer: it has taken no stretch yet.
+    TopasScanner scanner = shared.pass_scanner->reader_at(0);
+    run_later_stretches(shared, scanner, reader.line, reader.row);
+  } catch (const std::bad_alloc&) {
+  }
+  kept = std::move(reader);
+}
+
+// The memory of the stretched read, set aside while memory that runs out is refused rather than
+// reported: the claims, the results, this thread's row and, for as many helper threads as the
+// plan has and memory allows, their lines and rows. False when not even this thread's part could
+// be set aside.
+bool set_aside(SharedBlock& shared, const LineRecord& first_row, std::size_t band_count,
+               const StretchPlan& plan) {
+  try {
+    shared.claimed = std::make_unique<std::atomic<bool>[]>(band_count);
+    shared.results.resize(plan.stretches);
+    shared.pass_row.reserve(static_cast<std::size_t>(shared.block.column_count));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const unsigned helpers = std::clamp(std::min(plan.threads, kMostThreads), 1u, plan.stretches) - 1;
+  try {
+    shared.helper_readers.reserve(helpers);
+    while (shared.helper_readers.size() < helpers) {
+      StretchReader reader;
+      reader.line.text.reserve(static_cast<std::size_t>(first_row.length) + kReadAlignment);
+      reader.row.reserve(static_cast<std::size_t>(shared.block.column_count));
+      shared.helper_readers.push_back(std::move(reader));
+    }
+  } catch (const std::bad_alloc&) {
+    // The helpers whose room was set aside take the stretches with this thread.
+  }
+  return true;
 }
 
 // The rows of the stretches joined up, as one pass would have read them: the count of rows
@@ -179,30 +229,26 @@ StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_
   const std::int64_t first_label = row_label(first_row, row_colon(first_row));
   if (first_label < 0) return StretchedRead::kNotTried;
 
+  SharedBlock shared;
+  shared.block = block;
+  shared.first_label = first_label;
+  shared.bands = bands.data();
+  shared.block_bytes = block_bytes;
+  shared.pass_scanner = &scanner;
+  shared.first_row = &first_row;
   std::int64_t rows = -1;
-  // The pass's scanner reads the first stretch; a failed read leaves the block to the reading
-  // row by row, which meets it again.
-  try {
-    SharedBlock shared{block, first_label, bands.data(),
-                       std::make_unique<std::atomic<bool>[]>(bands.size()), block_bytes,
-                       std::vector<StretchResult>(plan.stretches)};
-    std::vector<std::thread> threads;
-    try {
-      const unsigned more_threads = std::clamp(plan.threads, 1u, plan.stretches) - 1;
-      threads.reserve(more_threads);
-      for (unsigned t = 0; t < more_threads; ++t) {
-        threads.emplace_back(run_later_stretches, std::ref(shared), std::cref(scanner));
-      }
-    } catch (const std::exception&) {
-      // The threads that started, this one among them, take the stretches between them.
-    }
-    run_stretch(shared, scanner, first_row, true, shared.stretch_start(1), shared.results[0]);
-    run_later_stretches(shared, scanner);
-    for (std::thread& thread : threads) thread.join();
+  {
+    // Every thread asks only for memory the stretched read can do without while it runs.
+    const MemoryMayBeRefused refused;
+    if (!set_aside(shared, first_row, bands.size(), plan)) return StretchedRead::kNotTried;
+    // The pass's scanner reads the first stretch; a failed read, or a line it would have to ask
+    // memory for, leaves the block to the reading row by row, which meets it again.
+    scanner.keep_lines_to_their_room(true);
+    platform::run_with_helpers(static_cast<unsigned>(shared.helper_readers.size()), kReaderStack,
+                               read_stretches_on_thread, &shared);
     rows = joined_rows(shared.results);
-  } catch (const std::bad_alloc&) {
-    rows = -1;
   }
+  scanner.keep_lines_to_their_room(false);
   // The bands of reflections after the last row stay zero, as in a pass row by row; a reader
   // after the block's end may have stored some.
   const std::size_t kept = rows < 0 ? 0 : static_cast<std::size_t>(rows);

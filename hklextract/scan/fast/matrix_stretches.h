@@ -13,7 +13,8 @@
 // stretch, and stops at the first line that is no INT row (is_intensity_row), at the first
 // thing that is not plain (a field that the full rules give no value for, a null field, a row
 // label out of sequence, a row beyond the last reflection, a read failure, the end of the file,
-// running out of memory). The rows count as read only when the stretches join up as one pass
+// a row longer than the room set aside for it). Memory that the stretches cannot have means
+// fewer threads, or the block read row by row: never the end of the run. The rows count as read only when the stretches join up as one pass
 // would have read them: the rows labelled one after the other, from the first INT row to a line
 // that is no INT row. Anything else sends the block back to the pass's own reading, row by row,
 // which gives every report and warning; so the two ways of reading cannot differ.

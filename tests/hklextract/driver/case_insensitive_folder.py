@@ -4,9 +4,12 @@
 # each name of a path found in its folder by case-insensitive comparison when it is not there as
 # spelled. A name that matches no entry keeps its spelling, so a new file is made as typed.
 # Files keep the inode numbers of the backing folder (use_ino), so that two spellings of one
-# file are one file to fstat, as on the systems above.
+# file are one file to fstat, as on the systems above; with --kernel-numbers the kernel numbers
+# the nodes instead (libfuse's default), one number for each name met, so that a hard link or
+# another spelling of one file shows another inode number, as on many FUSE file systems.
 #
-# Usage: case_insensitive_folder.py BACKING MOUNTPOINT   (runs in the foreground until unmounted)
+# Usage: case_insensitive_folder.py [--kernel-numbers] BACKING MOUNTPOINT
+#        (runs in the foreground until unmounted)
 
 import errno
 import os
@@ -116,7 +119,11 @@ class CaseInsensitiveFolder(fusepy.Operations):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) != 3:
-        sys.exit('usage: case_insensitive_folder.py BACKING MOUNTPOINT')
-    fusepy.FUSE(CaseInsensitiveFolder(sys.argv[1]), sys.argv[2], foreground=True, use_ino=True,
-                nothreads=True)
+    arguments = sys.argv[1:]
+    kernel_numbers = arguments[:1] == ['--kernel-numbers']
+    if kernel_numbers:
+        arguments = arguments[1:]
+    if len(arguments) != 2:
+        sys.exit('usage: case_insensitive_folder.py [--kernel-numbers] BACKING MOUNTPOINT')
+    fusepy.FUSE(CaseInsensitiveFolder(arguments[0]), arguments[1], foreground=True,
+                use_ino=not kernel_numbers, nothreads=True)

@@ -9,6 +9,7 @@
 //   * rewrite: writes a copy of `source` over `name` in place (the same file, emptied first);
 //   * rewrite_keeping_times: the same, then gives `name` its old access and modification times
 //              back, as cp -p, touch -r or rsync -t --inplace do;
+//   * rewrite_keeping_times_and_rename: the same, then renames `name` to `name.moved`;
 //   * pipe:    renames `name` to `name.moved` and puts a named pipe in its place;
 //   * fail:    makes this read and every one after it fail with an I/O error, as a disk that
 //              gives up does (`name` unused).
@@ -86,12 +87,15 @@ void make_change(const Change& change) {
     write_file(change.name, change.source);
   } else if (change.what == "rewrite") {
     write_file(change.name, change.source);
-  } else if (change.what == "rewrite_keeping_times") {
+  } else if (change.what.starts_with("rewrite_keeping_times")) {
     struct stat before = {};
     stat(change.name.c_str(), &before);
     write_file(change.name, change.source);
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     utimensat(AT_FDCWD, change.name.c_str(), times, 0);
+    if (change.what.ends_with("_and_rename")) {
+      std::rename(change.name.c_str(), (change.name + ".moved").c_str());
+    }
   } else if (change.what == "pipe") {
     std::rename(change.name.c_str(), (change.name + ".moved").c_str());
     mkfifo(change.name.c_str(), 0600);

@@ -4,10 +4,16 @@
 // before left, so each run also cuts off an older file of another length. And a run that waits
 // for its user keeps no other run waiting.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <latch>
 #include <string>
 #include <thread>
@@ -209,6 +215,125 @@ TEST_F(ConcurrentRuns, ARunWaitingForItsUserKeepsNoOtherRunWaiting) {
   // The run-parameter files are written last, after the answer: the waiting run's.
   EXPECT_EQ(folder_.file("parameter_input.asc"), waiting.parameter_input());
   EXPECT_EQ(folder_.file("advanced.asc"), waiting.advanced);
+}
+
+// The kernel's list of file locks names a process that waits for the lock of the file: true when
+// `pid` waits for a lock of the file with inode `inode`.
+bool waits_for_lock(int pid, ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string inode_part = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("->") != std::string::npos &&
+        line.find(" " + std::to_string(pid) + " ") != std::string::npos &&
+        line.find(inode_part) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The files a run cuts and writes are cut only once the run holds their lock: while another
+// program holds the lock of the reflection file, or of parameter_input.asc, the run waits for it
+// with the file untouched, and writes the file once the lock is given up.
+class HeldLock : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(HeldLock, KeepsTheRunFromCuttingTheFile) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << "the locks of this system's programs";
+  if (!std::filesystem::exists("/proc/locks")) GTEST_SKIP() << "no /proc/locks to see who waits";
+  const std::string_view locked = GetParam();
+  HklextractRun run;
+  run.write("topas.out", join(standard::lines()));
+  const std::string old_bytes = "older bytes of " + std::string(locked) + "\r\n";
+  run.write(locked, old_bytes);
+  const int held = open(run.folder().file(locked).c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(held, F_SETLK, &whole), 0);
+  struct stat status = {};
+  ASSERT_EQ(fstat(held, &status), 0);
+
+  test_support::RunningProgram program(test_support::hklextract_path(),
+                                       {"topas.out", "out.hkl", "o"}, run.folder().path());
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kRunTimeLimit;
+  while (program.running() && !waits_for_lock(program.pid(), status.st_ino) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const bool waited = program.running();
+  EXPECT_TRUE(waited) << "the run did not wait for the lock";
+  EXPECT_EQ(run.file(locked), old_bytes) << "cut while another held the lock";
+  close(held);
+  const RunResult result = program.finish();
+
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(run.folder().entries(), standard_run_folder(join(standard::lines())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HeldLock, ::testing::Values("out.hkl", "parameter_input.asc"),
+                         [](const ::testing::TestParamInfo<std::string_view>& info) {
+                           return std::string(info.param.substr(0, info.param.find('.')));
+                         });
+
+// strace where it can trace a child here; empty when it cannot (not installed, or ptrace not
+// allowed).
+std::string working_strace() {
+  for (const char* path : {"/usr/bin/strace", "/bin/strace"}) {
+    if (!std::filesystem::exists(path)) continue;
+    const std::string command = std::string(path) + " -f -o /dev/null true >/dev/null 2>&1";
+    if (std::system(command.c_str()) == 0) return path;
+  }
+  return "";
+}
+
+// Two runs at once with one new reflection file, each in a folder of its own: one refused,
+// because advanced.asc of its folder is a hard link of its TOPAS output, and slowed down (every
+// opening of a file held back 0.2 s by strace), and a good one, started as soon as the reflection
+// file exists or the refused run has ended. The refused run makes, cuts and removes nothing:
+// the good run's records stay in the file, round after round.
+TEST(RefusedRun, RemovesNothingThatAnotherRunWrites) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << "strace follows this system's programs";
+  const std::string strace = working_strace();
+  if (strace.empty()) GTEST_SKIP() << "no strace that may trace a child here (Debian: strace)";
+  HklextractRun shared;
+  HklextractRun refused;
+  HklextractRun good;
+  const std::string reflection = (std::filesystem::weakly_canonical(shared.folder().path()) / "R.hkl").string();
+  refused.write("topas.out", join(standard::lines()));
+  std::filesystem::create_hard_link(refused.folder().file("topas.out"),
+                                    refused.folder().file("advanced.asc"));
+  good.write("topas.out", join(standard::lines()));
+  // LeakSanitizer, in the sanitizer builds, cannot look for leaks in a process that is traced.
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  const test_support::ScopedVariable no_leak_check(
+      "ASAN_OPTIONS", (asan_options ? std::string(asan_options) + ":" : "") + "detect_leaks=0");
+  constexpr int kRounds = 3;
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::filesystem::remove(reflection);
+    test_support::RunningProgram slowed(
+        strace,
+        {"-f", "-o", "/dev/null", "-e", "trace=open,openat,creat", "-e",
+         "inject=open,openat,creat:delay_exit=200000", test_support::hklextract_path().string(),
+         "topas.out", reflection, "o"},
+        refused.folder().path());
+    while (slowed.running() && !std::filesystem::exists(reflection)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const bool made_by_the_refused_run = std::filesystem::exists(reflection);
+    const RunResult good_result = test_support::run_program(
+        test_support::hklextract_path(), {"topas.out", reflection, "o"}, "", good.folder().path());
+    const RunResult refused_result = slowed.finish();
+
+    EXPECT_FALSE(made_by_the_refused_run) << "the refused run made the reflection file";
+    EXPECT_EQ(refused_result.exit_status, 1) << refused_result.err;
+    EXPECT_EQ(good_result.exit_status, 0) << good_result.err;
+    EXPECT_EQ(shared.file("R.hkl"), standard::records());
+    EXPECT_EQ(good.file("parameter_input.asc"), expected_parameter_input(reflection, 'o'));
+    EXPECT_FALSE(refused.file("parameter_input.asc"));
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace

@@ -97,11 +97,26 @@ struct NameCase {
 
 class UnusableName : public ::testing::TestWithParam<NameCase> {};
 
+// Links of the cases that need one, made after the folder.
+const std::map<std::string_view, std::pair<std::string_view, std::string_view>> kLinks = {
+    {"parameter_input_links_to_a_folder", {"parameter_input.asc", "data"}},
+    {"advanced_links_into_a_missing_folder", {"advanced.asc", "nofolder/advanced.asc"}},
+};
+
 TEST_P(UnusableName, EndsTheRunWithItsCodeAndLeavesTheOtherFilesAlone) {
   const NameCase& c = GetParam();
   HklextractRun run;
-  const Entries before = prepare_folder(run, c.setup);
+  Entries before = prepare_folder(run, c.setup);
+  if (const auto link = kLinks.find(c.what); link != kLinks.end()) {
+    if (test_support::tools_under_wine()) GTEST_SKIP() << "Windows programs see no symbolic link";
+    fs::create_symlink(link->second.second, run.folder().file(link->second.first));
+  }
   const RunResult result = run.run("", c.dialogue);
+  if (const auto link = kLinks.find(c.what); link != kLinks.end()) {
+    // The link is still a link; the listing shows what it leads to.
+    EXPECT_TRUE(fs::is_symlink(run.folder().file(link->second.first)));
+    fs::remove(run.folder().file(link->second.first));
+  }
   expect_fault_end(run, result, before, c.end);
 }
 
@@ -114,17 +129,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {9, kDenied, 10, "run.out", false, {}}},
         NameCase{"reflection_file_is_a_folder", {{"out.hkl/", ""}}, "topas.out\nout.hkl\no\n",
                  {9, kDenied, 11, "out.hkl", false, {}}},
-        // The reflection file is complete; advanced.asc is not written.
+        // Seen at the start, before the reflection file is made: nothing is written.
         NameCase{"parameter_input_is_a_folder",
                  {{"parameter_input.asc", std::nullopt}, {"parameter_input.asc/", ""}},
                  std::string(kStandardDialogue),
-                 {9, kDenied, 13, "parameter_input.asc", true, {{"out.hkl", standard::records()}}}},
+                 {9, kDenied, 13, "parameter_input.asc", false, {}}},
         NameCase{"advanced_is_a_folder",
                  {{"advanced.asc", std::nullopt}, {"advanced.asc/", ""}},
                  std::string(kStandardDialogue),
-                 {9, kDenied, 13, "advanced.asc", true,
-                  {{"out.hkl", standard::records()},
-                   {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')}}}},
+                 {9, kDenied, 13, "advanced.asc", false, {}}},
+        NameCase{"parameter_input_links_to_a_folder",
+                 {{"parameter_input.asc", std::nullopt}, {"data/", ""}},
+                 std::string(kStandardDialogue),
+                 {9, kDenied, 13, "parameter_input.asc", false, {}}},
+        NameCase{"advanced_links_into_a_missing_folder",
+                 {{"advanced.asc", std::nullopt}},
+                 std::string(kStandardDialogue),
+                 {29, kNotFound, 13, "advanced.asc", false, {}}},
         NameCase{"topas_path_through_a_file", {{"file.txt", "x\r\n"}},
                  "file.txt/x.out\nout.hkl\no\n", {29, kNotFound, 10, "file.txt/x.out", false, {}}},
         NameCase{"reflection_path_through_a_file", {{"file.txt", "x\r\n"}},
@@ -402,11 +423,19 @@ TEST_P(OutputPipe, WithAReaderGetsTheFile) {
 INSTANTIATE_TEST_SUITE_P(Files, OutputPipe, ::testing::ValuesIn(kPipeCases),
                          ::testing::PrintToStringParamName());
 
-// The TOPAS output file removed or replaced by name while the run reads it: the run reads the
-// file it opened, to the end, and never the one now under the name.
+// The folder's files after a run whose TOPAS output was removed or replaced by name: the
+// standard outputs, but for the reflection file, which gets no record.
+Changes outputs_without_records(const Changes& topas_file) {
+  return with(with(standard_outputs(), {{"out.hkl", ""}}), topas_file);
+}
+
+// The TOPAS output file removed or replaced by name while the run reads it: the run never reads
+// the file now under the name. The file it opened lost its name, which moves the file's
+// status-change time, as a write in place that gives the old times back does; so the run ends as
+// for a change: no record, the warning, status 1.
 class ChangedByName : public ::testing::TestWithParam<ChangeCase> {};
 
-TEST_P(ChangedByName, LeavesTheRunReadingTheFileItOpened) {
+TEST_P(ChangedByName, EndsAsForAChangeAndNeverReadsTheFileNowUnderTheName) {
   if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
   const ChangeCase& c = GetParam();
   HklextractRun run;
@@ -420,8 +449,8 @@ TEST_P(ChangedByName, LeavesTheRunReadingTheFileItOpened) {
               : Changes{{"topas.out", before.at("other.out")},
                         {"topas.out.moved", before.at("topas.out")}};
   expect_whole_run(result, run.folder(),
-                   {0, both_prompts() + crystal_system_menu(), "",
-                    changed(before, with(standard_outputs(), topas_file))});
+                   {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+                    changed(before, outputs_without_records(topas_file))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -557,9 +586,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 // Written over in place during pass 3 with contents of the same size, the old modification time
-// given back: only the status-change time tells, and the run ends as for any change.
-TEST(RewrittenInPlace, WithItsOldTimesGivenBackDuringPassThree) {
+// given back, and then, for the second case, renamed away: only the status-change time tells, asked
+// of the file the run holds open, and the run ends as for any change.
+class RewrittenKeepingItsTimes : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(RewrittenKeepingItsTimes, DuringPassThree) {
   if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
+  const std::string_view what = GetParam();
   const Lines lines = padded(standard::lines());
   std::string same_size = join(lines);
   const std::size_t row = same_size.find(standard::kIntRow[0]);
@@ -571,30 +604,45 @@ TEST(RewrittenInPlace, WithItsOldTimesGivenBackDuringPassThree) {
   HklextractRun run;
   const Entries before = prepare_folder(run, {{"topas.out", join(lines)}, {"other.out", same_size}});
   wait_past_the_last_write_of(run.folder().file("topas.out"));
-  const PreloadedChange change("4:rewrite_keeping_times:topas.out:other.out");
+  const PreloadedChange change("4:" + std::string(what) + ":topas.out:other.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  expect_changed_file_end(result, run, before, same_size, standard_advanced());
+  if (what.ends_with("_and_rename")) {
+    expect_whole_run(result, run.folder(),
+                     {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+                      changed(before, outputs_without_records(
+                                          {{"topas.out", std::nullopt}, {"topas.out.moved", same_size}}))});
+  } else {
+    expect_changed_file_end(result, run, before, same_size, standard_advanced());
+  }
 }
 
+INSTANTIATE_TEST_SUITE_P(Changes, RewrittenKeepingItsTimes,
+                         ::testing::Values("rewrite_keeping_times",
+                                           "rewrite_keeping_times_and_rename"),
+                         [](const ::testing::TestParamInfo<std::string_view>& info) {
+                           return info.param.ends_with("_and_rename") ? "then_renamed" : "in_place";
+                         });
+
 // A named pipe put in the place of the TOPAS output file before pass 3: opened by its name it
-// would block the run until some program wrote to it; the run reads the file it opened.
-TEST(PipeInItsPlace, LeavesTheRunReadingTheFileItOpened) {
+// would block the run until some program wrote to it. The run never opens it, and ends as for a
+// file renamed.
+TEST(PipeInItsPlace, IsNeverOpened) {
   if (test_support::launcher_in_use()) GTEST_SKIP() << kPreloadOnly;
   HklextractRun run;
   const Entries before = prepare_folder(run, {});
   const PreloadedChange change("3:pipe:topas.out");
   const RunResult result = run.run("", kStandardDialogue);
 
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu());
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + changed_while_read() + crystal_system_menu());
   EXPECT_EQ(result.err, "");
   // The pipe is taken away before the folder is read, which would wait on it.
   ASSERT_TRUE(fs::is_fifo(run.folder().file("topas.out")));
   fs::remove(run.folder().file("topas.out"));
   EXPECT_EQ(run.folder().entries(),
-            changed(before, with(standard_outputs(), {{"topas.out", std::nullopt},
-                                                      {"topas.out.moved", before.at("topas.out")}})));
+            changed(before, outputs_without_records({{"topas.out", std::nullopt},
+                                                     {"topas.out.moved", before.at("topas.out")}})));
 }
 
 // The reflection file is renamed and another file put in its place by name after the run has
@@ -618,7 +666,7 @@ TEST(ReplacedWhileOpen, TheReflectionFileHeldOpenGetsTheRecords) {
 
 // With the INT rows read in three stretches (forced here on a small file), the change falls on
 // the first read of a stretch reader (read 4): a file put in the place by name is not read, and
-// one written over in place gives no record.
+// neither it nor one written over in place gives a record.
 class ChangedUnderTheStretches : public ::testing::TestWithParam<ChangeCase> {
  protected:
   void SetUp() override {
@@ -639,14 +687,12 @@ TEST_P(ChangedUnderTheStretches, GiveTheRecordsOfTheFileOpenedOrNone) {
 
   const bool rewritten = c.setting.find(":rewrite:") != std::string::npos;
   const Changes topas_file =
-      rewritten ? Changes{{"topas.out", before.at("other.out")}, {"out.hkl", ""}}
+      rewritten ? Changes{{"topas.out", before.at("other.out")}}
                 : Changes{{"topas.out", before.at("other.out")},
                           {"topas.out.moved", before.at("topas.out")}};
-  expect_whole_run(
-      result, run.folder(),
-      {rewritten ? 1 : 0,
-       both_prompts() + (rewritten ? changed_while_read() : "") + crystal_system_menu(), "",
-       changed(before, with(standard_outputs(), topas_file))});
+  expect_whole_run(result, run.folder(),
+                   {1, both_prompts() + changed_while_read() + crystal_system_menu(), "",
+                    changed(before, outputs_without_records(topas_file))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -654,6 +700,80 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChangeCase{"replaced", false, "4:replace:topas.out:other.out"},
                       ChangeCase{"rewritten", false, "4:rewrite:topas.out:other.out"}),
     ::testing::PrintToStringParamName());
+
+// ---- Writes that the system refuses: a file size limit, a console that stops reading ----
+
+// A file past the largest the process may write (ulimit -f) fails as a full disk does, at the
+// unit of the file, never as the end of the process by a signal: the file holds what the limit
+// let through, and no file after it is written.
+struct SizeLimitCase {
+  std::string_view what;
+  std::uint64_t limit;  // bytes
+  FaultEnd end;
+};
+
+class FileSizeLimit : public ::testing::TestWithParam<SizeLimitCase> {};
+
+TEST_P(FileSizeLimit, EndsTheRunWithCode38AtTheFileThatReachesIt) {
+  const SizeLimitCase& c = GetParam();
+  if (test_support::launcher_in_use()) GTEST_SKIP() << "the limits of this system's programs";
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {});
+  const RunResult result = test_support::run_program(
+      test_support::hklextract_path(), {}, kStandardDialogue, run.folder().path(),
+      test_support::FileAccess::kInherited, test_support::Console::kPiped,
+      test_support::kRunTimeLimit, std::nullopt, c.limit);
+  expect_fault_end(run, result, before, c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileSizeLimit,
+    ::testing::Values(
+        SizeLimitCase{"reflection_file", 200,
+                      {38, kWriteError, 11, "out.hkl", false,
+                       {{"out.hkl", standard::records().substr(0, 200)}}}},
+        SizeLimitCase{"parameter_input", 500,
+                      {38, kWriteError, 13, "parameter_input.asc", true,
+                       {{"out.hkl", standard::records()},
+                        {"parameter_input.asc",
+                         expected_parameter_input("out.hkl", 'o').substr(0, 500)}}}},
+        SizeLimitCase{"advanced", 1000,
+                      {38, kWriteError, 13, "advanced.asc", true,
+                       {{"out.hkl", standard::records()},
+                        {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                        {"advanced.asc", standard_advanced().substr(0, 1000)}}}}),
+    ::testing::PrintToStringParamName());
+
+// A console that no program reads any more (`hklextract ... | head -c 10`, head ended) is a
+// failed write of the console's unit, with the status of any failed write and its report on
+// standard error: before the first prompt nothing is touched; after the crystal-system menu the
+// records are written (the old reflection file then replaced) and the run-parameter files not.
+TEST(ConsoleThatStopsReading, BeforeTheFirstPromptTouchesNothing) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << "the pipes of this system's programs";
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {{"out.hkl", "an older reflection file\r\n"}});
+  const RunResult result = test_support::run_program(
+      test_support::hklextract_path(), {"topas.out", "out.hkl", "o"}, "", run.folder().path(),
+      test_support::FileAccess::kInherited, test_support::Console::kOutputNotRead);
+  expect_whole_run(result, run.folder(),
+                   {38, "", report_line(38, kWriteError, -1, "CONOUT$"), before});
+}
+
+TEST(ConsoleThatStopsReading, AfterTheMenuLeavesTheRunParameterFilesAlone) {
+  if (test_support::launcher_in_use()) GTEST_SKIP() << "the pipes of this system's programs";
+  HklextractRun run;
+  const Entries before = prepare_folder(run, {{"out.hkl", "an older reflection file\r\n"}});
+  test_support::RunningProgram program(test_support::hklextract_path(), {}, run.folder().path());
+  program.write_input("topas.out\nout.hkl\n");
+  ASSERT_TRUE(program.wait_for_output(crystal_system_menu()));
+  program.stop_reading_output();
+  // A letter of no crystal system: the run writes the refusal line to the console.
+  program.write_input("q\n");
+  const RunResult result = program.finish();
+  EXPECT_EQ(result.exit_status, 38);
+  EXPECT_EQ(result.err, report_line(38, kWriteError, -1, "CONOUT$"));
+  EXPECT_EQ(run.folder().entries(), changed(before, {{"out.hkl", standard::records()}}));
+}
 
 // ---- A TOPAS output file that cannot be read ----
 
@@ -758,22 +878,18 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{"reflection_file_in_a_read_only_folder", {{"hkl/", ""}},
                    "topas.out\nhkl/out.hkl\no\n", "hkl", kReadOnlyFolder,
                    {9, kDenied, 11, "hkl/out.hkl", false, {}}},
+        // Seen at the start, before the reflection file is made: nothing is written.
         AccessCase{"read_only_parameter_input", {}, std::string(kStandardDialogue),
                    "parameter_input.asc", kReadOnly,
-                   {9, kDenied, 13, "parameter_input.asc", true,
-                    {{"out.hkl", standard::records()}}}},
+                   {9, kDenied, 13, "parameter_input.asc", false, {}}},
         AccessCase{"read_only_advanced", {}, std::string(kStandardDialogue), "advanced.asc",
-                   kReadOnly,
-                   {9, kDenied, 13, "advanced.asc", true,
-                    {{"out.hkl", standard::records()},
-                     {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')}}}},
+                   kReadOnly, {9, kDenied, 13, "advanced.asc", false, {}}},
         // No run-parameter file can be made in a working folder without the right to write.
         AccessCase{"read_only_working_folder",
                    {{"parameter_input.asc", std::nullopt}, {"advanced.asc", std::nullopt},
                     {"hkl/", ""}},
                    "topas.out\nhkl/out.hkl\no\n", "", kReadOnlyFolder,
-                   {9, kDenied, 13, "parameter_input.asc", true,
-                    {{"hkl/out.hkl", standard::records()}}}}),
+                   {9, kDenied, 13, "parameter_input.asc", false, {}}}),
     ::testing::PrintToStringParamName());
 
 }  // namespace

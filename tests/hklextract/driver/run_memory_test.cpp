@@ -26,6 +26,7 @@ using test_support::PrintTo;
 
 using test_support::Console;
 using test_support::Entries;
+using test_support::crlf_lines;
 using test_support::RunResult;
 
 // Far below what the two inputs below would take to hold.
@@ -139,7 +140,8 @@ const Stage kStages[] = {
     // The dialogue of the names, before the TOPAS output file is open.
     {"console_before_the_files", 39, -4, "", false, false, false},
     {"topas_file", 39, 10, "topas.out", false, false, false},
-    // Opening the reflection file or rendering its first record: its old records not cut.
+    // Looking up the names of the files to write, opening the reflection file or rendering its
+    // first record: its old records not cut.
     {"reflection_file", 38, 11, "out.hkl", false, false, false},
     {"console_at_the_crystal_system", 39, -4, "", true, false, false},
     {"parameter_input", 38, 13, "parameter_input.asc", true, false, false},
@@ -149,14 +151,15 @@ const Stage kStages[] = {
 // The tool with the allocation shim preloaded, failing `allocation` (0: none) and writing the
 // numbers of allocations it made to `count_file`.
 RunResult run_failing(const HklextractRun& run, long allocation,
-                      const std::filesystem::path& count_file, bool and_after = false) {
+                      const std::filesystem::path& count_file, bool and_after = false,
+                      const std::vector<std::string>& arguments = {}) {
   const test_support::ScopedVariable preload("LD_PRELOAD", FAIL_ALLOCATION_SHIM);
   const test_support::ScopedVariable failing("TOPAS_TOOLS_TEST_FAIL_ALLOCATION",
                                              std::to_string(allocation) + (and_after ? "+" : ""));
   const test_support::ScopedVariable count("TOPAS_TOOLS_TEST_ALLOCATION_COUNT",
                                            count_file.string());
-  return test_support::run_program(test_support::hklextract_path(), {}, kStandardDialogue,
-                                   run.folder().path());
+  return test_support::run_program(test_support::hklextract_path(), arguments,
+                                   arguments.empty() ? kStandardDialogue : "", run.folder().path());
 }
 
 // How many allocations a run made, and how many of them before its main: the C++ runtime's own
@@ -310,6 +313,96 @@ TEST_F(MemoryLimit, UsedUpFromTheStartIsOneReportLine) {
     }
   }
   EXPECT_GT(started, 0) << "no limit let the program start";
+}
+
+// A value that does not convert, met in pass 3: its report and its context line, made while the
+// allocations fail one at a time, those of the report's own lines among them. Every run ends
+// with the conversion report and its context line, whole and once, or, when memory ran out before
+// the value was met, with the one report of memory: never with both, never with neither.
+TEST_F(FailedAllocation, WhileTheReportOfAValueIsMadeLosesNeitherOfItsLines) {
+  const Lines topas_output =
+      replaced(standard::lines(), standard::kIntRow[0], matrix_row("INT1", 3, "  -3   1 1-2-100  -3   7"));
+  const std::vector<std::string> arguments = {"topas.out", "out.hkl", "o"};
+  const auto report_of_the_value = [&](const HklextractRun& run) {
+    return report_line(64, "input conversion error", -5, "Internal List-Directed Read") +
+           crlf_lines({"  in " + run.full_path("topas.out") + ", line " +
+                       std::to_string(line_number(topas_output, matrix_row("INT1", 3, "  -3   1 1-2-100  -3   7"))) +
+                       ": \" 1-2\""});
+  };
+  AllocationCount allocations;
+  {
+    HklextractRun run;
+    run.write("topas.out", join(topas_output));
+    const RunResult result = run_failing(run, 0, count_file, false, arguments);
+    ASSERT_EQ(result.exit_status, 64) << result.err;
+    ASSERT_EQ(result.err, report_of_the_value(run));
+    allocations = allocation_count(count_file);
+    ASSERT_GE(allocations.before_main, 0) << "the shim did not see the program's main";
+  }
+  int reports_of_the_value = 0;
+  for (long n = 1; n <= allocations.total; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(allocations.total));
+    HklextractRun run;
+    run.write("topas.out", join(topas_output));
+    const RunResult result = run_failing(run, n, count_file, false, arguments);
+    if (ended_in_the_runtime(n, allocations, result)) continue;
+    if (result.exit_status == 64) {
+      EXPECT_EQ(result.err, report_of_the_value(run));
+      ++reports_of_the_value;
+    } else {
+      EXPECT_TRUE(result.exit_status == 38 || result.exit_status == 39) << result.err;
+      EXPECT_TRUE(is_one_report_line_of_memory(result.err)) << result.err;
+    }
+  }
+  // The allocations of the report itself come last: the runs that failed one of them still
+  // gave the report.
+  EXPECT_GT(reports_of_the_value, 1);
+}
+
+// The output of a refinement of 3000 reflections (36 MB, a matrix of 12 KB rows) read under
+// address-space limits from 3 MB to 48 MB in steps of 256 KB, and on to 160 MB in steps of 1 MB,
+// past the room that the C library takes for a thread's own heap: once a limit lets the run finish,
+// every larger one does too, each with every file it writes byte for byte, however many threads
+// the room left gives the matrix; a run that does not finish ends with the one report of memory.
+// In builds with the test settings the matrix is read in eight stretches on four threads, as far
+// as memory allows; elsewhere as the build plans it for this machine's processors. A limit under
+// which the program cannot even be loaded is passed over: that is the machine's.
+TEST_F(MemoryLimit, MoreMemoryNeverTurnsAFinishedRunIntoAFailure) {
+  const GeneratedRefinement refinement{3000, 1, 3000};
+  const std::string topas_output = join(refinement.lines());
+  run_.write("topas.out", topas_output);
+  const test_support::ScopedVariable stretches("HKLEXTRACT_TEST_MATRIX_STRETCHES", "8");
+  const Entries written = {{"out.hkl", refinement.records()},
+                           {"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                           {"advanced.asc", expected_advanced("  1.8000")}};
+  std::optional<std::uint64_t> first_finished;
+  for (std::uint64_t limit = std::uint64_t{3} << 20; limit <= std::uint64_t{160} << 20;
+       limit += limit < (std::uint64_t{48} << 20) ? std::uint64_t{256} << 10 : std::uint64_t{1} << 20) {
+    SCOPED_TRACE(std::to_string(limit >> 10) + " KB");
+    for (const auto& [name, bytes] : written) std::filesystem::remove(run_.folder().file(name));
+    const auto run_under = [&](const std::vector<std::string>& arguments) {
+      return test_support::run_program(test_support::hklextract_path(), arguments, "",
+                                       run_.folder().path(), test_support::FileAccess::kInherited,
+                                       Console::kPiped, test_support::kRunTimeLimit, limit);
+    };
+    const RunResult result = run_under({"topas.out", "out.hkl", "o"});
+    // The machine's own end, before main (UsedUpFromTheStartIsOneReportLine).
+    if (may_have_ended_before_main(result) && !shows_the_program(run_under({"--version"}))) {
+      continue;
+    }
+    if (result.exit_status == 0) {
+      EXPECT_EQ(result.err, "");
+      for (const auto& [name, bytes] : written) EXPECT_EQ(run_.file(name), bytes) << name;
+      if (!first_finished) first_finished = limit;
+      continue;
+    }
+    EXPECT_FALSE(first_finished) << "finished under " << (*first_finished >> 10) << " KB";
+    EXPECT_TRUE(result.exit_status == 38 || result.exit_status == 39) << result.err;
+    EXPECT_TRUE(is_one_report_line_of_memory(result.err)) << result.err;
+    if (HasFailure()) break;
+  }
+  EXPECT_TRUE(first_finished) << "no limit up to 160 MB let the run finish";
+  EXPECT_EQ(run_.file("topas.out"), topas_output);
 }
 
 // Memory that stays used up from some allocation on: the report itself then has no memory to be

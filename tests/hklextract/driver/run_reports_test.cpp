@@ -392,8 +392,9 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningCase{"blank_topas_name", "\nout.hkl\n", 10, ""},
         OpeningCase{"topas_name_of_blanks", "   \nout.hkl\n", 10, ""},
         OpeningCase{"missing_topas_file", "missing.out\nout.hkl\n", 10, "missing.out"},
+        // The name as the system looks it up: nofolder first, which is missing.
         OpeningCase{"missing_folder_in_the_topas_name", "./nofolder/../missing.out\nout.hkl\n",
-                    10, "missing.out"},
+                    10, "nofolder/../missing.out"},
         OpeningCase{"missing_folder_in_the_reflection_name", "topas.out\nnofolder/out.hkl\n", 11,
                     "nofolder/out.hkl"},
         OpeningCase{"blank_reflection_name", "topas.out\n\n", 11, ""}),

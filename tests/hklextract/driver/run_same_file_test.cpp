@@ -226,6 +226,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"parameter_input.asc", "advanced.asc", Link::kHard}},
                     "out.hkl",
                     "both"},
+        // Links to one file not there yet, found before the old reflection file is cut and
+        // before that file is made.
+        RefusalCase{"run_parameter_files_linked_to_one_missing_file",
+                    {{"out.hkl", std::string(kOldRecords)}},
+                    {{"parameter_input.asc", "x.asc", Link::kSymbolic},
+                     {"advanced.asc", "x.asc", Link::kSymbolic}},
+                    "out.hkl",
+                    "both",
+                    Where::kLinuxOnly},
+        RefusalCase{"advanced_linked_to_a_parameter_input_not_made_yet",
+                    {{"out.hkl", std::string(kOldRecords)}},
+                    {{"advanced.asc", "parameter_input.asc", Link::kSymbolic}},
+                    "out.hkl",
+                    "both",
+                    Where::kLinuxOnly},
+        RefusalCase{"chains_of_links_to_one_missing_file",
+                    {{"out.hkl", std::string(kOldRecords)}, {"sub/", ""}},
+                    {{"sub/y.asc", "../x.asc", Link::kSymbolic},
+                     {"parameter_input.asc", "sub/y.asc", Link::kSymbolic},
+                     {"advanced.asc", "./x.asc", Link::kSymbolic}},
+                    "out.hkl",
+                    "both",
+                    Where::kLinuxOnly},
         // Both in the way: the report is given for parameter_input.asc.
         RefusalCase{"both_linked",
                     {},
@@ -306,6 +329,88 @@ TEST(FilesThatReplaceEachOther, DotDotAfterALinkedFolderLeadsWhereTheLinkPoints)
                 {"parameter_input.asc", expected_parameter_input("sub/../advanced.asc", 'o')},
                 {"advanced.asc", standard_advanced()}}));
 }
+
+// A report names the file as the system looked it up: after a link to another folder, ".."
+// leads to that folder's parent, where no such file is, even though one stands under the name
+// in this folder.
+TEST(FilesThatReplaceEachOther, AReportNamesTheFileTheSystemLookedFor) {
+  if (test_support::tools_under_wine()) {
+    GTEST_SKIP() << "Windows programs do not see a symbolic link as a link";
+  }
+  HklextractRun run;
+  run.folder().make_entries({{"elsewhere/", ""}, {"elsewhere/x/", ""}});
+  fs::create_symlink("elsewhere/x", run.folder().path() / "lnk");
+  run.write("missing.out", join(standard::lines()));
+  const RunResult result = run.run("", "lnk/../missing.out\nout.hkl\no\n");
+
+  EXPECT_EQ(result.exit_status, 29);
+  EXPECT_EQ(result.out, both_prompts());
+  EXPECT_EQ(result.err, report_line(29, "file not found", 10, run.full_path("lnk/../missing.out")));
+  EXPECT_EQ(run.full_path("lnk/../missing.out"),
+            (fs::weakly_canonical(run.folder().path()) / "lnk/../missing.out").string());
+}
+
+// A link made in the folder after the start, while the run waits for its letter, is met as each
+// run-parameter file is opened to be written: the run ends with the report and status 1, its
+// records written (the old reflection file is then replaced) and the file the link leads to
+// left as it was, or as the run wrote it before.
+struct LateLinkCase {
+  std::string_view what;
+  LinkMade link;
+  std::string report;
+  Entries after;  // besides topas.out and out.hkl, which holds the records
+};
+
+class LinkMadeWhileTheRunWaits : public ::testing::TestWithParam<LateLinkCase> {};
+
+TEST_P(LinkMadeWhileTheRunWaits, IsRefusedAsTheFileIsOpened) {
+  const LateLinkCase& c = GetParam();
+  if (c.link.kind == Link::kSymbolic && test_support::tools_under_wine()) {
+    GTEST_SKIP() << "Windows programs do not see a symbolic link as a link";
+  }
+  HklextractRun run;
+  const fs::path folder = run.folder().path();
+  run.write("topas.out", join(standard::lines()));
+  run.write("out.hkl", kOldRecords);
+  test_support::RunningProgram program(test_support::hklextract_path(), {}, folder);
+  program.write_input("topas.out\nout.hkl\n");
+  ASSERT_TRUE(program.wait_for_output(crystal_system_menu())) << "no crystal-system question";
+  if (c.link.kind == Link::kSymbolic) {
+    fs::create_symlink(c.link.target, folder / c.link.name);
+  } else {
+    fs::create_hard_link(folder / c.link.target, folder / c.link.name);
+  }
+  program.write_input("o\n");
+  const RunResult result = program.finish();
+
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  EXPECT_EQ(result.out, both_prompts() + crystal_system_menu() + c.report);
+  EXPECT_EQ(result.err, "");
+  std::map<std::string, std::string> expected = {{"topas.out", join(standard::lines())},
+                                                 {"out.hkl", standard::records()}};
+  for (const auto& [name, bytes] : c.after) expected[name] = bytes;
+  EXPECT_EQ(folder_state(folder), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkMadeWhileTheRunWaits,
+    ::testing::Values(
+        // parameter_input.asc, not made before, is made and written; advanced.asc leads to it.
+        LateLinkCase{"advanced_to_a_parameter_input_not_made_yet",
+                     {"advanced.asc", "parameter_input.asc", Link::kSymbolic},
+                     run_parameter_file_in_the_way("both"),
+                     {{"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                      {"advanced.asc", "link to parameter_input.asc"}}},
+        LateLinkCase{"advanced_a_hard_link_of_the_topas_file",
+                     {"advanced.asc", "topas.out", Link::kHard},
+                     run_parameter_file_in_the_way("advanced.asc"),
+                     {{"parameter_input.asc", expected_parameter_input("out.hkl", 'o')},
+                      {"advanced.asc", join(standard::lines())}}},
+        LateLinkCase{"parameter_input_to_the_reflection_file",
+                     {"parameter_input.asc", "out.hkl", Link::kSymbolic},
+                     run_parameter_file_in_the_way("parameter_input.asc"),
+                     {{"parameter_input.asc", "link to out.hkl"}}}),
+    ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace driver_test

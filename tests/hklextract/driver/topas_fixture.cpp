@@ -380,8 +380,10 @@ test_support::RunResult HklextractRun::run(std::string_view topas_output,
 }
 
 std::string HklextractRun::full_path(std::string_view name) const {
-  return test_support::reported_path(
-      (std::filesystem::weakly_canonical(scratch_.path()) / name).lexically_normal());
+  // Windows takes ".." away from the text of a name; elsewhere it stays, as the system looks it up.
+  const std::filesystem::path path = std::filesystem::weakly_canonical(scratch_.path()) / name;
+  return test_support::reported_path(test_support::tools_under_wine() ? path.lexically_normal()
+                                                                      : path);
 }
 
 std::optional<std::string> HklextractRun::file(std::string_view name) const {

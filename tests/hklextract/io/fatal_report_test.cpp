@@ -58,12 +58,12 @@ TEST(FatalReportDeathTest, WritesTheLineToStandardErrorAndExitsWithTheCode) {
   }
 }
 
-TEST(FatalReportDeathTest, ContextLinesFollowTheReportLine) {
+TEST(FatalReportDeathTest, TheContextLineFollowsTheReportLine) {
   EXPECT_EXIT(fatal_io_report(IoError::kConversion, kFieldReadChannel, kFieldReadLabel,
-                              {"  in /data/run1.out, line 1234: \"12a4\"", ""}),
+                              {"  in ", "/data/run1.out", ", line ", "1234", ": \"12a4\""}),
               ExitedWithCode(64),
               Eq("iodiag: severe (64): input conversion error, unit -5, file Internal "
-                 "List-Directed Read\r\n  in /data/run1.out, line 1234: \"12a4\"\r\n\r\n"));
+                 "List-Directed Read\r\n  in /data/run1.out, line 1234: \"12a4\"\r\n"));
 }
 
 using FatalReportFiles = test_support::ScratchWorkingDir;

@@ -42,9 +42,10 @@ TEST(FileAccess, WindowsFailuresOfTheNameAreNameErrors) {
 
 using FileAccessTest = test_support::ScratchWorkingDir;
 
-TEST_F(FileAccessTest, FullPathIsResolvedInTheWorkingDirectoryAndNormalised) {
+// The full path is the name as the system looks it up from the working directory: "." and
+// repeated separators left out, ".." kept, since after a link to a folder it leads elsewhere.
+TEST_F(FileAccessTest, FullPathIsTheNameJoinedToTheWorkingDirectory) {
   const std::string here = folder().string();
-  const std::string parent = folder().parent_path().string();
   struct Case {
     std::string_view typed;
     std::string full;
@@ -52,52 +53,69 @@ TEST_F(FileAccessTest, FullPathIsResolvedInTheWorkingDirectoryAndNormalised) {
   const Case cases[] = {
       {"data.hkl", here + "/data.hkl"},
       {" data.hkl  ", here + "/data.hkl"},
-      {"./sub/../data.hkl", here + "/data.hkl"},
-      {"../up.hkl", parent + "/up.hkl"},
-      {"/data/./runs/../run1.out", "/data/run1.out"},
+      {"./sub/../data.hkl", here + "/sub/../data.hkl"},
+      {"../up.hkl", here + "/../up.hkl"},
+      {"/data/./runs//../run1.out", "/data/runs/../run1.out"},
+      {"sub/", here + "/sub/"},
       {"", ""},
       {"   ", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(full_path_label(c.typed), c.full) << '"' << c.typed << '"';
 }
 
-// The files of a run are compared by what they are: every name that leads to a file gives its
-// identity, whatever spelling or link; a name that leads to no file on disk gives none, and
-// asking creates nothing.
-TEST_F(FileAccessTest, ExistingFilesAreKnownByTheirIdentityThroughSpellingsAndLinks) {
+// Every name that leads to one file leads to one target, whatever spelling or link, also a
+// link to a file not made yet; asking makes nothing.
+TEST_F(FileAccessTest, NamesOfOneFileLeadToOneTarget) {
   namespace fs = std::filesystem;
+  using Kind = platform::NameTarget::Kind;
   dir().write("a.out", "gof 1\n");
   dir().write("other.asc", "x\n");
   fs::create_directory(folder() / "sub");
   fs::create_hard_link(folder() / "a.out", folder() / "hard.hkl");
   fs::create_symlink("a.out", folder() / "soft.hkl");
   fs::create_symlink("missing.asc", folder() / "dangling.hkl");
+  fs::create_symlink("dangling.hkl", folder() / "chain.hkl");
   fs::create_symlink(".", folder() / "here");
-  const auto a = identity_of_existing("a.out");
-  ASSERT_TRUE(a.has_value());
+  const platform::NameTarget a = look_up_for_writing("a.out");
+  const platform::NameTarget missing = look_up_for_writing("missing.asc");
+  ASSERT_EQ(a.kind, Kind::kFile);
+  ASSERT_EQ(missing.kind, Kind::kMissing);
   struct Case {
     std::string name;
-    bool same_as_a;
+    const platform::NameTarget* same_as;  // null: neither
   };
   const Case cases[] = {
-      {" ./a.out ", true}, {"hard.hkl", true},         {"soft.hkl", true},
-      {"here/sub/../a.out", true}, {full_path("a.out"), true}, {"other.asc", false},
+      {" ./a.out ", &a},          {"hard.hkl", &a},        {"soft.hkl", &a},
+      {"here/sub/../a.out", &a},  {full_path("a.out"), &a}, {"other.asc", nullptr},
+      {"dangling.hkl", &missing}, {"chain.hkl", &missing}, {"here/missing.asc", &missing},
+      {"sub/missing.asc", nullptr},
   };
   for (const Case& c : cases) {
-    const auto identity = identity_of_existing(c.name);
-    ASSERT_TRUE(identity.has_value()) << c.name;
-    EXPECT_EQ(*identity == *a, c.same_as_a) << c.name;
+    const platform::NameTarget target = look_up_for_writing(c.name);
+    EXPECT_EQ(target.error, 0) << c.name;
+    EXPECT_EQ(platform::one_target(target, a), c.same_as == &a) << c.name;
+    EXPECT_EQ(platform::one_target(target, missing), c.same_as == &missing) << c.name;
   }
-  for (const std::string name : {"missing.asc", "dangling.hkl", "", "sub", "/dev/null"}) {
-    EXPECT_FALSE(identity_of_existing(name).has_value()) << name;
+  // No file to compare, and the error its opening for writing meets.
+  struct Nowhere {
+    std::string name;
+    int error;
+  };
+  const Nowhere nowhere[] = {{"sub", EISDIR}, {"", ENOENT}, {"/dev/null", 0},
+                             {"nofolder/x.asc", ENOENT}, {"a.out/x.asc", ENOTDIR},
+                             {std::string("a.out\0", 6), EINVAL}};
+  for (const Nowhere& n : nowhere) {
+    const platform::NameTarget target = look_up_for_writing(n.name);
+    EXPECT_EQ(target.kind, Kind::kOther) << n.name;
+    EXPECT_EQ(target.error, n.error) << n.name;
   }
-  EXPECT_FALSE(identity_of_existing(std::string_view("a.out\0", 6)).has_value());
   EXPECT_FALSE(fs::exists(folder() / "missing.asc"));
 }
 
-// An output file is opened without being cut, noting whether the opening made it; one made
-// through a link to a file not there yet is removed again as the file itself, the link kept.
-TEST_F(FileAccessTest, AnOutputFileMadeByItsOpeningIsRemovedAgainAndNoOtherIs) {
+// An output file is opened without being cut; the opening makes a missing file, also at the end
+// of a link to a file not there yet, and tells that it made it. A refused file is closed, never
+// removed: a file made by the opening stays, empty, and every other keeps its bytes.
+TEST_F(FileAccessTest, AnOutputFileIsMadeOnlyWhereNoneIsAndNeverRemoved) {
   namespace fs = std::filesystem;
   dir().write("old.hkl", "old records\n");
   fs::create_symlink("target.hkl", folder() / "dangling.hkl");
@@ -105,15 +123,16 @@ TEST_F(FileAccessTest, AnOutputFileMadeByItsOpeningIsRemovedAgainAndNoOtherIs) {
     std::string_view name;
     bool created;
   };
-  for (const Case c : {Case{"old.hkl", false}, Case{"new.hkl", true}, Case{"dangling.hkl", true}}) {
+  for (const Case c : {Case{"old.hkl", false}, Case{"new.hkl", true}, Case{"dangling.hkl", true},
+                       Case{"new.hkl", false}}) {
     OutputFile file;
     open_output_file_or_report(file, c.name, 11);
     EXPECT_EQ(file.created, c.created) << c.name;
     close_unwritten(file);
   }
   EXPECT_EQ(dir().read("old.hkl"), "old records\n");
-  EXPECT_FALSE(fs::exists(folder() / "new.hkl"));
-  EXPECT_FALSE(fs::exists(folder() / "target.hkl"));
+  EXPECT_EQ(dir().read("new.hkl"), "");
+  EXPECT_EQ(dir().read("target.hkl"), "");
   EXPECT_TRUE(fs::is_symlink(folder() / "dangling.hkl"));
 }
 

@@ -28,6 +28,8 @@ using Bands = std::vector<CorrelationBand>;
 struct Matrix {
   int reflections = 1;
   int first_row = 1;
+  int skipped_after = 0;  // the labels of the INT rows after this one skip a number; 0: none
+  int int_rows = 0;       // INT rows written; 0: one per reflection
 
   static int value(int r, int c) { return r == c ? 100 : (r * 7 + c * 3) % 199 - 99; }
 
@@ -49,8 +51,8 @@ struct Matrix {
   std::string file(int odd_row = 0, std::string_view odd_field = {}) const {
     std::string text = "gof 1.5\r\nC_matrix_normalized\r\n{\r\n";
     for (int r = std::max(1, first_row - 2); r < first_row; ++r) text += row("lp_a", r) + "\r\n";
-    for (int s = 1; s <= reflections; ++s) {
-      const int r = first_row + s - 1;
+    for (int s = 1; s <= (int_rows == 0 ? reflections : int_rows); ++s) {
+      const int r = first_row + s - 1 + (skipped_after != 0 && s > skipped_after ? 1 : 0);
       text += row("INT" + std::to_string(s), r, s == odd_row ? odd_field : "") + "\r\n";
     }
     return text + "}\r\n";
@@ -155,6 +157,39 @@ TEST(MatrixStretches, OneStretchIsNoStretchAtAll) {
                                      StretchPlan{1, 4}),
             StretchedRead::kNotTried);
   EXPECT_EQ(file.line.view().substr(0, 4), "INT1");
+}
+
+// Rows whose labels skip a number after any row, so that the skip falls on the start of a
+// stretch too, in a whole block and in a block one row short (where the last row's label is
+// still that of a reflection): whatever the stretches give back as read is what a pass row by
+// row reads, which goes by the order of the rows, not by their labels; rows that do not join up
+// as one pass reads them are given back.
+TEST(MatrixStretches, GiveNothingButWhatAPassRowByRowReads) {
+  std::vector<Matrix> matrices;
+  for (const int int_rows : {24, 23}) {
+    for (int skipped_after = 0; skipped_after < int_rows; ++skipped_after) {
+      matrices.push_back({24, 3, skipped_after, int_rows});
+    }
+  }
+  for (const Matrix& matrix : matrices) {
+    const std::string bytes = matrix.file();
+    const Bands expected = bands_row_by_row(bytes, matrix.reflections);
+    for (const StretchPlan plan : {StretchPlan{3, 3}, StretchPlan{4, 2}, StretchPlan{7, 3}}) {
+      SCOPED_TRACE("labels skip after row " + std::to_string(matrix.skipped_after) + ", " +
+                   std::to_string(matrix.int_rows) + " INT rows, " +
+                   std::to_string(plan.stretches) + " stretches");
+      MatrixFile file(bytes);
+      Bands bands(static_cast<std::size_t>(matrix.reflections));
+      const StretchedRead read = read_matrix_in_stretches(
+          file.scanner, file.line, file.block(matrix.reflections), bands, plan);
+      if (read == StretchedRead::kAllRows) {
+        EXPECT_EQ(entries_of(bands), entries_of(expected));
+      } else {
+        EXPECT_EQ(read, StretchedRead::kGaveWay);
+        EXPECT_EQ(entries_of(bands), entries_of(Bands(bands.size())));
+      }
+    }
+  }
 }
 
 // One thread more than the processors of the process, up to four, each with as many stretches

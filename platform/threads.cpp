@@ -1,0 +1,109 @@
+#include "threads.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <windows.h>
+#elif !defined(__EMSCRIPTEN__)
+#include <pthread.h>
+#include <unistd.h>
+
+#include <climits>
+#endif
+
+namespace platform {
+namespace {
+
+struct Helper {
+  void (*work)(void*, unsigned) = nullptr;
+  void* context = nullptr;
+  unsigned number = 0;
+#ifdef _WIN32
+  HANDLE thread = nullptr;
+#elif !defined(__EMSCRIPTEN__)
+  pthread_t thread = {};
+  void* stack = nullptr;  // taken from the heap, so that it is given back when the thread ends
+#endif
+};
+
+#ifdef _WIN32
+
+DWORD WINAPI run_helper(LPVOID argument) {
+  const Helper& helper = *static_cast<const Helper*>(argument);
+  helper.work(helper.context, helper.number);
+  return 0;
+}
+
+bool start(Helper& helper, std::size_t stack_bytes) {
+  helper.thread = CreateThread(nullptr, stack_bytes, run_helper, &helper,
+                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  return helper.thread != nullptr;
+}
+
+void wait_for(Helper& helper) {
+  WaitForSingleObject(helper.thread, INFINITE);
+  CloseHandle(helper.thread);
+}
+
+#elif defined(__EMSCRIPTEN__)
+
+// A build for the web page has no threads (platform/processors.h).
+bool start(Helper&, std::size_t) { return false; }
+
+void wait_for(Helper&) {}
+
+#else
+
+void* run_helper(void* argument) {
+  const Helper& helper = *static_cast<const Helper*>(argument);
+  helper.work(helper.context, helper.number);
+  return nullptr;
+}
+
+// A stack of the caller's size, in whole pages, taken from the heap: a stack the system's thread
+// library makes itself may be kept for a thread to come once this one has ended.
+bool start(Helper& helper, std::size_t stack_bytes) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t size =
+      (std::max<std::size_t>(stack_bytes, PTHREAD_STACK_MIN) + page - 1) / page * page;
+  helper.stack = std::aligned_alloc(page, size);
+  if (helper.stack == nullptr) return false;
+  pthread_attr_t attributes;
+  bool started = false;
+  if (pthread_attr_init(&attributes) == 0) {
+    started = pthread_attr_setstack(&attributes, helper.stack, size) == 0 &&
+              pthread_create(&helper.thread, &attributes, run_helper, &helper) == 0;
+    pthread_attr_destroy(&attributes);
+  }
+  if (!started) std::free(helper.stack);
+  return started;
+}
+
+void wait_for(Helper& helper) {
+  pthread_join(helper.thread, nullptr);
+  std::free(helper.stack);
+}
+
+#endif
+
+}  // namespace
+
+unsigned run_with_helpers(unsigned helpers, std::size_t stack_bytes, void (*work)(void*, unsigned),
+                          void* context) {
+  Helper started[kMostHelperThreads];
+  unsigned count = 0;
+  while (count < std::min(helpers, kMostHelperThreads)) {
+    Helper& helper = started[count];
+    helper.work = work;
+    helper.context = context;
+    helper.number = count + 1;
+    if (!start(helper, stack_bytes)) break;
+    ++count;
+  }
+  work(context, 0);
+  for (unsigned i = 0; i < count; ++i) wait_for(started[i]);
+  return count;
+}
+
+}  // namespace platform
