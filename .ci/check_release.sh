@@ -81,8 +81,8 @@ for tool in topas2brisal hklextract; do
   [ "$("$scratch/prefix/bin/$tool" --help | tail -n 1)" = "$doc/README" ] \
     || fail "the help of $tool does not end with the installed README"
 done
-# Removing the installed files again, as the README says.
+# Removing the installed files again, as docs/packaging.md says.
 xargs -d '\n' rm -f <"$unpacked/build/release/install_manifest.txt"
-[ -z "$(find "$scratch/prefix" -type f)" ] || fail "files left after the README's removal"
+[ -z "$(find "$scratch/prefix" -type f)" ] || fail "files left after the removal of docs/packaging.md"
 
 finish_checks release
