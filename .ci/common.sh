@@ -65,8 +65,8 @@ run_step() {
 }
 
 # run_example RUN FROM TOPAS2BRISAL HKLEXTRACT [PREFIX...]: the example of folder FROM, copied
-# into RUN/examples, run there as the README shows it with those tools, each started through the
-# command PREFIX, if any.
+# into RUN/examples, run there as the manual pages' EXAMPLES show it with those tools, each
+# started through the command PREFIX, if any.
 run_example() {
   local run="$1" from="$2" topas2brisal="$3" hklextract="$4"; shift 4
   mkdir -p "$run/examples"

@@ -30,7 +30,7 @@
 #
 # Settings through the environment: BENCH_SIZES (default "500 2000 5000 10000 20000"),
 # BENCH_FIRST_ROW (6), BENCH_RUNS (rounds, 21), BENCH_WARMUP (3), BENCH_CALLGRIND_MAX_N (5000),
-# BENCH_RECORD=1 copies the summary and the plot into bench/results/ for the README,
+# BENCH_RECORD=1 copies the summary and the plot into bench/results/ for bench/README.md,
 # BENCH_MICRO=1 also runs the Google Benchmark programs. BENCH_TEST_SEAMS=1 builds with the
 # test-only settings, so that HKLEXTRACT_TEST_COLUMN_PATH=portable measures the portable column
 # path and HKLEXTRACT_TEST_MATRIX_STRETCHES=K the matrix read in K stretches on K threads (up to 4) at

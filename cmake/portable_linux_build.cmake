@@ -19,8 +19,8 @@ endif()
 #   so no runtime DLL has to travel beside it.
 # * Linux release packages (TOPAS_TOOLS_PORTABLE_LINUX): everything static, above.
 # * Any other build with GCC or Clang on Linux or a BSD: hklextract links the C++ runtime in, as
-#   the Windows build does, since the shared one costs resident memory at every size (README,
-#   Performance). Not in sanitizer builds, whose runtimes are shared, nor in the fully static
+#   the Windows build does, since the shared one costs resident memory at every size
+#   (bench/README.md). Not in sanitizer builds, whose runtimes are shared, nor in the fully static
 #   build, where these options would bring the shared C library back (g++ links -lstdc++
 #   between -Bstatic and -Bdynamic).
 set(is_sanitizer_build FALSE)

@@ -1,6 +1,7 @@
-// The bundled example, run as its README shows: topas2brisal on the Pawley input, then
-// hklextract on the TOPAS output with the answers on standard input. Every file it leaves, and
-// hklextract's console, are compared with the expected files committed under examples/expected.
+// The bundled example, run as the manual pages' EXAMPLES show: topas2brisal on the Pawley
+// input, then hklextract on the TOPAS output with the answers on standard input. Every file it
+// leaves, and hklextract's console, are compared with the expected files committed under
+// examples/expected.
 
 #include <gtest/gtest.h>
 
