@@ -17,7 +17,7 @@ constexpr std::wstring_view kLongForm = L"\\\\?\\";
 constexpr std::wstring_view kLongFormOfShare = L"\\\\?\\UNC\\";
 constexpr std::wstring_view kDeviceForm = L"\\\\.\\";
 constexpr std::wstring_view kShareForm = L"\\\\";
-// Openings that only look leave every other opening free, also to remove or rename the file.
+// Openings that only look leave others free to read, write, remove or rename the file.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // `name` resolved in the working folder by the system's full-path call, at any length; `name`
@@ -53,11 +53,6 @@ bool wide_file_path(std::string_view name, std::wstring& wide) {
     wide = std::wstring(kLongForm) + full;
   }
   return true;
-}
-
-// The C library's modes are ASCII, so widening each character gives their UTF-16.
-std::wstring wide_mode(const char* mode) {
-  return std::wstring(mode, mode + std::char_traits<char>::length(mode));
 }
 
 std::uint64_t file_index(const BY_HANDLE_FILE_INFORMATION& information) {
@@ -111,8 +106,7 @@ bool handle_identity(HANDLE handle, FileIdentity& identity) {
   return true;
 }
 
-// The named file or folder, opened with `access` (0: only to ask about it), shared with every
-// other opening.
+// The named file or folder, opened with `access` (0: only to ask about it).
 HANDLE open_existing(const std::wstring& wide, DWORD access) {
   return CreateFileW(wide.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -186,7 +180,9 @@ std::FILE* open_file(std::string_view name, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
-  return _wfopen(wide_name.c_str(), wide_mode(mode).c_str());
+  // The mode is ASCII, so widening each character gives its UTF-16.
+  const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
+  return _wfopen(wide_name.c_str(), wide_mode.c_str());
 }
 
 // The C library's opening to read never waits on Windows, and refuses a folder.
@@ -220,22 +216,27 @@ std::FILE* open_for_writing(std::string_view name, bool& created) {
 }
 
 std::int64_t read_native_at(NativeFile file, std::int64_t offset, char* bytes, std::size_t count) {
+  // A read at an offset moves the position of a handle opened for reads in turn, from which the
+  // handle's stream reads on: it is put back.
+  LARGE_INTEGER position = {};
+  const bool known = SetFilePointerEx(file, LARGE_INTEGER{}, &position, FILE_CURRENT) != 0;
   std::size_t total = 0;
+  bool failed = false;
   while (total < count) {
-    // The offset goes with each read; the handle's own position is not used.
     OVERLAPPED at = {};
-    const auto position = static_cast<std::uint64_t>(offset) + total;
-    at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
-    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    const auto from = static_cast<std::uint64_t>(offset) + total;
+    at.Offset = static_cast<DWORD>(from & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
     DWORD read = 0;
     if (!ReadFile(file, bytes + total, static_cast<DWORD>(count - total), &read, &at)) {
-      if (GetLastError() == ERROR_HANDLE_EOF) break;
-      return -1;
+      failed = GetLastError() != ERROR_HANDLE_EOF;
+      break;
     }
     if (read == 0) break;
     total += read;
   }
-  return static_cast<std::int64_t>(total);
+  if (known) SetFilePointerEx(file, position, nullptr, FILE_BEGIN);
+  return failed ? -1 : static_cast<std::int64_t>(total);
 }
 
 std::int64_t read_at(std::FILE* file, std::int64_t offset, char* bytes, std::size_t count) {
