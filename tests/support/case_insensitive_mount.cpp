@@ -40,7 +40,9 @@ CaseInsensitiveMount::CaseInsensitiveMount(FuseNumbers numbers) {
   std::vector<char*> arguments = {const_cast<char*>("/usr/bin/python3"),
                                   const_cast<char*>(script.c_str())};
   if (numbers == FuseNumbers::kKernel) arguments.push_back(const_cast<char*>("--kernel-numbers"));
-  for (const std::string* name : {&backing, &mount}) arguments.push_back(const_cast<char*>(name->c_str()));
+  for (const std::string* name : {&backing, &mount}) {
+    arguments.push_back(const_cast<char*>(name->c_str()));
+  }
   arguments.push_back(nullptr);
   // What the file system says when it cannot mount (fusepy missing, no right to mount) is kept
   // for the reason of the skip.
