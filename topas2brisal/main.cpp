@@ -70,7 +70,6 @@ bool write_standard_output(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace topas2brisal;
   // A console that stops reading or a copy past the size limit is a write that fails.
   platform::make_failed_writes_return_errors();
   platform::keep_own_console_window_open();
@@ -79,47 +78,52 @@ int main(int argc, char** argv) {
   const platform::CommandLineRequest request = platform::command_line_request(arguments);
   if (request != platform::CommandLineRequest::kWork) {
     // The run then ends with status 0, no file touched.
-    if (!write_standard_output(platform::request_reply(request, "topas2brisal", help_lines()))) {
-      return report_cannot_write_standard_output();
+    if (!write_standard_output(
+            platform::request_reply(request, "topas2brisal", topas2brisal::help_lines()))) {
+      return topas2brisal::report_cannot_write_standard_output();
     }
     return 0;
   }
   // One argument is a dropped file, unless it is a mistyped option ("--verison").
   const bool input_alone = arguments.size() == 1 && !platform::looks_like_option(arguments[0]);
-  if (arguments.size() != 2 && !input_alone) return report_usage();
+  if (arguments.size() != 2 && !input_alone) return topas2brisal::report_usage();
   const std::string& in_name = arguments[0];
-  const std::string out_name = input_alone ? named_copy_name(in_name) : arguments[1];
+  const std::string out_name =
+      input_alone ? topas2brisal::named_copy_name(in_name) : arguments[1];
 
   std::FILE* const in_file = platform::open_for_reading(in_name);
-  if (in_file == nullptr) return report_cannot_open(in_name);
+  if (in_file == nullptr) return topas2brisal::report_cannot_open(in_name);
   topas2brisal::InputFileBuffer in_buffer(in_file);
   std::istream in(&in_buffer);
   std::FILE* const out_file = open_output(in_file, out_name);
-  if (out_file == nullptr) return report_cannot_open(out_name);
-  OutputFileBuffer out_buffer(out_file);
+  if (out_file == nullptr) return topas2brisal::report_cannot_open(out_name);
+  topas2brisal::OutputFileBuffer out_buffer(out_file);
   std::ostream out(&out_buffer);
 
   // Warnings name the input as given; a console window shows the name as typed.
   platform::TextStreamBuffer warning_buffer(stderr);
   std::ostream warnings(&warning_buffer);
-  const PassOutcome outcome = naming_pass_or_read_failure(in, out, warnings, in_name);
+  const topas2brisal::PassOutcome outcome = naming_pass_or_read_failure(in, out, warnings, in_name);
   switch (outcome) {
-    case PassOutcome::kCompleted:
-    case PassOutcome::kNoKeyword:
-    case PassOutcome::kNoListYet:
+    case topas2brisal::PassOutcome::kCompleted:
+    case topas2brisal::PassOutcome::kNoKeyword:
+    case topas2brisal::PassOutcome::kNoListYet:
       break;
-    case PassOutcome::kReadFailed:
-      return report_cannot_read(in_name);
-    case PassOutcome::kWriteFailed:
-      return report_cannot_write(out_name);
+    case topas2brisal::PassOutcome::kReadFailed:
+      return topas2brisal::report_cannot_read(in_name);
+    case topas2brisal::PassOutcome::kWriteFailed:
+      return topas2brisal::report_cannot_write(out_name);
   }
-  if (!out_buffer.close()) return report_cannot_write(out_name);
+  if (!out_buffer.close()) return topas2brisal::report_cannot_write(out_name);
   // A dropped file gives no name for the copy: the user learns it here, whenever the copy is
   // whole, also before the report of an input without a list.
-  const std::string wrote = "wrote " + out_name + std::string(topas_text::kLineEnd);
-  if (input_alone && !write_standard_output(wrote)) return report_cannot_write_standard_output();
-  if (outcome != PassOutcome::kCompleted) {
-    return report_no_keyword(in_name, outcome == PassOutcome::kNoListYet);
+  if (input_alone &&
+      !write_standard_output("wrote " + out_name + std::string(topas_text::kLineEnd))) {
+    return topas2brisal::report_cannot_write_standard_output();
+  }
+  if (outcome != topas2brisal::PassOutcome::kCompleted) {
+    return topas2brisal::report_no_keyword(
+        in_name, outcome == topas2brisal::PassOutcome::kNoListYet);
   }
   return 0;
 }
