@@ -1,5 +1,5 @@
 #pragma once
-// The arguments a tool was started with.
+// The command line of a tool.
 
 #include <span>
 #include <string>

@@ -62,7 +62,6 @@ bool write_to_console(HANDLE console, std::wstring_view text) {
   return true;
 }
 
-// Reads until a line has ended (Enter), the input ends or the window is closed.
 void wait_for_line(HANDLE input) {
   wchar_t chunk[256];
   DWORD count = 0;

@@ -1,8 +1,7 @@
 #pragma once
-// The standard streams and the console window. On Windows a console window gets and gives
-// characters through the wide console calls, so that a name shows and is read as typed whatever
-// the console's code page; a pipe or a file carries bytes, UTF-8 for names, as every stream does
-// elsewhere.
+// The standard streams and the console window. A Windows console window takes and gives
+// characters through the wide calls, so that names show as typed whatever its code page; pipes,
+// files and every stream elsewhere carry bytes, UTF-8 for names.
 
 #include <cstdio>
 #include <streambuf>
@@ -32,8 +31,7 @@ struct ConsoleLinesAhead {
 #endif
 };
 
-// Reads the next line typed at the console window that `stream` is, in UTF-8, without its line
-// end (a line feed and one carriage return before it).
+// The next line typed at the console window that `stream` is, without its line end.
 ConsoleLine read_console_line(std::FILE* stream, std::string& line, ConsoleLinesAhead& ahead);
 
 // A C++ output stream's buffer that hands what is written to write_text at every flush, so that
@@ -55,11 +53,9 @@ class TextStreamBuffer : public std::streambuf {
   std::string pending_;
 };
 
-// Started by a double-click in Explorer, a console tool gets a window of its own that closes the
-// moment the process ends, before its last lines can be read. When this process's console is
-// its own (shared with no cmd, PowerShell or script) and standard input is that console, every
-// end of the process from now on first writes "Press Enter to close this window." there and
-// waits for a line or the end of input; the exit status stays. Elsewhere nothing changes.
+// Started from Explorer, a console tool's own window closes as the process ends, before its last
+// lines can be read. When the console is this process's alone and its standard input, every end of
+// the process from now on first asks "Press Enter to close this window." and waits for a line.
 void keep_own_console_window_open();
 
 }  // namespace platform

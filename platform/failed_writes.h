@@ -1,5 +1,5 @@
 #pragma once
-// Writes that fail end as failed writes, never as the end of the process by a signal.
+// Failed writes that end as such, never by a signal.
 
 namespace platform {
 

@@ -12,40 +12,34 @@
 
 namespace platform {
 
-// A name is held in std::string: UTF-8 on Windows, whose file calls take UTF-16, the bytes of the
-// name elsewhere. On Windows a full path of 260 characters or more reaches the file calls in the
-// long form ("\\?\C:\...", "\\?\UNC\server\share\..."), which they take at any length.
+// Names are UTF-8 on Windows, turned into UTF-16 for its calls (a full path of 260 characters or
+// more in the long form "\\?\...", taken at any length); elsewhere the name's bytes.
 
-// The path of `name` for the std::filesystem calls; false when `name` is no valid UTF-8 on
-// Windows, where it names no file.
+// The path for the std::filesystem calls; false for a name that is no valid UTF-8 on Windows.
 bool path_from_name(std::string_view name, std::filesystem::path& path);
 
-// `name` (not empty) joined to the working folder, as reports show it: "." and repeated
-// separators left out, ".." kept, since after a symbolic link to a folder ".." leads where the
-// link points. A name that cannot be resolved is given as it is.
+// `name` joined to the working folder, as reports show it: "." left out, ".." kept, since after
+// a symbolic link to a folder it leads where the link points. Unresolvable: `name` as it is.
 std::string full_path(std::string_view name);
 
-// std::fopen by `name`; null with errno set (EINVAL: no valid UTF-8 on Windows). For "rb" the
-// opening never waits: a named pipe opens at once, for its kind to be refused.
+// std::fopen by `name`, null with errno set. For "rb" it never waits: a named pipe opens at once,
+// for its kind to be refused.
 std::FILE* open_file(std::string_view name, const char* mode);
 
-// Opens `name` to read in binary mode as std::fopen does, a named pipe waiting for its writer;
-// a folder, which some systems would open, is refused.
+// Opens `name` to read in binary mode, a named pipe waiting for its writer; refuses a folder.
 std::FILE* open_for_reading(std::string_view name);
 
-// Opens `name` to write in binary mode without cutting it: an existing file, or the file at the
-// end of its symbolic links, as it is; a missing one made by a no-overwrite create, so that
-// `created` is true only for a file this opening made. Never waits: a named pipe that no program
-// reads fails with ENXIO. Null with errno set when the file cannot be opened.
+// Opens `name` to write in binary mode without cutting it; a missing file, also at the end of a
+// symbolic link, is made by a no-overwrite create, so that `created` tells a file this opening
+// made. Never waits: a named pipe that no program reads fails with ENXIO.
 std::FILE* open_for_writing(std::string_view name, bool& created);
 
-// Reads up to `count` bytes from `offset` without using or moving the stream's position, so that
-// threads may read one opening at once: the bytes read, fewer only at the end, or -1.
+// Reads at `offset` without using or moving the stream's position, so that threads may read one
+// opening at once: the bytes read, fewer only at the end, or -1.
 std::int64_t read_at(std::FILE* file, std::int64_t offset, char* bytes, std::size_t count);
 
-// What tells whether an open file changed. The status-change time moves also when a rewrite gives
-// the file its old modification time back (cp -p, rsync -t --inplace), and when the file gets a
-// new name, loses one or gets new access rights.
+// The status-change time moves also when a rewrite gives back the old modification time (cp -p,
+// rsync -t --inplace), and when the file is renamed, linked or given new rights.
 struct FileState {
   std::int64_t size = 0;
   std::int64_t modified = 0;  // in the system's own units: only compared, never shown
@@ -54,24 +48,20 @@ struct FileState {
 };
 bool file_state(std::FILE* file, FileState& state);
 
-// Empties the open file itself, never another put under its name meanwhile. Nothing may be
-// buffered in the stream.
+// Cuts the open file itself, never another put under its name; nothing may be buffered.
 bool truncate_to_empty(std::FILE* stream);
 
-// True for a regular file on disk, not a pipe, a terminal or another device.
+// A regular file on disk, not a pipe, a terminal or another device.
 bool is_regular_file(std::FILE* stream);
 
-// Waits until no other process holds the advisory lock of the whole file (open for writing) and
-// takes it, so that runs writing one file take turns; false when the file system keeps no locks.
-// Closing the file gives it up too.
+// The advisory lock of the whole file open for writing, waited for, so that runs writing one file
+// take turns; false where the file system keeps none. Closing the file gives it up too.
 bool lock_file(std::FILE* stream);
 void unlock_file(std::FILE* stream);
 
-// What tells an open file from every other: the system's numbers (device and inode, or volume
-// serial number and file index), and where the file system may number files itself (FUSE without
-// inode numbers of its own, overlayfs, network file systems: all but those known to keep a file's
-// own numbers) also its state and a digest of its first and last 64 KiB, none when the opening
-// cannot read (to write only).
+// The system's numbers of a file, and where the file system may number files itself (FUSE
+// without inode numbers of its own, overlayfs, network file systems) also its state and a
+// digest of its first and last 64 KiB, unless the opening cannot read.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t index = 0;
@@ -80,17 +70,15 @@ struct FileIdentity {
   std::optional<std::uint64_t> digest;
 };
 
-// One file by the system's numbers, or, where either file system may number files itself, by a
-// state equal to the last unit of both times (sshfs gives whole seconds) and the same digest
-// where both are known.
+// One file by the numbers, or where numbers may differ by the state to the last unit of both
+// times (sshfs gives whole seconds) and the digest where both are known.
 bool one_file(const FileIdentity& first, const FileIdentity& second);
 
-// False for a pipe, a terminal or a device, which writing could not replace, or when the system
-// cannot tell.
+// False for a pipe, a terminal or a device, which writing could not replace.
 bool disk_file_identity(std::FILE* stream, FileIdentity& identity);
 
-// What a name leads to now, for a file to be written there, through any symbolic links, also to
-// no file yet; looked up without making, cutting or waiting for anything.
+// What a name leads to now, through any symbolic links, for a file to be written there; the look
+// makes, cuts and waits for nothing.
 struct NameTarget {
   enum class Kind {
     kFile,     // an existing regular file, whose identity is `identity`
@@ -101,15 +89,11 @@ struct NameTarget {
   FileIdentity identity;
   std::string leaf;
   bool folder_folds_case = false;  // the folder finds `leaf` in any case (Windows, macOS, FAT)
-  // The errno of the writing as far as the look can tell (no right to write, a folder, a folder
-  // of the path missing, a name too long), 0 when nothing stands in its way; a device or a pipe
-  // is left to the writing.
-  int error = 0;
+  int error = 0;  // the errno the writing would meet, as far as the look tells; 0 for none
 };
 NameTarget look_up_for_writing(std::string_view name);
 
-// One existing file (one_file), or one missing file: the same name in the same folder, in any
-// case where the folder folds case.
+// One existing file, or one missing file: one name in one folder, in any case where it folds case.
 bool one_target(const NameTarget& first, const NameTarget& second);
 
 // True when the name leads to the open file whose identity is `file`.

@@ -22,8 +22,7 @@ namespace platform {
 
 namespace {
 
-// Without "." parts and repeated separators; ".." kept, since after a symbolic link to a folder it
-// leads to the folder above the one linked to.
+// ".." is kept: after a symbolic link to a folder it leads above the folder linked to.
 std::string without_dot_parts(std::string_view path) {
   std::string kept = path.starts_with('/') ? "/" : "";
   for (std::size_t start = 0; start <= path.size();) {
@@ -41,8 +40,7 @@ std::string without_dot_parts(std::string_view path) {
   return kept;
 }
 
-// Opened with O_NONBLOCK, since the opening of a named pipe would wait for its other end; once
-// open, the file is read or written as usual, waiting for a slow pipe.
+// O_NONBLOCK keeps the opening of a named pipe from waiting; once open, every file waits as usual.
 std::FILE* stream_without_waiting(int fd, const char* mode) {
   if (fd < 0) return nullptr;
   const int flags = fcntl(fd, F_GETFL);
@@ -60,9 +58,8 @@ constexpr int kWriting = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as fopen makes a file
 constexpr int kMostLinks = 40;         // as many links in a row as the system follows
 
-// The name that the symbolic links at the end of `name` lead to, maybe a file not there yet;
-// the folders of the path are left to the system. False with errno set when a link cannot be
-// read or the links go round.
+// Where the symbolic links at the end of `name` lead, maybe to no file yet; the system follows
+// those of its folders.
 bool name_after_links(const std::string& name, std::string& final_name) {
   final_name = name;
   for (int links = 0;; ++links) {
@@ -105,7 +102,7 @@ void take_state(const struct stat& status, FileState& state) {
   state.changed = static_cast<std::int64_t>(changed.tv_sec) * 1000000000 + changed.tv_nsec;
 }
 
-// A write lock on the whole file however long it grows, or its release; waits for the lock.
+// A length of 0: the whole file, however long it grows.
 int set_whole_file_lock(std::FILE* stream, short type) {
   struct flock whole = {};
   whole.l_type = type;
@@ -117,9 +114,8 @@ int set_whole_file_lock(std::FILE* stream, short type) {
   return result;
 }
 
-// The file systems whose inode numbers are the files' own, whatever name or mount leads to them:
-// local disks and memory. Elsewhere (FUSE, overlayfs, NFS, SMB, 9p) they may be made up as the
-// file system meets names.
+// The file systems whose inode numbers follow the file: local disks and memory. Elsewhere (FUSE,
+// overlayfs, NFS, SMB, 9p) they may be made up as names are met.
 #if defined(__EMSCRIPTEN__)
 bool numbers_may_differ(int) { return false; }  // one file system, in memory
 bool folder_folds_case(const std::string&) { return false; }
@@ -175,7 +171,6 @@ bool descriptor_identity(int descriptor, FileIdentity& identity) {
   return true;
 }
 
-// The folder of a missing file `final_name` and the name the file would have there.
 void look_up_missing(const std::string& final_name, NameTarget& target) {
   const std::size_t slash = final_name.find_last_of('/');
   const std::string leaf = slash == std::string::npos ? final_name : final_name.substr(slash + 1);
@@ -211,8 +206,7 @@ bool path_from_name(std::string_view name, std::filesystem::path& path) {
 
 std::string full_path(std::string_view name) {
   if (name.starts_with('/')) return without_dot_parts(name);
-  // Into room of its own, so that memory running out cannot leave the name unresolved: the C
-  // library's own room for it comes from malloc.
+  // Room of its own: memory running out must not leave the name unresolved.
   char folder[PATH_MAX];
   if (getcwd(folder, sizeof folder) != nullptr) {
     return without_dot_parts(std::string(folder) + "/" + std::string(name));
@@ -317,8 +311,7 @@ NameTarget look_up_for_writing(std::string_view name) {
     target.error = EISDIR;
     return target;
   }
-  // A device or a pipe is opened by the writing alone: an opening here could hold a tape or end
-  // the input of a program that reads the pipe.
+  // A device or a pipe is left to the writing: an opening here could hold a tape or end a reader.
   if (!S_ISREG(status.st_mode)) return target;
   target.kind = NameTarget::Kind::kFile;
   // Read where it may be, for the digest.

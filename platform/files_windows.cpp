@@ -20,15 +20,12 @@ constexpr std::wstring_view kShareForm = L"\\\\";
 // Openings that only look leave others free to read, write, remove or rename the file.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// `name` resolved in the working folder by the system's full-path call, at any length; `name`
-// itself when it cannot be resolved.
 std::wstring resolved_wide_path(const std::wstring& name) {
   std::wstring full(MAX_PATH, L'\0');
   const auto resolve = [&] {
     return GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   };
-  // A buffer too small gets the size needed, terminating null included; asked again while the
-  // working folder changes in between.
+  // A buffer too small gets the size needed; asked again while the working folder changes.
   DWORD length = resolve();
   while (length >= full.size()) {
     full.resize(length);
@@ -39,8 +36,7 @@ std::wstring resolved_wide_path(const std::wstring& name) {
   return full;
 }
 
-// The UTF-16 name by which the file calls reach `name`: the name itself, or its full path in the
-// long form when that is too long for them. False when `name` is no valid UTF-8.
+// `name` itself, or its full path in the long form when too long for the file calls.
 bool wide_file_path(std::string_view name, std::wstring& wide) {
   if (!wide_from_utf8(name, wide)) return false;
   if (wide.empty() || wide.starts_with(kLongForm) || wide.starts_with(kDeviceForm)) return true;
@@ -112,7 +108,6 @@ HANDLE open_existing(const std::wstring& wide, DWORD access) {
                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// The errno that the C library gives a failed opening for the system's `error`.
 int errno_of_opening(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -127,7 +122,6 @@ int errno_of_opening(DWORD error) {
   }
 }
 
-// A missing file of the full path `full`: the folder it would be made in, and its name there.
 void look_up_missing(const std::wstring& full, NameTarget& target) {
   const std::size_t separator = full.find_last_of(L"\\/");
   if (separator == std::wstring::npos || separator + 1 == full.size()) {
@@ -157,8 +151,7 @@ constexpr DWORD kWholeFile = MAXDWORD;
 }  // namespace
 
 bool path_from_name(std::string_view name, std::filesystem::path& path) {
-  // Converted here: std::filesystem::path takes a narrow name in the ANSI code page or byte by
-  // byte, depending on the library, and may throw on what it cannot convert.
+  // Not by std::filesystem::path, which may take a narrow name as ANSI or bytes, and throw.
   std::wstring wide;
   if (!wide_file_path(name, wide)) return false;
   path = std::move(wide);
@@ -195,9 +188,8 @@ std::FILE* open_for_writing(std::string_view name, bool& created) {
     return nullptr;
   }
   created = false;
-  // An existing file is opened for update, which keeps its contents, its position at the start,
-  // where the first record goes once it is cut. A file that another program makes in between
-  // (EEXIST) is opened as it is.
+  // For update an existing file keeps its contents until it is cut. A file that another program
+  // makes in between (EEXIST) is opened as it is.
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (std::FILE* existing = _wfopen(wide_name.c_str(), L"r+b")) return existing;
     if (errno != ENOENT) return nullptr;

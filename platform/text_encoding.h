@@ -1,7 +1,6 @@
 #pragma once
-// The encodings the tools meet: UTF-16 (answers saved by Windows editors, the wide Windows calls)
-// decoded into UTF-8, the text of names and messages inside the tools, by one decoder on every
-// system; and on Windows UTF-8 to UTF-16 and to the ANSI code page of older Windows programs.
+// UTF-8, the tools' text, from UTF-16 (answers saved by Windows editors, the wide calls) on every
+// system, and on Windows to UTF-16 and to the ANSI code page of older programs.
 
 #include <string>
 #include <string_view>
@@ -17,8 +16,7 @@ struct Utf16Decoder {
   char16_t waiting_high = 0;
 };
 
-// Appends the UTF-8 of the characters that `unit` completes. A surrogate without its partner
-// becomes U+FFFD, as the wide Windows calls make it.
+// Appends what `unit` completes; a surrogate without its partner is U+FFFD, as Windows makes it.
 void decode_utf16_unit(Utf16Decoder& decoder, char16_t unit, std::string& utf8);
 
 // At the end of the text: U+FFFD for a high surrogate still waiting.
@@ -39,7 +37,6 @@ bool wide_from_utf8(std::string_view utf8, std::wstring& wide);
 // The UTF-16 of text that is only shown, a byte sequence that is no valid UTF-8 as U+FFFD.
 std::wstring wide_for_display(std::string_view text);
 
-// The UTF-8 of `wide` (decode_utf16_unit).
 std::string utf8_from_wide(std::wstring_view wide);
 #endif
 
