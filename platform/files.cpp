@@ -54,8 +54,4 @@ bool one_target(const NameTarget& first, const NameTarget& second) {
          first.identity.index == second.identity.index && same_leaf(first, second);
 }
 
-bool leads_to(const NameTarget& target, const FileIdentity& file) {
-  return target.kind == NameTarget::Kind::kFile && one_file(target.identity, file);
-}
-
 }  // namespace platform

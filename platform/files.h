@@ -96,7 +96,4 @@ NameTarget look_up_for_writing(std::string_view name);
 // One existing file, or one missing file: one name in one folder, in any case where it folds case.
 bool one_target(const NameTarget& first, const NameTarget& second);
 
-// True when the name leads to the open file whose identity is `file`.
-bool leads_to(const NameTarget& target, const FileIdentity& file);
-
 }  // namespace platform
