@@ -58,8 +58,8 @@ constexpr int kWriting = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as fopen makes a file
 constexpr int kMostLinks = 40;         // as many links in a row as the system follows
 
-// Where the symbolic links at the end of `name` lead, maybe to no file yet; the system follows
-// those of its folders.
+// Where the symbolic links at the end of `name` lead, maybe to no file yet (the system follows
+// those of its folders); false when a link cannot be read or they go round.
 bool name_after_links(const std::string& name, std::string& final_name) {
   final_name = name;
   for (int links = 0;; ++links) {
@@ -102,7 +102,7 @@ void take_state(const struct stat& status, FileState& state) {
   state.changed = static_cast<std::int64_t>(changed.tv_sec) * 1000000000 + changed.tv_nsec;
 }
 
-// A length of 0: the whole file, however long it grows.
+// The lock of the whole file however long it grows (a length of 0), waited for.
 int set_whole_file_lock(std::FILE* stream, short type) {
   struct flock whole = {};
   whole.l_type = type;
@@ -177,6 +177,7 @@ void look_up_missing(const std::string& final_name, NameTarget& target) {
   const std::string folder = slash == std::string::npos ? "."
                              : slash == 0               ? "/"
                                                         : final_name.substr(0, slash);
+  // A name that ends as a folder's can make no file.
   if (leaf.empty() || leaf == "." || leaf == "..") {
     target.error = EISDIR;
     return;
