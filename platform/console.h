@@ -1,6 +1,7 @@
 #pragma once
-// The standard streams and the console window: binary mode, console text, the C++ stream
-// buffer that writes through it, and a window that stays open at the end of a run.
+// The standard streams and the console window. A Windows console window takes and gives
+// characters through the wide calls, so that names show as typed whatever its code page; pipes,
+// files and every stream elsewhere carry bytes, UTF-8 for names.
 
 #include <cstdio>
 #include <streambuf>
@@ -9,46 +10,32 @@
 
 namespace platform {
 
-// Binary mode for the standard streams, so that Windows neither adds nor drops a carriage
-// return.
-
-// Sets `stream` (stdin, stdout or stderr) to binary mode; nothing to do outside Windows.
+// Sets a standard stream to binary mode, so that Windows neither adds nor drops a carriage return.
 void set_binary_mode(std::FILE* stream);
 
-// Text on the standard streams. On Windows a console window gets and gives characters through
-// the wide console calls, so that a name shows and is read as the user typed it, whatever the
-// console's code page; a pipe or a file carries the bytes, UTF-8 for names. Elsewhere every
-// stream carries bytes.
-
-// Writes `text` to `stream`: to a console window as the characters of its UTF-8 (what is
-// buffered in the stream goes first), to anything else as bytes. False when not all of it was
-// written.
+// Writes `text` (UTF-8) to a console window as its characters, what the stream buffers going
+// first, and to anything else as bytes. False when not all of it was written.
 bool write_text(std::FILE* stream, std::string_view text);
 
 enum class ConsoleLine {
-  kNotAConsole,  // the stream is a pipe or a file (always, outside Windows); nothing was read
+  kNotAConsole,  // a pipe or a file (always, outside Windows); nothing was read
   kLine,
   kEndOfInput,   // the console was closed, or Ctrl+Z began the line
   kReadFailed,
 };
 
-// What a console window handed over beyond the line read (pasted text): the lines after it,
-// kept for the next read. Empty outside Windows.
+// What a console window handed over beyond the line read (pasted text), for the next read.
 struct ConsoleLinesAhead {
 #ifdef _WIN32
   std::wstring pending;
 #endif
 };
 
-// Reads the next line typed at the console window that `stream` is, in UTF-8, without its line
-// end (a line feed and one carriage return before it).
+// The next line typed at the console window that `stream` is, without its line end.
 ConsoleLine read_console_line(std::FILE* stream, std::string& line, ConsoleLinesAhead& ahead);
 
-// A standard stream as a C++ output stream whose text reaches a console window as characters.
-
-// Collects what is written and hands it to write_text (above) at every flush, so that
-// each flushed line of UTF-8 reaches a console window whole. What is still unflushed goes when
-// the buffer goes away.
+// A C++ output stream's buffer that hands what is written to write_text at every flush, so that
+// each flushed line reaches a console window whole; what is unflushed goes when it goes.
 class TextStreamBuffer : public std::streambuf {
  public:
   explicit TextStreamBuffer(std::FILE* stream) : stream_(stream) {}
@@ -66,15 +53,9 @@ class TextStreamBuffer : public std::streambuf {
   std::string pending_;
 };
 
-// A console window that stays open at the end of a run. Started by a double-click in Explorer,
-// a console tool gets a window of its own, which closes the moment the process ends: its last
-// lines (the report, the warning, the usage) would be gone before they can be read.
-
-// When this process has a console of its own (no other process shares it: not cmd, PowerShell
-// or a script) and standard input is that console, every end of the process from now on
-// (a return from main, std::exit) first writes "Press Enter to close this window." there and
-// waits for one line or the end of input; the exit status stays as it is. Elsewhere, and on
-// systems without such windows, nothing changes.
+// Started from Explorer, a console tool's own window closes as the process ends, before its last
+// lines can be read. When the console is this process's alone and its standard input, every end of
+// the process from now on first asks "Press Enter to close this window." and waits for a line.
 void keep_own_console_window_open();
 
 }  // namespace platform

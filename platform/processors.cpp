@@ -15,8 +15,8 @@ namespace platform {
 
 unsigned usable_processor_count() {
 #ifdef __EMSCRIPTEN__
-  // A build for the web page has no threads: a std::thread would abort the run, and a page
-  // opened from the disk cannot have the cross-origin isolation that shared memory needs.
+  // A web page has no threads: a std::thread would abort the run, and a page opened from the
+  // disk cannot have the cross-origin isolation that shared memory needs.
   return 1;
 #elif defined(_WIN32)
   DWORD_PTR process_mask = 0;

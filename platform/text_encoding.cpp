@@ -61,29 +61,33 @@ void finish_utf16(Utf16Decoder& decoder, std::string& utf8) {
 
 namespace {
 
-// The call takes int lengths; a text beyond them is cut there, which no name or message reaches.
+// The calls take int lengths; a text beyond them is cut there, which no name or message reaches.
 int int_length(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
 
-bool convert_to_wide(std::string_view utf8, DWORD flags, std::wstring& wide) {
+bool to_wide(UINT code_page, DWORD flags, std::string_view text, std::wstring& wide) {
   wide.clear();
-  if (utf8.empty()) return true;
-  const int length = int_length(utf8.size());
-  const int needed = MultiByteToWideChar(CP_UTF8, flags, utf8.data(), length, nullptr, 0);
+  if (text.empty()) return true;
+  const int length = int_length(text.size());
+  const int needed = MultiByteToWideChar(code_page, flags, text.data(), length, nullptr, 0);
   if (needed <= 0) return false;
   wide.resize(static_cast<std::size_t>(needed));
-  MultiByteToWideChar(CP_UTF8, flags, utf8.data(), length, wide.data(), needed);
+  MultiByteToWideChar(code_page, flags, text.data(), length, wide.data(), needed);
   return true;
 }
+
+// A system whose ANSI code page is UTF-8 (a Windows 10 option) needs no conversion, and its
+// calls refuse the best-fit flag.
+bool ansi_is_utf8() { return GetACP() == CP_UTF8; }
 
 }  // namespace
 
 bool wide_from_utf8(std::string_view utf8, std::wstring& wide) {
-  return convert_to_wide(utf8, MB_ERR_INVALID_CHARS, wide);
+  return to_wide(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, wide);
 }
 
 std::wstring wide_for_display(std::string_view text) {
   std::wstring wide;
-  convert_to_wide(text, 0, wide);
+  to_wide(CP_UTF8, 0, text, wide);
   return wide;
 }
 
@@ -95,23 +99,10 @@ std::string utf8_from_wide(std::wstring_view wide) {
   return utf8;
 }
 
-namespace {
-
-// A system set to use UTF-8 as its ANSI code page (a Windows 10 option) needs no conversion,
-// and its conversion calls refuse the best-fit flag.
-bool ansi_is_utf8() { return GetACP() == CP_UTF8; }
-
-}  // namespace
-
 void make_utf8_or_from_ansi(std::string& line) {
   std::wstring wide;
   if (line.size() > INT_MAX || ansi_is_utf8() || wide_from_utf8(line, wide)) return;
-  const int length = static_cast<int>(line.size());
-  const int needed = MultiByteToWideChar(CP_ACP, 0, line.data(), length, nullptr, 0);
-  if (needed <= 0) return;
-  wide.resize(static_cast<std::size_t>(needed));
-  MultiByteToWideChar(CP_ACP, 0, line.data(), length, wide.data(), needed);
-  line = utf8_from_wide(wide);
+  if (to_wide(CP_ACP, 0, line, wide)) line = utf8_from_wide(wide);
 }
 
 bool ansi_from_utf8(std::string_view text, std::string& ansi) {

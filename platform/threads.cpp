@@ -1,3 +1,4 @@
+// One file for the three systems: each starts and ends a thread in a few lines.
 #include "threads.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ struct Helper {
   HANDLE thread = nullptr;
 #elif !defined(__EMSCRIPTEN__)
   pthread_t thread = {};
-  void* stack = nullptr;  // taken from the heap, so that it is given back when the thread ends
+  void* stack = nullptr;
 #endif
 };
 
@@ -48,9 +49,8 @@ void wait_for(Helper& helper) {
 
 #elif defined(__EMSCRIPTEN__)
 
-// A build for the web page has no threads (platform/processors.h).
+// A build for the web page has no threads (processors.cpp).
 bool start(Helper&, std::size_t) { return false; }
-
 void wait_for(Helper&) {}
 
 #else
@@ -61,8 +61,8 @@ void* run_helper(void* argument) {
   return nullptr;
 }
 
-// A stack of the caller's size, in whole pages, taken from the heap: a stack the system's thread
-// library makes itself may be kept for a thread to come once this one has ended.
+// The stack in whole pages, from the heap, so that it is given back when the thread ends: one
+// that the thread library makes itself may be kept for a thread to come.
 bool start(Helper& helper, std::size_t stack_bytes) {
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t size =

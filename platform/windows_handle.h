@@ -1,6 +1,5 @@
 #pragma once
-// Windows only: the system handle behind a C stream, which the Windows file and console calls
-// take.
+// Windows only: the system handle behind a C stream, for the file and console calls.
 
 #ifdef _WIN32
 #include <io.h>

@@ -3,24 +3,21 @@
 // Without out_file, as when a file is dropped on the program, the copy goes beside the input.
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <istream>
 #include <new>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "fatal_report.h"
 #include "input_file_buffer.h"
 #include "named_copy_name.h"
 #include "naming_pass.h"
+#include "output_file_buffer.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/failed_writes.h"
 #include "platform/files.h"
-#include "text_lines.h"
+#include "reports.h"
 #include "tool_help.h"
 #include "topas_text/line_end.h"
 
@@ -32,23 +29,30 @@ void use_binary_standard_streams() {
   platform::set_binary_mode(stderr);
 }
 
-// The path of a file named on the command line; a name that names no file cannot be opened.
-std::filesystem::path path_or_report(const std::string& name) {
-  std::filesystem::path path;
-  if (!platform::path_from_name(name, path)) topas2brisal::fatal_report("can't open", name);
-  return path;
-}
-
-// Opens the input; a folder counts as a file that cannot be opened, on every system.
-std::FILE* open_input(const std::filesystem::path& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return nullptr;
-  return platform::open_path(path, "rb");
+// Opens the output without cutting it and refuses it when it is the input, by the identity of
+// the open files, whatever names, links or spellings lead to them: cutting it would destroy the
+// input before a line of it is read. Only then is it emptied. Null when it cannot be opened or
+// is the input.
+std::FILE* open_output(std::FILE* in_file, const std::string& out_name) {
+  bool created = false;
+  std::FILE* const out_file = platform::open_for_writing(out_name, created);
+  if (out_file == nullptr) return nullptr;
+  platform::FileIdentity in_identity;
+  platform::FileIdentity out_identity;
+  const bool is_the_input = !created && platform::disk_file_identity(in_file, in_identity) &&
+                            platform::disk_file_identity(out_file, out_identity) &&
+                            platform::one_file(in_identity, out_identity);
+  if (is_the_input ||
+      (platform::is_regular_file(out_file) && !platform::truncate_to_empty(out_file))) {
+    std::fclose(out_file);
+    return nullptr;
+  }
+  return out_file;
 }
 
 // The pass; memory that runs out on the way (a line too long to be held) makes an input that
 // cannot be read, as the reading of a line reports it.
-topas2brisal::PassOutcome naming_pass_or_read_failure(std::istream& in, std::ofstream& out,
+topas2brisal::PassOutcome naming_pass_or_read_failure(std::istream& in, std::ostream& out,
                                                       std::ostream& warnings,
                                                       const std::string& in_name) {
   try {
@@ -59,16 +63,13 @@ topas2brisal::PassOutcome naming_pass_or_read_failure(std::istream& in, std::ofs
 }
 
 // Text for the user on standard output: the help, the version, or the name of the copy written.
-void write_standard_output(const std::string& text) {
-  if (!platform::write_text(stdout, text) || std::fflush(stdout) != 0) {
-    topas2brisal::fatal_report("can't write", "standard output");
-  }
+bool write_standard_output(const std::string& text) {
+  return platform::write_text(stdout, text) && std::fflush(stdout) == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using topas2brisal::fatal_report;
   // A console that stops reading or a copy past the size limit is a write that fails.
   platform::make_failed_writes_return_errors();
   platform::keep_own_console_window_open();
@@ -77,29 +78,27 @@ int main(int argc, char** argv) {
   const platform::CommandLineRequest request = platform::command_line_request(arguments);
   if (request != platform::CommandLineRequest::kWork) {
     // The run then ends with status 0, no file touched.
-    write_standard_output(
-        platform::request_reply(request, "topas2brisal", topas2brisal::help_lines()));
+    if (!write_standard_output(
+            platform::request_reply(request, "topas2brisal", topas2brisal::help_lines()))) {
+      return topas2brisal::report_cannot_write_standard_output();
+    }
     return 0;
   }
   // One argument is a dropped file, unless it is a mistyped option ("--verison").
   const bool input_alone = arguments.size() == 1 && !platform::looks_like_option(arguments[0]);
-  if (arguments.size() != 2 && !input_alone) {
-    fatal_report("usage: topas2brisal in_file out_file \n", " ");
-  }
+  if (arguments.size() != 2 && !input_alone) return topas2brisal::report_usage();
   const std::string& in_name = arguments[0];
   const std::string out_name =
       input_alone ? topas2brisal::named_copy_name(in_name) : arguments[1];
 
-  const std::filesystem::path in_path = path_or_report(in_name);
-  std::FILE* const in_file = open_input(in_path);
-  if (in_file == nullptr) fatal_report("can't open", in_name);
+  std::FILE* const in_file = platform::open_for_reading(in_name);
+  if (in_file == nullptr) return topas2brisal::report_cannot_open(in_name);
   topas2brisal::InputFileBuffer in_buffer(in_file);
   std::istream in(&in_buffer);
-  const std::filesystem::path out_path = path_or_report(out_name);
-  // Emptying the output would destroy the input before a line of it is read.
-  if (platform::same_named_file(in_name, out_name)) fatal_report("can't open", out_name);
-  std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) fatal_report("can't open", out_name);
+  std::FILE* const out_file = open_output(in_file, out_name);
+  if (out_file == nullptr) return topas2brisal::report_cannot_open(out_name);
+  topas2brisal::OutputFileBuffer out_buffer(out_file);
+  std::ostream out(&out_buffer);
 
   // Warnings name the input as given; a console window shows the name as typed.
   platform::TextStreamBuffer warning_buffer(stderr);
@@ -111,21 +110,20 @@ int main(int argc, char** argv) {
     case topas2brisal::PassOutcome::kNoListYet:
       break;
     case topas2brisal::PassOutcome::kReadFailed:
-      fatal_report("can't read", in_name);
+      return topas2brisal::report_cannot_read(in_name);
     case topas2brisal::PassOutcome::kWriteFailed:
-      fatal_report("can't write", out_name);
+      return topas2brisal::report_cannot_write(out_name);
   }
-  out.close();
-  if (out.fail()) fatal_report("can't write", out_name);
+  if (!out_buffer.close()) return topas2brisal::report_cannot_write(out_name);
   // A dropped file gives no name for the copy: the user learns it here, whenever the copy is
   // whole, also before the report of an input without a list.
-  if (input_alone) {
-    write_standard_output("wrote " + out_name + std::string(topas_text::kLineEnd));
+  if (input_alone &&
+      !write_standard_output("wrote " + out_name + std::string(topas_text::kLineEnd))) {
+    return topas2brisal::report_cannot_write_standard_output();
   }
   if (outcome != topas2brisal::PassOutcome::kCompleted) {
-    fatal_report("No hkl_m_d_th2 topas keyword in", in_name,
-                 outcome == topas2brisal::PassOutcome::kNoListYet ? topas2brisal::kFirstRunHint
-                                                                   : std::string_view{});
+    return topas2brisal::report_no_keyword(
+        in_name, outcome == topas2brisal::PassOutcome::kNoListYet);
   }
   return 0;
 }

@@ -22,11 +22,6 @@ enum class PassOutcome {
   kWriteFailed,  // a line did not reach the output; the pass stopped there
 };
 
-// What to do with an input of kNoListYet, told after the report of the missing keyword.
-inline constexpr std::string_view kFirstRunHint =
-    "Run TOPAS on it once: its output file lists the reflections after \"load hkl_m_d_th2 I\"; "
-    "give that file to topas2brisal.";
-
 // Copies `in` to `out` (opened in binary mode) line by line with CR LF line ends, replacing the
 // first "@" of each reflection line by its name. The reflection lines follow the keyword line
 // and the one line after it, up to the first line without "@". A header line other than a lone

@@ -38,9 +38,6 @@ const OpenFailureCase kUnusableNames[] = {
      "can't open file.txt/out.inp"},
     {"InputNameTooLong", {{"out.inp", "old\n"}}, {kLongName, "out.inp"}, "can't open " + kLongName},
     {"OutputNameTooLong", {{"in.inp", kInput}}, {"in.inp", kLongName}, "can't open " + kLongName},
-    // Emptying the output would empty the input before it is read: the input is kept whole.
-    // (The same file under another name: TheInputUnderAnotherNameIsNotItsOwnOutput.)
-    {"OutputIsTheInput", {{"in.inp", kInput}}, {"in.inp", "./in.inp"}, "can't open ./in.inp"},
 };
 
 TEST(Topas2brisalFault, NamesThatAreNoFileCannotBeOpened) {
@@ -50,36 +47,62 @@ TEST(Topas2brisalFault, NamesThatAreNoFileCannotBeOpened) {
   }
 }
 
-// The input under a second name is still the input: a hard link or a symbolic link given as
-// the output, or the input given through a symbolic link, is refused before anything is
-// emptied, and both names stay as they were.
+// The input under any name is still the input: given again as the output, as typed, through
+// another spelling or a link, or itself given through a link, it is refused before the output is
+// cut (cutting it would empty the input before it is read), and every name stays as it was.
+enum class Link { kNone, kHard, kSymbolic };  // link.inp to in.inp
+
 struct SameFileCase {
   const char* name;
-  bool symbolic;  // the second name is a symbolic link, otherwise a hard link
+  Link link;
   std::vector<std::string> arguments;
   std::string report;
 };
 
 const SameFileCase kSameFile[] = {
-    {"OutputIsAHardLinkToTheInput", false, {"in.inp", "link.inp"}, "can't open link.inp"},
-    {"OutputIsASymbolicLinkToTheInput", true, {"in.inp", "link.inp"}, "can't open link.inp"},
-    {"InputIsASymbolicLinkToTheOutput", true, {"link.inp", "in.inp"}, "can't open in.inp"},
+    {"OutputIsTheInputAsTyped", Link::kNone, {"in.inp", "in.inp"}, "can't open in.inp"},
+    {"OutputIsTheInputThroughADot", Link::kNone, {"in.inp", "./in.inp"}, "can't open ./in.inp"},
+    {"OutputIsTheInputThroughAFolderAndBack", Link::kNone, {"in.inp", "sub/../in.inp"},
+     "can't open sub/../in.inp"},
+    {"OutputIsTheInputThroughALinkedFolder", Link::kNone, {"in.inp", "here/in.inp"},
+     "can't open here/in.inp"},
+    {"OutputIsAHardLinkToTheInput", Link::kHard, {"in.inp", "link.inp"}, "can't open link.inp"},
+    {"OutputIsASymbolicLinkToTheInput", Link::kSymbolic, {"in.inp", "link.inp"},
+     "can't open link.inp"},
+    {"InputIsASymbolicLinkToTheOutput", Link::kSymbolic, {"link.inp", "in.inp"},
+     "can't open in.inp"},
 };
 
-TEST(Topas2brisalFault, TheInputUnderAnotherNameIsNotItsOwnOutput) {
+TEST(Topas2brisalFault, TheInputUnderAnyNameIsNotItsOwnOutput) {
   for (const SameFileCase& c : kSameFile) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    dir.write("in.inp", kInput);
-    if (c.symbolic) {
-      fs::create_symlink("in.inp", dir.file("link.inp"));
-    } else {
-      fs::create_hard_link(dir.file("in.inp"), dir.file("link.inp"));
-    }
-    expect_run(run_in(dir, c.arguments), 1, crlf_lines({c.report}), dir,
-               {{"in.inp", kInput}, {"link.inp", kInput}});
-    EXPECT_EQ(fs::is_symlink(dir.file("link.inp")), c.symbolic);
-    EXPECT_EQ(fs::hard_link_count(dir.file("in.inp")), c.symbolic ? 1U : 2U);
+    test_support::Entries entries = {{"in.inp", kInput}, {"sub/", ""}};
+    dir.make_entries(entries);
+    fs::create_directory_symlink(".", dir.file("here"));
+    if (c.link == Link::kSymbolic) fs::create_symlink("in.inp", dir.file("link.inp"));
+    if (c.link == Link::kHard) fs::create_hard_link(dir.file("in.inp"), dir.file("link.inp"));
+    if (c.link != Link::kNone) entries["link.inp"] = kInput;
+    const test_support::RunResult result = run_in(dir, c.arguments);
+    fs::remove(dir.file("here"));  // a link to the folder itself, which a listing would follow
+    expect_run(result, 1, crlf_lines({c.report}), dir, entries);
+    EXPECT_EQ(fs::is_symlink(dir.file("link.inp")), c.link == Link::kSymbolic);
+    EXPECT_EQ(fs::hard_link_count(dir.file("in.inp")), c.link == Link::kHard ? 2U : 1U);
+  }
+}
+
+// The input's name in other capitals: the same file where names are looked up without regard to
+// case, as Windows programs do under Wine, and on Linux another file, which gets the copy.
+TEST(Topas2brisalFault, TheInputInOtherCapitalsIsTheInputWhereCaseIsFolded) {
+  ScratchDir dir;
+  dir.write("in.inp", kInput);
+  const test_support::RunResult result = run_in(dir, {"in.inp", "IN.INP"});
+  if (test_support::tools_under_wine()) {
+    expect_run(result, 1, crlf_lines({"can't open IN.INP"}), dir, {{"in.inp", kInput}});
+  } else {
+    expect_run(result, 0, "", dir,
+               {{"in.inp", kInput},
+                {"IN.INP", crlf_lines({"load hkl_m_d_th2 I", "{", " 1 0 0 2 INT1 10", "}"})}});
   }
 }
 

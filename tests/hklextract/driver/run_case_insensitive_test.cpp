@@ -9,25 +9,16 @@
 // Under Wine, whose file system looks names up without regard to case itself, the same cases
 // run in run_same_file_test.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "case_insensitive_mount.h"
 #include "table_case.h"
 #include "topas_fixture.h"
-
-extern char** environ;
 
 namespace driver_test {
 namespace {
@@ -35,97 +26,13 @@ namespace {
 using test_support::PrintTo;
 
 namespace fs = std::filesystem;
+using test_support::CaseInsensitiveMount;
 using test_support::crlf_lines;
 using test_support::Entries;
 using test_support::RunResult;
 
 constexpr std::string_view kOldParameterInput = "an older parameter_input.asc\r\n";
 constexpr std::string_view kOldAdvanced = "an older advanced.asc\r\n";
-
-// How the mounted folder numbers its files: by the backing folder's inode numbers, or by numbers
-// the kernel gives each name it meets (FUSE without inode numbers of its own).
-enum class Numbers { kBackingFolder, kKernel };
-
-// The backing folder mounted case-insensitively, for the life of the object.
-class CaseInsensitiveMount {
- public:
-  explicit CaseInsensitiveMount(Numbers numbers = Numbers::kBackingFolder) {
-    if (!fs::exists("/dev/fuse")) {
-      skip_reason_ = "no /dev/fuse on this machine";
-      return;
-    }
-    const std::string script = CASE_INSENSITIVE_FOLDER;
-    const std::string backing = backing_.path().string();
-    const std::string mount = mount_.path().string();
-    std::vector<char*> arguments = {const_cast<char*>("/usr/bin/python3"),
-                                    const_cast<char*>(script.c_str())};
-    if (numbers == Numbers::kKernel) arguments.push_back(const_cast<char*>("--kernel-numbers"));
-    for (const std::string* name : {&backing, &mount}) arguments.push_back(const_cast<char*>(name->c_str()));
-    arguments.push_back(nullptr);
-    // What the file system says when it cannot mount (fusepy missing, no right to mount) is
-    // kept for the reason of the skip.
-    const std::string log = log_.file("mount.log").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int spawned = posix_spawn(&pid_, arguments[0], &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      pid_ = 0;
-      skip_reason_ = "/usr/bin/python3 cannot be started";
-      return;
-    }
-    // Mounted once the folder is on another device than the folder it is in. A file system that
-    // cannot mount ends; one that is slow to start on a busy machine is waited for.
-    struct stat parent = {};
-    stat(mount_.path().parent_path().c_str(), &parent);
-    const auto deadline = std::chrono::steady_clock::now() + test_support::kRunTimeLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      struct stat folder = {};
-      if (stat(mount.c_str(), &folder) == 0 && folder.st_dev != parent.st_dev) return;
-      if (int status = 0; waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = 0;
-        skip_reason_ = "the case-insensitive folder could not be mounted (python3-fusepy, FUSE): " +
-                       last_line(log_.read("mount.log"));
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    skip_reason_ = "the case-insensitive folder was neither mounted nor refused within " +
-                   std::to_string(test_support::kRunTimeLimit.count()) + " seconds";
-  }
-  ~CaseInsensitiveMount() {
-    if (pid_ == 0) return;
-    const std::string folder = "'" + mount_.path().string() + "'";
-    const std::string unmount = "{ fusermount3 -u " + folder + " || fusermount -u " + folder +
-                                " || umount " + folder + "; } 2>/dev/null";
-    if (std::system(unmount.c_str()) != 0) kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  CaseInsensitiveMount(const CaseInsensitiveMount&) = delete;
-  CaseInsensitiveMount& operator=(const CaseInsensitiveMount&) = delete;
-
-  const std::string& skip_reason() const { return skip_reason_; }
-  const test_support::ScratchDir& backing() const { return backing_; }
-  const fs::path& folder() const { return mount_.path(); }
-
- private:
-  // The last line of `text` that holds more than blanks (a Python error ends with its message).
-  static std::string last_line(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    if (text.empty()) return "it said nothing";
-    const std::size_t line_end = text.rfind('\n');
-    return line_end == std::string::npos ? text : text.substr(line_end + 1);
-  }
-
-  test_support::ScratchDir log_;
-  test_support::ScratchDir backing_;
-  test_support::ScratchDir mount_;
-  pid_t pid_ = 0;
-  std::string skip_reason_;
-};
 
 std::string refused(std::string_view first_line) {
   return crlf_lines({"  ", " ---------ERROR----------", first_line,
@@ -210,7 +117,7 @@ TEST_P(KernelNumberedFolder, RefusesAHardLinkOrAnotherCaseOfOneFile) {
   if (test_support::launcher_in_use()) GTEST_SKIP() << "a folder of this system's FUSE";
   Entries before = c.files;
   before["topas.out"] = join(standard::lines());
-  const CaseInsensitiveMount mount(Numbers::kKernel);
+  const CaseInsensitiveMount mount(test_support::FuseNumbers::kKernel);
   if (!mount.skip_reason().empty()) GTEST_SKIP() << mount.skip_reason();
   mount.backing().make_entries(before);
   for (const auto& [name, target] : c.hard_links) {
