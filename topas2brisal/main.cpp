@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <istream>
 #include <new>
 #include <ostream>
 #include <string>
@@ -13,14 +12,12 @@
 #include <vector>
 
 #include "fatal_report.h"
-#include "input_file_buffer.h"
 #include "named_copy_name.h"
 #include "naming_pass.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/failed_writes.h"
 #include "platform/files.h"
-#include "text_lines.h"
 #include "tool_help.h"
 #include "topas_text/line_end.h"
 
@@ -46,13 +43,13 @@ std::FILE* open_input(const std::filesystem::path& path) {
   return platform::open_path(path, "rb");
 }
 
-// The pass; memory that runs out on the way (a line too long to be held) makes an input that
-// cannot be read, as the reading of a line reports it.
-topas2brisal::PassOutcome naming_pass_or_read_failure(std::istream& in, std::ofstream& out,
+// The pass over the input read in the order it comes, for it may be a pipe; memory that runs out
+// on the way (a line too long to be held) makes an input that cannot be read.
+topas2brisal::PassOutcome naming_pass_or_read_failure(std::FILE* in, std::ofstream& out,
                                                       std::ostream& warnings,
                                                       const std::string& in_name) {
   try {
-    return topas2brisal::run_naming_pass(in, out, warnings, in_name);
+    return topas2brisal::run_naming_pass(topas_text::sequential_source(in), out, warnings, in_name);
   } catch (const std::bad_alloc&) {
     return topas2brisal::PassOutcome::kReadFailed;
   }
@@ -93,8 +90,6 @@ int main(int argc, char** argv) {
   const std::filesystem::path in_path = path_or_report(in_name);
   std::FILE* const in_file = open_input(in_path);
   if (in_file == nullptr) fatal_report("can't open", in_name);
-  topas2brisal::InputFileBuffer in_buffer(in_file);
-  std::istream in(&in_buffer);
   const std::filesystem::path out_path = path_or_report(out_name);
   // Emptying the output would destroy the input before a line of it is read.
   if (platform::same_named_file(in_name, out_name)) fatal_report("can't open", out_name);
@@ -104,7 +99,9 @@ int main(int argc, char** argv) {
   // Warnings name the input as given; a console window shows the name as typed.
   platform::TextStreamBuffer warning_buffer(stderr);
   std::ostream warnings(&warning_buffer);
-  const topas2brisal::PassOutcome outcome = naming_pass_or_read_failure(in, out, warnings, in_name);
+  const topas2brisal::PassOutcome outcome =
+      naming_pass_or_read_failure(in_file, out, warnings, in_name);
+  std::fclose(in_file);
   switch (outcome) {
     case topas2brisal::PassOutcome::kCompleted:
     case topas2brisal::PassOutcome::kNoKeyword:

@@ -1,6 +1,10 @@
 #pragma once
-// The error codes of the fatal I/O report; the exit status of the process is the code.
+// The fatal I/O report: its codes, the failure it names and its line. The exit status of a run
+// that ends with it is the code.
 
+#include <charconv>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace hkl {
@@ -16,8 +20,7 @@ enum class IoError : int {
   kConversion = 64,
 };
 
-// What each code says; the report adds the channel and the file label. The web page shows it
-// beside the exit status.
+// The web page shows it beside the exit status.
 constexpr std::string_view io_error_message(IoError code) {
   switch (code) {
     case IoError::kPermissionDenied: return "permission to access file denied";
@@ -30,6 +33,36 @@ constexpr std::string_view io_error_message(IoError code) {
     case IoError::kConversion: return "input conversion error";
   }
   return "unknown error";
+}
+
+// A failed opening, read or write, as its report names it: the code, the unit and its file.
+struct IoFailure {
+  IoError code = IoError::kReadFailed;
+  int channel = 0;
+  std::string label;
+};
+
+// A number as text, made without memory.
+class Decimal {
+ public:
+  explicit Decimal(std::int64_t value)
+      : size_(static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr - digits_)) {}
+  std::string_view text() const { return {digits_, size_}; }
+
+ private:
+  char digits_[20];
+  std::size_t size_;
+};
+
+// Hands `write` the line "iodiag: severe (N): <message>, unit U, file F" as the pieces of one
+// report line: the one making of it, whether it is then written whole or, memory run out, in
+// pieces.
+template <typename Write>
+void with_report_line(IoError code, int channel, std::string_view label, const Write& write) {
+  const Decimal number(static_cast<int>(code));
+  const Decimal unit(channel);
+  write({"iodiag: severe (", number.text(), "): ", io_error_message(code), ", unit ", unit.text(),
+         ", file ", label});
 }
 
 }  // namespace hkl

@@ -35,6 +35,8 @@ constexpr bool is_crystal_system_letter(char letter) {
 // "     o - orthorhombic " and so on, one line per system.
 void append_crystal_system_lines(std::string& out);
 
-void write_crystal_system_menu();
+struct OutputFile;
+
+void write_crystal_system_menu(OutputFile& console);
 
 }  // namespace hkl

@@ -20,8 +20,8 @@ inline constexpr int kSequenceWidth = 6;
 inline constexpr int kGapColumns = 1;
 inline constexpr int kCorrelationWidth = 5;
 
-// j: the reflection's sequence number.
-void write_reflection_record(OutputFile& file, std::int32_t j, const ReflectionEntry& entry,
+// j: the reflection's sequence number; false when the write failed.
+bool write_reflection_record(OutputFile& file, std::int32_t j, const ReflectionEntry& entry,
                              const CorrelationBand& band);
 
 }  // namespace hkl

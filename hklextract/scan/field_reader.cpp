@@ -3,19 +3,16 @@
 namespace hkl {
 namespace {
 
-// Enough of a field's text for the user to recognise it on the line.
-constexpr Position kShownFieldWidth = 40;
-
-void append_shown(std::string& text, char byte) {
+void append_shown(FieldError& error, char byte) {
   const auto code = static_cast<unsigned char>(byte);
   if (code >= 0x20 && code != 0x7F) {
-    text += byte;
+    error.shown[error.shown_size++] = byte;
     return;
   }
   constexpr char kHexDigits[] = "0123456789abcdef";
-  text += "\\x";
-  text += kHexDigits[code >> 4];
-  text += kHexDigits[code & 0x0F];
+  for (const char c : {'\\', 'x', kHexDigits[code >> 4], kHexDigits[code & 0x0F]}) {
+    error.shown[error.shown_size++] = c;
+  }
 }
 
 template <typename T>
@@ -32,9 +29,9 @@ bool store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Posit
   }
   error.code = outcome.error;
   error.line_number = line.number;
-  error.field.clear();
-  for (Position pos = p; pos < p + std::min(len, kShownFieldWidth); ++pos) {
-    append_shown(error.field, line.at(pos));
+  error.shown_size = 0;
+  for (Position pos = p; pos < p + std::min(len, Position{kShownFieldWidth}); ++pos) {
+    append_shown(error, line.at(pos));
   }
   return false;
 }
@@ -63,17 +60,6 @@ Position skip_integer_run(const LineRecord& line, Position pos) {
     ++pos;
   }
   return pos;
-}
-
-std::string field_context_line(const FieldError& error, std::string_view file_label) {
-  std::string context = "  in ";
-  context.append(file_label)
-      .append(", line ")
-      .append(std::to_string(error.line_number))
-      .append(": \"")
-      .append(error.field)
-      .append("\"");
-  return context;
 }
 
 bool read_real_field(const LineRecord& line, Position p, Position len, double& target,

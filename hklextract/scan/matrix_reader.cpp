@@ -7,14 +7,14 @@
 
 namespace hkl {
 
-MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
+PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
                            std::vector<std::int32_t>& row_buffer,
                            std::vector<CorrelationBand>& bands, FieldError& error) {
-  if (!find_line(scanner, line, is_intensity_row)) return MatrixEnd::kEndOfFile;
+  if (!find_line(scanner, line, is_intensity_row)) return PassEnd::kEndOfFile;
   const auto reflection_count = static_cast<std::int64_t>(bands.size());
   Position colon = row_colon(line);
   std::int32_t first_row_number = 0;
-  if (!read_row_number(line, colon, first_row_number, error)) return MatrixEnd::kFieldError;
+  if (!read_row_number(line, colon, first_row_number, error)) return PassEnd::kFieldError;
   // Every INT row up to the column of the last reflection, in 64 bits: a first row number near
   // the 32-bit limit cannot wrap.
   const MatrixBlock block{scanner.line_offset(), scanner.line_number(), first_row_number,
@@ -22,10 +22,10 @@ MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
   // A large plain block is read in stretches on several threads; else row by row.
   switch (read_matrix_in_stretches(scanner, line, block, bands)) {
     case StretchedRead::kAllRows:
-      return MatrixEnd::kComplete;
+      return PassEnd::kComplete;
     case StretchedRead::kGaveWay:
       scanner.resume_at(block.first_row_offset, block.first_row_line - 1);
-      if (!scanner.next_line(line)) return MatrixEnd::kEndOfFile;
+      if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
       colon = row_colon(line);
       break;
     case StretchedRead::kNotTried:
@@ -33,15 +33,15 @@ MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
   }
   for (std::int64_t s = 1;; ++s) {
     if (!read_matrix_row(line, colon, block.column_count, row_buffer, error)) {
-      return MatrixEnd::kFieldError;
+      return PassEnd::kFieldError;
     }
     // A row beyond the last reflection is read but has no band.
     if (s <= reflection_count) {
       bands[static_cast<std::size_t>(s - 1)] =
           band_of_row(row_buffer, first_row_number, s, reflection_count);
     }
-    if (!scanner.next_line(line)) return MatrixEnd::kEndOfFile;
-    if (!is_intensity_row(line)) return MatrixEnd::kComplete;
+    if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
+    if (!is_intensity_row(line)) return PassEnd::kComplete;
     colon = row_colon(line);
   }
 }

@@ -11,13 +11,12 @@
 namespace hkl {
 
 class TopasScanner;
-
-// kComplete: at a line that is no INT row after the INT rows.
-enum class MatrixEnd { kComplete, kEndOfFile, kFieldError };
+enum class PassEnd;
 
 // From the line after the matrix keyword: INT row s into bands[s-1] for s up to the reflection
-// count (bands holds a band of zeros per reflection); `error` tells a kFieldError.
-MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
+// count (bands holds a band of zeros per reflection), to a line that is no INT row (kComplete),
+// the end (kEndOfFile) or a field without a value (kFieldError, told by `error`).
+PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
                            std::vector<std::int32_t>& row_buffer,
                            std::vector<CorrelationBand>& bands, FieldError& error);
 

@@ -149,13 +149,21 @@ void read_stretches_on_thread(void* context, unsigned thread) {
   kept = std::move(reader);
 }
 
+// Room in `line` for a row as long as the first INT row and a page, which its reader then never
+// asks memory beyond.
+void make_room_for_rows(LineRecord& line, const LineRecord& first_row) {
+  const bool gathered = line.length > 0 && line.data == line.text.data();
+  line.text.reserve(static_cast<std::size_t>(first_row.length) + topas_text::kReadAlignment);
+  if (gathered) line.data = line.text.data();
+}
+
 // The memory of the stretched read, set aside while memory that runs out is refused rather than
-// reported: the claims, the results, this thread's row and, for as many helper threads as the
-// plan has and memory allows, their lines and rows. False when not even this thread's part could
-// be set aside.
-bool set_aside(SharedBlock& shared, const LineRecord& first_row, std::size_t band_count,
+// reported: the claims, the results, this thread's line and row and, for as many helper threads
+// as the plan has and memory allows, theirs. False when not even this thread's part could be.
+bool set_aside(SharedBlock& shared, LineRecord& first_row, std::size_t band_count,
                const StretchPlan& plan) {
   try {
+    make_room_for_rows(first_row, first_row);
     shared.claimed = std::make_unique<std::atomic<bool>[]>(band_count);
     shared.results.resize(plan.stretches);
     shared.pass_row.reserve(static_cast<std::size_t>(shared.block.column_count));
@@ -167,7 +175,7 @@ bool set_aside(SharedBlock& shared, const LineRecord& first_row, std::size_t ban
     shared.helper_readers.reserve(helpers);
     while (shared.helper_readers.size() < helpers) {
       StretchReader reader;
-      reader.line.text.reserve(static_cast<std::size_t>(first_row.length) + kReadAlignment);
+      make_room_for_rows(reader.line, first_row);
       reader.row.reserve(static_cast<std::size_t>(shared.block.column_count));
       shared.helper_readers.push_back(std::move(reader));
     }
