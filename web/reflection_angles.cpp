@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "scan/field_reader.h"
-#include "scan/field_rules.h"
 #include "scan/topas_scanner.h"
 
 namespace {

@@ -17,7 +17,6 @@
 #include "output/run_parameters.h"
 #include "reports.h"
 #include "same_file_guard.h"
-#include "scan/displaced_gof.h"
 #include "scan/matrix_reader.h"
 #include "scan/reflection_parser.h"
 #include "scan/topas_scanner.h"

@@ -35,6 +35,18 @@ constexpr std::string_view io_error_message(IoError code) {
   return "unknown error";
 }
 
+// The units that reports name for what hklextract reads and writes, and the labels of those
+// that are no file named by the user.
+inline constexpr int kConsoleOutputChannel = -1;
+inline constexpr std::string_view kConsoleOutputLabel = "CONOUT$";
+inline constexpr int kConsoleInputChannel = -4;
+inline constexpr std::string_view kConsoleInputLabel = "CONIN$";
+inline constexpr int kFieldReadChannel = -5;
+inline constexpr std::string_view kFieldReadLabel = "Internal List-Directed Read";
+inline constexpr int kTopasFileChannel = 10;
+inline constexpr int kReflectionFileChannel = 11;
+inline constexpr int kRunParameterChannel = 13;  // parameter_input.asc and advanced.asc
+
 // A failed opening, read or write, as its report names it: the code, the unit and its file.
 struct IoFailure {
   IoError code = IoError::kReadFailed;

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "channels.h"
 #include "io_error.h"
 #include "platform/files.h"
 

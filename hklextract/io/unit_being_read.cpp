@@ -6,7 +6,6 @@
 #include <string>
 #include <thread>
 
-#include "channels.h"
 #include "io_error.h"
 #include "report/fatal_report.h"
 

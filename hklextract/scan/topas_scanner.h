@@ -80,6 +80,12 @@ bool has_pawley_phase_keyword(const LineRecord& line);
 // The value after the keyword and its gap; false, with `error`, when the field holds none.
 bool read_gof_value(const LineRecord& line, double& value, FieldError& error);
 
+// The goodness of fit where TOPAS writes it, after other text on its fit statistics line, where
+// pass 1 does not take it, found to tell the user where it is: the value of the first "gof"
+// outside a comment with the line's start or a gap before it and a gap after it, then a decimal
+// number up to the next gap or the line's end; empty when none.
+std::string_view displaced_gof_value(std::string_view line);
+
 // The line holds the intensity name prefix: a line of the reflection list.
 bool is_intensity_line(const LineRecord& line);
 

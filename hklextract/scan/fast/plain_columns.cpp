@@ -2,7 +2,7 @@
 
 #include "column_paths.h"
 #include "column_run.h"
-#include "scan/field_rules.h"
+#include "scan/field_reader.h"
 #include "test_seams.h"
 
 namespace hkl {
