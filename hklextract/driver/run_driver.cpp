@@ -24,8 +24,7 @@
 namespace hkl {
 namespace {
 
-// A missing keyword, an early end or a refusal ends with kRunIncomplete, so that a script sees
-// that no record, or no run-parameter file, was written; a fatal end with its code.
+// A missing keyword, an early end or a refusal: a script sees that not every file was written.
 constexpr int kRunComplete = 0;
 constexpr int kRunIncomplete = 1;
 
@@ -37,20 +36,18 @@ constexpr std::string_view kReflectionPrompt =
     " Give HKL filename (including the .hkl extension): ";
 constexpr std::string_view kRefusal = " Unrecognised codeword - please retype";
 
-// The full paths of the files the run writes, found before the first is opened, with room for
-// the longest set aside in the note of the unit in use, so that noting each needs no memory.
+// Found before the first is opened, so that noting each as the unit in use needs no memory.
 struct WrittenFileLabels {
   std::string reflection_file;
   std::string parameter_input;
   std::string advanced;
 };
 
-// Everything one run holds, from the first prompt to the exit status.
 struct Run {
   OutputFile console;
   DialogueAnswers answers;
   ConsoleInput input;
-  // As the user meant them: blanks around kept, a name pasted in quotes without them.
+  // As meant: blanks around kept, a name pasted in quotes without them.
   std::string topas_name;
   std::string reflection_name;
   WrittenFileLabels labels;
@@ -64,12 +61,12 @@ struct Run {
   std::vector<std::int32_t> row_buffer;      // the columns of the INT row being read
 };
 
-// Before each step that reads, opens, makes or cuts anything: a console that took no more is
-// the end of the run where it failed.
+// Asked before each step that reads, opens, makes or cuts anything.
 End console_failure(const Run& run) {
-  if (!run.console.failed) return std::nullopt;
-  return report_failure(write_failure(run.console));
+  return run.console.failed ? End(report_failure(write_failure(run.console))) : std::nullopt;
 }
+
+End write_end(const OutputFile& file) { return report_failure(write_failure(file)); }
 
 End refuse(Run& run, Refusal refusal) {
   if (refusal == Refusal::kNone) return std::nullopt;
@@ -81,15 +78,15 @@ void write_blank_line(OutputFile& console) { write_free_form(console, {" "}); }
 
 End read_answer(Run& run, std::string& answer) {
   if (End end = console_failure(run)) return end;
-  if (auto failure = read_answer(run.answers, run.input, run.console, answer)) return report_failure(*failure);
-  return std::nullopt;
+  auto failure = read_answer(run.answers, run.input, run.console, answer);
+  return failure ? End(report_failure(*failure)) : std::nullopt;
 }
 
 // A name pasted in quotes counts from then on as if only what stands between them was typed.
 End read_file_name(Run& run, std::string& name) {
-  if (End end = read_answer(run, name)) return end;
+  End end = read_answer(run, name);
   name = std::string(name_between_quotes(name));
-  return std::nullopt;
+  return end;
 }
 
 // A prompt leaves the cursor on its line, beside the answer.
@@ -103,16 +100,14 @@ End ask_file_names(Run& run) {
   return read_file_name(run, run.reflection_name);
 }
 
-// A file whose name's look found it could not be written ends the run with the report of its
-// opening.
-End failed_opening(std::string_view name_as_typed, int error, int channel) {
-  if (error == 0) return std::nullopt;
-  return report_failure(opening_failure(name_as_typed, error, true, channel));
+// A name whose look found that it cannot be written: the report that its opening would give.
+End failed_opening(std::string_view name_as_typed, const NameTarget& target, int channel) {
+  if (target.error == 0) return std::nullopt;
+  return report_failure(opening_failure(name_as_typed, target.error, true, channel));
 }
 
-// The TOPAS output file first: when it cannot be opened, nothing else is touched. Then every
-// name of a file to write is looked up, and whatever the names decide ends the run before any
-// file is opened to be written, made or cut.
+// The TOPAS output file first, and every name of a file to write looked up and decided on
+// before any is opened to be written, made or cut.
 End open_files(Run& run) {
   if (End end = console_failure(run)) return end;
   if (auto failure = run.scanner.open(run.topas_name)) return report_failure(*failure);
@@ -124,28 +119,20 @@ End open_files(Run& run) {
   // Memory that runs out from here on is a failed write of the reflection file, the first written.
   note_unit_being_written(kReflectionFileChannel, run.labels.reflection_file);
   const NameTarget reflection = look_up_for_writing(run.reflection_name);
-  if (End end = refuse(run, refusal_of_reflection_name(topas, reflection))) return end;
-  if (End end = failed_opening(run.reflection_name, reflection.error, kReflectionFileChannel)) return end;
-  const RunParameterTargets run_parameters = {look_up_for_writing(kParameterInputName),
-                                              look_up_for_writing(kAdvancedName)};
-  if (End end = refuse(run, refusal_of_names(topas, reflection, run_parameters))) return end;
-  // parameter_input.asc first.
-  if (End end = failed_opening(kParameterInputName, run_parameters.parameter_input.error,
-                               kRunParameterChannel)) {
-    return end;
-  }
-  if (End end = failed_opening(kAdvancedName, run_parameters.advanced.error, kRunParameterChannel)) {
-    return end;
-  }
-  if (auto failure = open_output_file(run.reflection_file, run.reflection_name, kReflectionFileChannel)) {
-    return report_failure(*failure);
-  }
-  if (End end = refuse(run, refusal_of_opened_reflection_file(topas, run.reflection_file, reflection,
-                                                              run_parameters))) {
-    return end;
-  }
-  note_unit_being_read(kTopasFileChannel, run.scanner.label());
-  return std::nullopt;
+  End end = refuse(run, refusal_of_reflection_name(topas, reflection));
+  if (!end) end = failed_opening(run.reflection_name, reflection, kReflectionFileChannel);
+  if (end) return end;
+  const RunParameterTargets others = {look_up_for_writing(kParameterInputName),
+                                      look_up_for_writing(kAdvancedName)};
+  end = refuse(run, refusal_of_names(topas, reflection, others));
+  if (!end) end = failed_opening(kParameterInputName, others.parameter_input, kRunParameterChannel);
+  if (!end) end = failed_opening(kAdvancedName, others.advanced, kRunParameterChannel);
+  if (end) return end;
+  auto failure = open_output_file(run.reflection_file, run.reflection_name, kReflectionFileChannel);
+  if (failure) return report_failure(*failure);
+  end = refuse(run, refusal_of_opened_reflection_file(topas, run.reflection_file, reflection, others));
+  if (!end) note_unit_being_read(kTopasFileChannel, run.scanner.label());
+  return end;
 }
 
 void note_keywords(const LineRecord& line, KeywordsSeen& seen) {
@@ -202,86 +189,75 @@ PassEnd read_correlation_matrix(Run& run, FieldError& error) {
   return read_matrix_pass(run.scanner, run.line, run.row_buffer, run.bands, error);
 }
 
-// How a pass ended, once asked of the file: a failed read; else a file written while the passes
-// read it, where whatever seems missing or wrong may only have moved and the list and the matrix
-// may come from different contents; else what the pass met.
+// How a pass ended, once asked of the file: a failed read; else a file written meanwhile, where
+// whatever seems missing or wrong may only have moved and the list and the matrix may come from
+// different contents; else what the pass met.
 PassEnd settled(const TopasScanner& scanner, PassEnd end) {
   if (scanner.read_failed()) return PassEnd::kReadFailed;
   if (scanner.changed_since_opening()) return PassEnd::kFileChanged;
   return end;
 }
 
-// Pass 1 and its end. A change met there ends the run as a missing gof does: no goodness of fit
-// is known, so nothing of the run can be right.
-End gof_pass(Run& run) {
-  DisplacedGof displaced;
-  FieldError error;
-  const PassEnd end = read_goodness_of_fit(run, displaced, error);
-  if (end == PassEnd::kComplete) return std::nullopt;
-  switch (settled(run.scanner, end)) {
-    case PassEnd::kReadFailed: return report_failure(run.scanner.read_failure());
-    case PassEnd::kFieldError: return report_field_failure(error, run.scanner.label());
-    case PassEnd::kKeywordMissing:
-      report_missing_gof(run.console, run.topas_name, displaced, run.seen);
-      return kRunIncomplete;
-    default:
-      warn_changed_while_read(run.console);
-      return kRunIncomplete;
-  }
-}
-
-// Pass 2 or 3 as it ended: a missing keyword and a fatal failure end the run; an early end is
-// warned about and leads on to the crystal system with no record written.
+// A pass as it ended: a missing keyword or a fatal failure ends the run. After pass 2 or 3 an
+// early end or a change is warned about and leads on to the crystal system with no record; in
+// pass 1 (`displaced` given) a change ends the run as a missing gof does: no goodness of fit is
+// known, so nothing of the run can be right.
 End report_pass_end(Run& run, PassEnd end, const FieldError& error, std::string_view keyword,
-                    void (*warn_ended_early)(OutputFile&)) {
+                    void (*warn_ended_early)(OutputFile&), const DisplacedGof* displaced = nullptr) {
   switch (end) {
-    case PassEnd::kComplete: break;
+    case PassEnd::kComplete: return std::nullopt;
     case PassEnd::kReadFailed: return report_failure(run.scanner.read_failure());
     case PassEnd::kFieldError: return report_field_failure(error, run.scanner.label());
     case PassEnd::kKeywordMissing:
-      report_missing_keyword(run.console, keyword, run.topas_name, run.seen);
+      if (displaced != nullptr) {
+        report_missing_gof(run.console, run.topas_name, *displaced, run.seen);
+      } else {
+        report_missing_keyword(run.console, keyword, run.topas_name, run.seen);
+      }
       return kRunIncomplete;
     case PassEnd::kEndOfFile: warn_ended_early(run.console); break;
     case PassEnd::kNoIntensityName: warn_no_intensity_name(run.console, run.topas_name); break;
     case PassEnd::kFileChanged: warn_changed_while_read(run.console); break;
   }
-  return std::nullopt;
+  return displaced != nullptr ? End(kRunIncomplete) : std::nullopt;
 }
 
-// The records reach the file before the crystal-system dialogue, so that a full disk ends the
-// run before any run-parameter file is touched; the file stays open to the end of the run.
+// A pass 1 that found its gof is not asked of the file.
+End gof_pass(Run& run) {
+  DisplacedGof displaced;
+  FieldError error;
+  const PassEnd end = read_goodness_of_fit(run, displaced, error);
+  if (end == PassEnd::kComplete) return std::nullopt;
+  return report_pass_end(run, settled(run.scanner, end), error, kGofKeyword, nullptr, &displaced);
+}
+
+// Before the crystal system, so that a full disk ends the run before any run-parameter file is
+// touched; the file stays open to the end of the run.
 End write_reflection_file(Run& run) {
   OutputFile& file = run.reflection_file;
   note_unit_being_written(kReflectionFileChannel, file.label);
-  for (std::size_t j = 1; j <= run.reflections.size(); ++j) {
-    if (!write_reflection_record(file, static_cast<std::int32_t>(j), run.reflections[j - 1],
-                                 run.bands[j - 1])) {
-      return report_failure(write_failure(file));
-    }
+  bool written = true;
+  for (std::size_t j = 1; written && j <= run.reflections.size(); ++j) {
+    written = write_reflection_record(file, static_cast<std::int32_t>(j), run.reflections[j - 1],
+                                      run.bands[j - 1]);
   }
-  if (!flush_output_file(file)) return report_failure(write_failure(file));
-  return std::nullopt;
+  return written && flush_output_file(file) ? std::nullopt : write_end(file);
 }
 
 // Passes 2 and 3 and the records; `complete` tells whether every record was written.
 End extract_reflections(Run& run, bool& complete) {
   FieldError error;
   const PassEnd list = settled(run.scanner, read_reflection_list(run, error));
-  if (End end = report_pass_end(run, list, error, kReflectionListKeyword, warn_list_ended_early)) {
-    return end;
-  }
-  if (list != PassEnd::kComplete) return std::nullopt;
+  End end = report_pass_end(run, list, error, kReflectionListKeyword, warn_list_ended_early);
+  if (end || list != PassEnd::kComplete) return end;
   const PassEnd matrix = settled(run.scanner, read_correlation_matrix(run, error));
-  if (End end = report_pass_end(run, matrix, error, kMatrixKeyword, warn_matrix_ended_early)) {
-    return end;
-  }
-  if (matrix != PassEnd::kComplete) return std::nullopt;
+  end = report_pass_end(run, matrix, error, kMatrixKeyword, warn_matrix_ended_early);
+  if (end || matrix != PassEnd::kComplete) return end;
   complete = true;
   return write_reflection_file(run);
 }
 
-// The menu once, then answers until one begins with a letter of the menu. Only the first
-// character counts, so "orthorhombic" is o and " o" is refused; an empty line names none.
+// Answers until one begins with a letter of the menu: "orthorhombic" is o, " o" is refused.
 End ask_crystal_system(Run& run, char& letter) {
   // The menu belongs to the console's question, as the prompts do.
   note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
@@ -295,53 +271,44 @@ End ask_crystal_system(Run& run, char& letter) {
   }
 }
 
-// The TOPAS file and the reflection file, which a run-parameter file may not be.
-struct FilesRead {
-  NameTarget topas;
-  NameTarget reflection;
-};
-
-// A run-parameter file opened, and compared with the run's other files as it is opened.
+// Opened, and compared with the TOPAS file, the reflection file (`read`) and parameter_input.asc.
 End open_run_parameter_file(Run& run, OutputFile& file, std::string_view name,
-                            std::string_view label, const FilesRead& others,
+                            std::string_view label, const NameTarget (&read)[2],
                             const OutputFile* parameter_input) {
   if (End end = console_failure(run)) return end;
   note_unit_being_written(kRunParameterChannel, label);
   if (auto failure = open_run_parameter_file(file, name)) return report_failure(*failure);
-  return refuse(run, refusal_of_run_parameter_file(file, others.topas, others.reflection,
-                                                   parameter_input));
+  return refuse(run, refusal_of_run_parameter_file(file, read[0], read[1], parameter_input));
 }
 
-// The crystal-system dialogue, then the two run-parameter files, both written while the run holds
-// the lock of parameter_input.asc, taken before either is cut and given up once both are closed:
-// runs at once in one folder leave a pair that one run wrote.
+// Both written under the lock of parameter_input.asc, taken before either is cut and given up
+// once both are closed: runs at once in one folder leave a pair that one run wrote.
 End write_run_parameter_files(Run& run) {
   char letter = ' ';
   if (End end = ask_crystal_system(run, letter)) return end;
-  const FilesRead others = {target_of(run.scanner.identity()),
-                            target_of(identity_of(run.reflection_file))};
+  const NameTarget read[2] = {target_of(run.scanner.identity()),
+                              target_of(identity_of(run.reflection_file))};
   OutputFile parameter_input;
+  OutputFile advanced;
+  bool name_in_utf8 = false;
   if (End end = open_run_parameter_file(run, parameter_input, kParameterInputName,
-                                        run.labels.parameter_input, others, nullptr)) {
+                                        run.labels.parameter_input, read, nullptr)) {
     return end;
   }
   lock_until_closed(parameter_input);
-  bool name_in_utf8 = false;
   if (!write_parameter_input(parameter_input, run.reflection_name, letter, name_in_utf8)) {
-    return report_failure(write_failure(parameter_input));
+    return write_end(parameter_input);
   }
   if (name_in_utf8) warn_name_in_utf8(run.console, run.reflection_name);
-  OutputFile advanced;
-  if (End end = open_run_parameter_file(run, advanced, kAdvancedName, run.labels.advanced,
-                                        others, &parameter_input)) {
+  if (End end = open_run_parameter_file(run, advanced, kAdvancedName, run.labels.advanced, read,
+                                        &parameter_input)) {
     return end;
   }
   if (!write_advanced(advanced, run.goodness_of_fit) || !close_output_file(advanced)) {
-    return report_failure(write_failure(advanced));
+    return write_end(advanced);
   }
   note_unit_being_written(kRunParameterChannel, run.labels.parameter_input);
-  if (!close_output_file(parameter_input)) return report_failure(write_failure(parameter_input));
-  return std::nullopt;
+  return close_output_file(parameter_input) ? std::nullopt : write_end(parameter_input);
 }
 
 bool is_fatal(const End& end) { return end && *end != kRunIncomplete; }
@@ -354,8 +321,7 @@ End read_and_write(Run& run, bool& complete) {
   if (!end) end = write_run_parameter_files(run);
   if (is_fatal(end)) return end;
   if (End console_end = console_failure(run)) return console_end;
-  if (!close_output_file(run.reflection_file)) return report_failure(write_failure(run.reflection_file));
-  return end;
+  return close_output_file(run.reflection_file) ? end : write_end(run.reflection_file);
 }
 
 }  // namespace
