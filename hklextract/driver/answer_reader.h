@@ -1,7 +1,6 @@
 #pragma once
 // An answer of the dialogue: from the command line while its answers last, then a line of
-// standard input, typed at a console window or read from a pipe or a file, which may begin with
-// a byte order mark and be UTF-16; a file name may be pasted in quotes.
+// standard input; a file name may be pasted in quotes.
 
 #include <cstddef>
 #include <optional>
@@ -16,9 +15,7 @@
 
 namespace hkl {
 
-// The byte order marks of Windows editors (Notepad's "UTF-8 with BOM", "UTF-16 LE" and
-// "UTF-16 BE"; PowerShell 5.1's > writes UTF-16 LE): at the start of the answers they tell how
-// the answers are encoded.
+// The marks with which Windows editors begin a file (PowerShell 5.1's > writes UTF-16 LE).
 enum class AnswerEncoding {
   kBytes,  // as the bytes stand: UTF-8, or on Windows the ANSI code page
   kUtf16LittleEndian,
@@ -36,25 +33,22 @@ struct MarkTest {
   AnswerEncoding encoding = AnswerEncoding::kBytes;  // of a whole mark; UTF-8's gives kBytes
 };
 
-// What the first bytes say, read one at a time while kIncomplete (so is no byte at all), so
-// that no byte beyond a line end is waited for.
+// Read one byte at a time while kIncomplete, so that no byte past a line end is waited for.
 MarkTest test_byte_order_mark(std::string_view first_bytes);
 
-// UTF-16 answers turned into UTF-8 two bytes at a time, so that the usual line rules apply.
+// Turned into UTF-8 two bytes at a time, so that the usual line rules apply.
 struct Utf16Answers {
   AnswerEncoding byte_order = AnswerEncoding::kUtf16LittleEndian;
   platform::Utf16Decoder decoder;
 };
 
-// Appends the UTF-8 of the characters that the next code unit completes (its bytes as read).
 void decode_utf16_bytes(Utf16Answers& answers, unsigned char first, unsigned char second,
                         std::string& utf8);
 
-// At the end of the input: U+FFFD for a high surrogate still waiting and for a lone last byte.
+// U+FFFD for a high surrogate still waiting and for a lone last byte.
 void finish_utf16_bytes(Utf16Answers& answers, bool lone_byte, std::string& utf8);
 
-// How far a pipe or a file on standard input has been read: its encoding once the start told
-// it, and the bytes decoded or read for a mark but not yet handed out.
+// A pipe or a file on standard input: its encoding, and the bytes not yet handed out.
 struct AnswerInput {
   bool started = false;
   AnswerEncoding encoding = AnswerEncoding::kBytes;
@@ -64,31 +58,24 @@ struct AnswerInput {
   bool input_ended = false;  // UTF-16: the end of the input has been decoded
 };
 
-// What standard input has handed over and not yet been read as a line.
 struct ConsoleInput {
   AnswerInput answers;                 // a pipe or a file
   platform::ConsoleLinesAhead window;  // a console window
 };
 
-// One line of standard input, in binary mode (one CR before the LF dropped), on Windows in
-// UTF-8: typed at a console window, or the bytes of a pipe or a file, taken in the ANSI code page
-// when they are not UTF-8. Its end is code 24, a failed read 39, at "CONIN$".
+// Binary (one CR before the LF dropped); on Windows UTF-8, a pipe's bytes taken in the ANSI code
+// page when they are not UTF-8. Its end is code 24, a failed read 39, at "CONIN$".
 [[nodiscard]] std::optional<IoFailure> read_console_line(ConsoleInput& input, std::string& line);
 
-// The answers given on the command line, one per question in order, not used yet.
 struct DialogueAnswers {
   std::span<const std::string> from_command_line;
 };
 
-// The answer to the question just written: the next answer of the command line, echoed on
-// `console` with its line end as a typed answer shows, so that the console reads the same
-// either way; when none is left, a line of standard input.
+// The next answer of the command line, echoed as a typed answer shows; then standard input.
 [[nodiscard]] std::optional<IoFailure> read_answer(DialogueAnswers& answers, ConsoleInput& input,
                                                    OutputFile& console, std::string& answer);
 
-// File names pasted in quotes (Explorer's "Copy as path", a drop on a console window or a Linux
-// terminal): when the name, blanks around it dropped, is longer than one character and begins
-// and ends with the same quote (" or '), what stands between them; otherwise the name as typed.
+// Pasted in quotes (" or ', as "Copy as path" or a drop gives it): what stands between them.
 std::string_view name_between_quotes(std::string_view typed);
 
 }  // namespace hkl

@@ -12,10 +12,9 @@
 
 namespace hkl {
 
-// One destination of records. A file is opened without being emptied; the first record cuts off
-// whatever it held, so that a file that gets no record keeps its old contents. From that cut until
-// it is flushed or closed, other runs that write it wait. A write that fails marks the file
-// failed, and a failed file takes no more bytes. Never moved: the stream writes through `buffer`.
+// A file is opened without being emptied and cut at its first record, so that one that gets none
+// keeps its old contents; other runs that write it wait from the cut until it is flushed or
+// closed. A failed write marks it failed, and it takes no more bytes.
 struct OutputFile {
   std::FILE* stream = nullptr;
   std::string label;  // the full path, or "CONOUT$" for the console
@@ -31,39 +30,34 @@ struct OutputFile {
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  // Closes a file still open, ignoring failures: a file the run does not go on to write is left as
-  // it is, since a file is never removed by its name, which may lead to another's file by then.
+  // A file the run does not go on to write is closed as it is: never removed by its name, which may
+  // lead to another's file by then.
   ~OutputFile();
 };
 
-// Standard output, in binary mode so that CR LF reaches the console unchanged.
+// In binary mode, so that CR LF reaches the console unchanged.
 void open_console(OutputFile& console);
 
-// A large buffer for a file of many records; none for one written in a single piece, which then
-// needs no memory for a buffer.
+// None for a file written in one piece, which then needs no memory for a buffer.
 enum class OutputBuffering { kLargeBlocks, kNone };
 
-// Takes over a stream just opened for appending.
 void attach_output_stream(OutputFile& file, std::FILE* stream,
                           OutputBuffering buffering = OutputBuffering::kLargeBlocks);
 
 // Appends whole records (or a prompt); false when they, or the cut before them, failed.
 bool write_bytes(OutputFile& file, std::string_view bytes);
 
-// Writes out what is buffered and lets other runs write the file again; false on failure.
+// And lets other runs write the file again.
 bool flush_output_file(OutputFile& file);
 
-// Writes out what is buffered and closes (the console is only flushed); false on failure.
+// The console is only flushed.
 bool close_output_file(OutputFile& file);
 
-// The report of a failed write: code 38 at the file's unit.
 IoFailure write_failure(const OutputFile& file);
 
-// The identity of the open file when it is a file on disk (platform/files.h).
 std::optional<platform::FileIdentity> identity_of(const OutputFile& file);
 
-// Takes the lock of a regular file before anything is cut or written, and holds it until the
-// file is closed: what locks a pair of files is the lock of the first.
+// Held until the file is closed: what locks a pair of files is the lock of the first.
 void lock_until_closed(OutputFile& file);
 
 }  // namespace hkl

@@ -1,6 +1,6 @@
 #pragma once
-// The fields of a line of the TOPAS output file, by 1-based position: the rules by which the
-// characters of one field become one value, and the error of a field that holds none.
+// The fields of a line of the TOPAS output file by 1-based position: how a field's characters
+// become a value, and the error of a field that holds none.
 
 #include <bit>
 #include <cstddef>
@@ -16,7 +16,7 @@ namespace hkl {
 // The gap that every scanner and field reader passes over.
 inline bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 
-// No digit run that a caller takes a value from is longer: it is exact in 64 bits.
+// Longer runs' values are not taken: 18 digits are exact in 64 bits.
 inline constexpr std::size_t kLongestValuedDigitRun = 18;
 
 struct DigitRun {
@@ -24,7 +24,7 @@ struct DigitRun {
   std::int64_t value = 0;  // the value of the first kLongestValuedDigitRun of them
 };
 
-// The digits at the start of `text`: of a row label, an intensity name or a plain integer.
+// Of a row label, an intensity name or a plain integer.
 constexpr DigitRun read_digit_run(std::string_view text) {
   DigitRun run;
   for (; run.length < text.size(); ++run.length) {
@@ -47,38 +47,36 @@ struct FieldOutcome {
 FieldOutcome<std::int32_t> convert_integer_field(std::string_view field);
 FieldOutcome<double> convert_real_field(std::string_view field);
 
-// Four characters of a field as one 32-bit word, the first character in the lowest byte.
+// The first character in the lowest byte.
 inline std::uint32_t field_word(const char* field) {
   if constexpr (std::endian::native == std::endian::little) {
     std::uint32_t word;
     std::memcpy(&word, field, 4);  // one load
     return word;
   } else {
-    // The same word on any other byte order, a byte at a time.
     std::uint32_t word = 0;
     for (int i = 3; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(field[i]);
     return word;
   }
 }
 
-// The common matrix field of four characters, as its field_word: true when it is blanks, an
-// optional "-" and digits to its end, `value` then exactly what the full rules give. No branch:
-// the blanks and the sign vary at random from field to field, so branches on them would be
-// mispredicted, and a loop over many fields becomes vector code.
+// The common matrix field, blanks, an optional "-" and digits to its end, exactly as the full
+// rules read it. No branch: the blanks and the sign vary at random from field to field, and a
+// loop over many fields becomes vector code.
 inline bool read_plain_integer4_word(std::uint32_t word, std::int32_t& value) {
   // Per byte, without carries between bytes: the high bit is set where the byte is no digit.
   const std::uint32_t digit_values = word ^ 0x30303030u;
   const std::uint32_t not_digit =
       (((digit_values & 0x7F7F7F7Fu) + 0x76767676u) | digit_values) & 0x80808080u;
   const std::uint32_t prefix = (not_digit >> 7) * 0xFFu;  // 0xFF in each byte that is no digit
-  // Those bytes must run from the first byte (prefix + 1 a power of two), the last a digit.
+  // The run from the first byte (prefix + 1 a power of two), the last a digit.
   const std::uint32_t plain_shape = (prefix & ((prefix + 1) | 0x80000000u)) == 0;
-  // The run holds blanks, the last of them may be a "-" ("-" ^ " " is 0x0D).
+  // Blanks, the last of them perhaps a "-" ("-" ^ " " is 0x0D).
   const std::uint32_t minus_at_last_of_prefix = (prefix ^ (prefix >> 8)) & 0x0D0D0D0Du;
   const std::uint32_t not_blank = (word ^ 0x20202020u) & prefix;
   const std::uint32_t negative = not_blank != 0;
   const std::uint32_t plain_sign = (not_blank == 0) | (not_blank == minus_at_last_of_prefix);
-  // Pairs of digits, then the two pairs: d0 d1 d2 d3 become (10 d0 + d1) * 100 + 10 d2 + d3.
+  // d0 d1 d2 d3 become (10 d0 + d1) * 100 + 10 d2 + d3.
   std::uint32_t digits = digit_values & ~prefix;
   digits = (digits * 10 + (digits >> 8)) & 0x00FF00FFu;
   const auto magnitude = static_cast<std::int32_t>((digits & 0xFFu) * 100 + (digits >> 16));
@@ -87,8 +85,7 @@ inline bool read_plain_integer4_word(std::uint32_t word, std::int32_t& value) {
   return (plain_shape & plain_sign) != 0;
 }
 
-// The common matrix field (blanks, an optional "-", digits to its end) without building
-// anything; false for any other field, which goes to the full rules.
+// False for any other field, which goes to the full rules.
 inline bool read_plain_integer(std::string_view field, std::int32_t& value) {
   if (field.size() == 4) {
     std::int32_t plain = 0;
@@ -124,23 +121,21 @@ Position skip_blanks(const LineRecord& line, Position pos);
 Position skip_to_blank(const LineRecord& line, Position pos);
 Position skip_integer_run(const LineRecord& line, Position pos);
 
-// Enough of a field's text for the user to recognise it on the line.
 inline constexpr std::size_t kShownFieldWidth = 40;
 
-// A field that holds no value, as its report shows it, held without memory.
 struct FieldError {
   IoError code = IoError::kEndOfFile;
   std::int64_t line_number = 0;
-  // Positions past the line's end as blanks, cut to kShownFieldWidth characters, then each
-  // control byte as \x and two hex digits, so that a file cannot colour or move the terminal.
+  // Cut to kShownFieldWidth characters, each control byte then as \x and two hex digits, so that
+  // a file cannot colour or move the terminal; past the line's end blanks.
   char shown[4 * kShownFieldWidth] = {};
   std::size_t shown_size = 0;
 
   std::string_view field() const { return {shown, shown_size}; }
 };
 
-// The value of positions p to p+len-1 (empty when len <= 0) into the target, which a null value
-// leaves as it was; false when the field holds no value, `error` then saying why.
+// Positions p to p+len-1 into the target, which a null value leaves; false, with `error`, for a
+// field without a value.
 bool read_real_field(const LineRecord& line, Position p, Position len, double& target,
                      FieldError& error);
 bool read_integer_field_slow(const LineRecord& line, Position p, Position len,
