@@ -1,6 +1,6 @@
 #pragma once
-// The one reader of the lines of a TOPAS file: one buffer refilled a chunk at a time, line ends
-// found with memchr, each line handed on where it lies, with no copy or allocation as a rule.
+// The one reader of the lines of a TOPAS file, for both tools: one buffer refilled a chunk at a
+// time, line ends found with memchr, a line handed on where it lies.
 
 #include <algorithm>
 #include <cstddef>
@@ -15,18 +15,16 @@ namespace topas_text {
 // 64-bit, so that no computed position can wrap.
 using Position = std::int64_t;
 
-// The bytes of the current line without its line end: where the reader read them, or gathered
-// in `text` when they do not lie whole in its buffer; valid until the next line is read.
+// Without its line end: where it was read, or gathered in `text` when not whole in the buffer.
 struct LineRecord {
   const char* data = nullptr;
   Position length = 0;
   std::vector<char> text;   // a line not held whole elsewhere
   std::int64_t number = 0;  // in its file; 0 when not from a file
 
-  // By 1-based position; a blank outside 1..length.
   char at(Position pos) const { return pos >= 1 && pos <= length ? data[pos - 1] : ' '; }
   std::string_view view() const { return {data, static_cast<std::size_t>(length)}; }
-  // Positions p to p+len-1 clipped to the line: the full rules read a missing tail as blanks.
+  // Clipped to the line: the full rules read a missing tail as blanks.
   std::string_view field(Position p, Position len) const {
     const Position first = std::max<Position>(p, 1);
     const Position last = std::min<Position>(p + len - 1, length);
@@ -42,48 +40,40 @@ struct LineRecord {
   LineRecord& operator=(const LineRecord&) = delete;
 };
 
-// Where a reader's bytes come from: `read` puts up to `count` bytes from `offset` into `bytes`
-// and gives how many, fewer than `count` only at the end, or -1 when the read failed. A
-// sequential source (a pipe) is only ever asked for the bytes that follow the last ones.
+// Up to `count` bytes from `offset`: how many, fewer only at the end, or -1 for a failed read. A
+// sequential source (a pipe) is asked only for the bytes after the last ones.
 struct ByteSource {
   std::int64_t (*read)(void* context, std::int64_t offset, char* bytes, std::size_t count) = nullptr;
   void* context = nullptr;
 };
 
-// The bytes of a stream in the order they come (fread), for a file that may be a pipe. A read
-// that fails gives none of its bytes.
+// In the order they come (fread), for a file that may be a pipe; a failed read gives no bytes.
 ByteSource sequential_source(std::FILE* stream);
 
-// Bytes read at a time, to a page boundary of the buffer.
 inline constexpr std::size_t kReadChunk = std::size_t{1} << 17;
-// Three chunks stay in a core's second-level cache and keep the moves of an unfinished line to
-// the buffer's start rare for rows of tens of KB.
+// Three chunks stay in a core's second-level cache and keep the moves of unfinished lines rare.
 inline constexpr std::size_t kReadBufferSize = 3 * kReadChunk;
-// Of the buffer's start and of each read's offset: the system copies page onto page, faster.
+// Of the buffer and of each read's offset: the system copies page onto page, faster.
 inline constexpr std::size_t kReadAlignment = 4096;
 
 class LineReader {
  public:
   LineReader() = default;
-  // Takes its buffer; reads from the source's first byte on.
   explicit LineReader(ByteSource source);
 
-  // The next line, valid until the next call; false at the end, after a failed read (which
-  // read_failed() tells until the next resume_at), and, while lines are kept to their room, at a
-  // line longer than the room `line.text` has, which it gives way on rather than ask for memory.
+  // Valid until the next call; false at the end, after a failed read (told until the next
+  // resume_at) and, with lines kept to their room, at a line longer than `line.text` holds.
   bool next_line(LineRecord& line);
-  // Goes on at the line that starts at `offset` (a line_offset(), or inside a line), numbering
-  // the lines after `line_number`.
+  // At the line that starts at `offset` (or inside a line), numbered after `line_number`.
   void resume_at(std::int64_t offset, std::int64_t line_number);
   bool read_failed() const { return read_failed_; }
   void keep_lines_to_their_room(bool keep) { keeps_lines_to_room_ = keep; }
-  // Of the line last handed on: the offset of its first byte, and its number.
+  // Of the line last handed on.
   std::int64_t line_offset() const { return line_offset_; }
   std::int64_t line_number() const { return line_number_; }
 
  private:
-  // Makes room for the next chunk when the buffer is full, moving the unfinished line at
-  // `start` to its start or gathering it into `line`, then reads the chunk to `chunk`.
+  // When the buffer is full, moves the unfinished line at `start` to its start or gathers it.
   bool read_chunk(std::size_t& start, bool& gathered, LineRecord& line, std::size_t& chunk);
   bool gather(LineRecord& line, const char* bytes, std::size_t count);
 

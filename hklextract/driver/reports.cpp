@@ -31,10 +31,8 @@ void report_keyword_heading(OutputFile& console, std::string_view keyword,
                             topas_name});
 }
 
-// A bare or made-up gof line would end the next run with a syntax error or give advanced.asc a
-// wrong esd scale, so the report points at the value TOPAS wrote. The comma is one item with the
-// name, and the words after it get a line of their own, so that a long name pushes neither to
-// the start of a line.
+// The report points at the value TOPAS wrote: a made-up gof line would end the next run or give a
+// wrong esd scale. The comma stays with the name, so that no line starts with it.
 void report_displaced_gof(OutputFile& console, std::string_view topas_name,
                           const DisplacedGof& displaced) {
   write_free_form(console, {"The goodness of fit is on line " +
@@ -95,7 +93,6 @@ void report_missing_gof(OutputFile& console, std::string_view topas_name,
   write_free_form(console, {"on a line by itself the Topas keyword, gof,"});
   write_free_form(console, {"with no spaces in front of this keyword, "});
   write_free_form(console, {"and run this program again."});
-  // Without a reflection list a gof moved to the start of a line cannot help.
   if (displaced.line_number != 0 && seen.reflection_list) {
     report_displaced_gof(console, topas_name, displaced);
   }
@@ -114,8 +111,7 @@ void warn_changed_while_read(OutputFile& console) {
   warn_no_record_written(console, "Warning: the TOPAS output file changed while it was read,");
 }
 
-// The commonest cause is TOPAS run on the original input instead of the named copy; the usual
-// early-end warning would send the user looking for a truncated file.
+// TOPAS run on the input instead of the named copy: not a truncated file.
 void warn_no_intensity_name(OutputFile& console, std::string_view topas_name) {
   write_free_form(console, {"Warning: no line with an INT name follows hkl_m_d_th2 in ", topas_name});
   write_free_form(console, {kNoRecordWritten});
@@ -138,24 +134,21 @@ void report_refusal(OutputFile& console, Refusal refusal, std::string_view refle
   switch (refusal) {
     case Refusal::kNone:
       break;
-    // Writing the records would replace the refinement's output.
     case Refusal::kReflectionFileIsTopasFile:
       write_free_form(console, {"The HKL file is the TOPAS file itself: ", reflection_name});
       write_free_form(console, {kGiveAnotherName});
       break;
-    // The run-parameter file written after the records would replace them.
     case Refusal::kReflectionFileIsRunParameterFile:
       write_free_form(console, {"The HKL file is a run-parameter file of this program: ", reflection_name});
       write_free_form(console, {kGiveAnotherName});
       break;
-    // A link the user made in the folder: only the user can tell which name should go.
+    // A link the user made: only the user can tell which name should go.
     case Refusal::kParameterInputInTheWay:
     case Refusal::kAdvancedInTheWay:
       write_free_form(console, {refusal == Refusal::kParameterInputInTheWay ? kParameterInputName : kAdvancedName,
                                 " in this folder is the TOPAS file or the HKL file itself;"});
       write_free_form(console, {"remove it or run this program in another folder."});
       break;
-    // The downstream program would find advanced.asc where it looks for parameter_input.asc.
     case Refusal::kRunParameterFilesAreOneFile:
       write_free_form(console, {kParameterInputName, " and ", kAdvancedName, " in this folder are one file;"});
       write_free_form(console, {"remove one of them or run this program in another folder."});

@@ -1,6 +1,6 @@
 #pragma once
-// Every text with which hklextract tells the user how a run ended: the fatal report on standard
-// error, the usage line, and the reports and warnings of the console.
+// Every text by which hklextract tells how a run ended: the fatal report and the usage line on
+// standard error, the reports and warnings on the console.
 
 #include <cstdint>
 #include <string>
@@ -13,39 +13,36 @@
 
 namespace hkl {
 
-// The fatal report line on standard error; gives the code, the run's exit status.
+// Each report of a failure gives its code, the run's exit status.
 int report_failure(const IoFailure& failure);
 
-// The report of a field without a value, read from `file`, with the line that shows it:
-// `  in <file>, line N: "<field>"`. Gives the code.
+// With the line that shows the field: `  in <file>, line N: "<field>"`.
 int report_field_failure(const FieldError& error, std::string_view file);
 
 void report_usage();
 
-// The keywords met outside comments on the lines a pass read: they tell what kind of file it is,
-// so that a report of a missing keyword can say at once what else the file lacks.
+// Met outside comments: they tell what kind of file it is, so that the report of a missing
+// keyword can say at once what else the file lacks.
 struct KeywordsSeen {
   bool reflection_list = false;  // hkl_m_d_th2
   bool matrix = false;           // C_matrix_normalized
   bool pawley_phase = false;     // hkl_Is
 };
 
-// The first gof that pass 1 passed over because other text stands before it, as TOPAS writes it
-// on its fit statistics line; line 0 when there is none.
+// The first gof after other text, as TOPAS writes it on its fit statistics line; line 0: none.
 struct DisplacedGof {
   std::int64_t line_number = 0;
   std::string value;
 };
 
-// What else the whole file lacks: a reflection list (in a TOPAS input, or the output of another
-// refinement), or with a list the correlation matrix; nothing when it holds both.
+// A reflection list (in a TOPAS input, or the output of another refinement), or the matrix.
 void report_missing_parts(OutputFile& console, const KeywordsSeen& seen);
 void report_missing_keyword(OutputFile& console, std::string_view keyword,
                             std::string_view topas_name, const KeywordsSeen& seen);
 void report_missing_gof(OutputFile& console, std::string_view topas_name,
                         const DisplacedGof& displaced, const KeywordsSeen& seen);
 
-// A pass that ended where its block should go on: no record is written.
+// No record is written.
 void warn_list_ended_early(OutputFile& console);
 void warn_matrix_ended_early(OutputFile& console);
 void warn_changed_while_read(OutputFile& console);

@@ -24,11 +24,10 @@
 namespace hkl {
 namespace {
 
-// A missing keyword, an early end or a refusal: a script sees that not every file was written.
+// A missing keyword, an early end, a refusal: a script sees that not every file was written.
 constexpr int kRunComplete = 0;
 constexpr int kRunIncomplete = 1;
 
-// The exit status of a run that ends at a step, its reports written; none while it goes on.
 using End = std::optional<int>;
 
 constexpr std::string_view kTopasPrompt = " Give TOPAS filename (including extension): ";
@@ -36,7 +35,7 @@ constexpr std::string_view kReflectionPrompt =
     " Give HKL filename (including the .hkl extension): ";
 constexpr std::string_view kRefusal = " Unrecognised codeword - please retype";
 
-// Found before the first is opened, so that noting each as the unit in use needs no memory.
+// Found before the first is opened: noting each as the unit in use then needs no memory.
 struct WrittenFileLabels {
   std::string reflection_file;
   std::string parameter_input;
@@ -61,7 +60,7 @@ struct Run {
   std::vector<std::int32_t> row_buffer;      // the columns of the INT row being read
 };
 
-// Asked before each step that reads, opens, makes or cuts anything.
+// Before each step that reads, opens, makes or cuts anything.
 End console_failure(const Run& run) {
   return run.console.failed ? End(report_failure(write_failure(run.console))) : std::nullopt;
 }
@@ -89,7 +88,6 @@ End read_file_name(Run& run, std::string& name) {
   return end;
 }
 
-// A prompt leaves the cursor on its line, beside the answer.
 End ask_file_names(Run& run) {
   write_blank_line(run.console);
   write_blank_line(run.console);
@@ -100,14 +98,12 @@ End ask_file_names(Run& run) {
   return read_file_name(run, run.reflection_name);
 }
 
-// A name whose look found that it cannot be written: the report that its opening would give.
 End failed_opening(std::string_view name_as_typed, const NameTarget& target, int channel) {
   if (target.error == 0) return std::nullopt;
   return report_failure(opening_failure(name_as_typed, target.error, true, channel));
 }
 
-// The TOPAS output file first, and every name of a file to write looked up and decided on
-// before any is opened to be written, made or cut.
+// The TOPAS output file first; every name of a file to write decided on before any is opened.
 End open_files(Run& run) {
   if (End end = console_failure(run)) return end;
   if (auto failure = run.scanner.open(run.topas_name)) return report_failure(*failure);
@@ -141,8 +137,8 @@ void note_keywords(const LineRecord& line, KeywordsSeen& seen) {
   seen.pawley_phase = seen.pawley_phase || has_pawley_phase_keyword(line);
 }
 
-// Pass 1: the goodness of fit from the first gof line; without one, the first gof after other
-// text and the keywords of the whole file, for the report.
+// Pass 1: the first gof line's value; without one, the first gof after other text and the
+// keywords of the whole file, for the report.
 PassEnd read_goodness_of_fit(Run& run, DisplacedGof& displaced, FieldError& error) {
   LineRecord& line = run.line;
   while (run.scanner.next_line(line)) {
@@ -159,9 +155,8 @@ PassEnd read_goodness_of_fit(Run& run, DisplacedGof& displaced, FieldError& erro
   return PassEnd::kKeywordMissing;
 }
 
-// Pass 2: one entry per line of the list, which ends at the first line without "INT"; every
-// reflection then gets a band of zeros for pass 3 to fill. A Pawley phase met on the way to the
-// list is noted for the report of a file without one.
+// Pass 2: an entry per line of the list, to the first line without "INT", and a band of zeros
+// each for pass 3 to fill.
 PassEnd read_reflection_list(Run& run, FieldError& error) {
   LineRecord& line = run.line;
   run.scanner.start_pass();
@@ -182,26 +177,23 @@ PassEnd read_reflection_list(Run& run, FieldError& error) {
   return PassEnd::kComplete;
 }
 
-// Pass 3: the INT rows of the correlation matrix, row s giving the band of reflection s.
 PassEnd read_correlation_matrix(Run& run, FieldError& error) {
   run.scanner.start_pass();
   if (!find_line(run.scanner, run.line, has_matrix_keyword)) return PassEnd::kKeywordMissing;
   return read_matrix_pass(run.scanner, run.line, run.row_buffer, run.bands, error);
 }
 
-// How a pass ended, once asked of the file: a failed read; else a file written meanwhile, where
-// whatever seems missing or wrong may only have moved and the list and the matrix may come from
-// different contents; else what the pass met.
+// A failed read; else a file written meanwhile, where what seems missing or wrong may only have
+// moved and the list and matrix may be of different contents; else what the pass met.
 PassEnd settled(const TopasScanner& scanner, PassEnd end) {
   if (scanner.read_failed()) return PassEnd::kReadFailed;
   if (scanner.changed_since_opening()) return PassEnd::kFileChanged;
   return end;
 }
 
-// A pass as it ended: a missing keyword or a fatal failure ends the run. After pass 2 or 3 an
-// early end or a change is warned about and leads on to the crystal system with no record; in
-// pass 1 (`displaced` given) a change ends the run as a missing gof does: no goodness of fit is
-// known, so nothing of the run can be right.
+// A missing keyword or a fatal failure ends the run. After pass 2 or 3 an early end or a change
+// is warned about and leads on with no record; in pass 1 (`displaced`) a change ends the run:
+// no goodness of fit is known, so nothing of it can be right.
 End report_pass_end(Run& run, PassEnd end, const FieldError& error, std::string_view keyword,
                     void (*warn_ended_early)(OutputFile&), const DisplacedGof* displaced = nullptr) {
   switch (end) {
@@ -231,8 +223,7 @@ End gof_pass(Run& run) {
   return report_pass_end(run, settled(run.scanner, end), error, kGofKeyword, nullptr, &displaced);
 }
 
-// Before the crystal system, so that a full disk ends the run before any run-parameter file is
-// touched; the file stays open to the end of the run.
+// Before the crystal system, so that a full disk ends the run before a run-parameter file is cut.
 End write_reflection_file(Run& run) {
   OutputFile& file = run.reflection_file;
   note_unit_being_written(kReflectionFileChannel, file.label);
@@ -244,7 +235,6 @@ End write_reflection_file(Run& run) {
   return written && flush_output_file(file) ? std::nullopt : write_end(file);
 }
 
-// Passes 2 and 3 and the records; `complete` tells whether every record was written.
 End extract_reflections(Run& run, bool& complete) {
   FieldError error;
   const PassEnd list = settled(run.scanner, read_reflection_list(run, error));
@@ -271,7 +261,6 @@ End ask_crystal_system(Run& run, char& letter) {
   }
 }
 
-// Opened, and compared with the TOPAS file, the reflection file (`read`) and parameter_input.asc.
 End open_run_parameter_file(Run& run, OutputFile& file, std::string_view name,
                             std::string_view label, const NameTarget (&read)[2],
                             const OutputFile* parameter_input) {
@@ -313,8 +302,7 @@ End write_run_parameter_files(Run& run) {
 
 bool is_fatal(const End& end) { return end && *end != kRunIncomplete; }
 
-// From pass 1 to the run-parameter files, then the reflection file closed, unless a fatal end
-// came first; `complete` tells whether every record was written.
+// Then the reflection file closed, unless a fatal end came first.
 End read_and_write(Run& run, bool& complete) {
   End end = gof_pass(run);
   if (!end) end = extract_reflections(run, complete);
@@ -334,7 +322,6 @@ int run_extraction(std::span<const std::string> command_line_answers) {
   End end = ask_file_names(run);
   if (!end) end = open_files(run);
   if (!end) end = read_and_write(run, complete);
-  // After a fatal end nothing follows; after the console's reports a console that failed is one.
   if (is_fatal(end)) return *end;
   if (End console_end = console_failure(run)) return *console_end;
   return end || !complete ? kRunIncomplete : kRunComplete;

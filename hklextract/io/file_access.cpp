@@ -9,7 +9,6 @@
 namespace hkl {
 namespace {
 
-// The longest name of one folder or file that common file systems (ext4, NTFS) take.
 constexpr std::size_t kLongestNameComponent = 255;
 
 bool has_too_long_component(std::string_view name) {
@@ -21,14 +20,12 @@ bool has_too_long_component(std::string_view name) {
   return false;
 }
 
-// What a file must be for a run to open it.
 enum class FileKind {
   kAny,          // files written: a device or a pipe (the null device, another program) will do
   kRegularFile,  // the TOPAS output file, which every pass reads again from its start
 };
 
-// Asked before the TOPAS output file is opened: a named pipe would hold the opening until some
-// other program writes to it.
+// A named pipe would hold the opening until some other program writes to it.
 bool is_other_than_regular_file(const std::string& name) {
   std::filesystem::path path;
   if (!platform::path_from_name(name, path)) return false;  // the opening refuses the name
@@ -38,7 +35,6 @@ bool is_other_than_regular_file(const std::string& name) {
   return !std::filesystem::is_regular_file(status);
 }
 
-// A file of the wrong kind is refused as a file that may not be accessed.
 std::optional<IoFailure> open_of_kind(std::string_view name_as_typed, const char* mode, int channel,
                                       FileKind kind, bool& created, std::FILE*& stream) {
   const bool for_writing = mode[0] != 'r';
@@ -59,8 +55,8 @@ std::optional<IoFailure> open_of_kind(std::string_view name_as_typed, const char
     open_error = errno;
   }
   if (stream == nullptr) return opening_failure(name_as_typed, open_error, for_writing, channel);
-  // Again of the file opened: on Windows a device such as NUL has no kind before it is opened,
-  // and the name may lead to another file by now.
+  // Again of the open file: a Windows device (NUL) has no kind before it is opened, and the name
+  // may lead to another file by now.
   if (kind == FileKind::kRegularFile && !platform::is_regular_file(stream)) {
     std::fclose(stream);
     stream = nullptr;
@@ -123,8 +119,7 @@ std::optional<IoFailure> open_output_file(OutputFile& file, std::string_view nam
   file.label = full_path_label(name_as_typed);
   file.channel = channel;
   std::FILE* stream = nullptr;
-  // "ab": an existing file stays whole until the first record, and the opening checks the right
-  // to write.
+  // "ab": an existing file stays whole until the first record, and its right to write is checked.
   auto failure = open_of_kind(name_as_typed, "ab", channel, FileKind::kAny, file.created, stream);
   if (!failure) attach_output_stream(file, stream, buffering);
   return failure;

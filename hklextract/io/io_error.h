@@ -1,6 +1,5 @@
 #pragma once
-// The fatal I/O report: its codes, the failure it names and its line. The exit status of a run
-// that ends with it is the code.
+// The fatal I/O report: its codes, the failure it names and its line; the exit status is the code.
 
 #include <charconv>
 #include <cstdint>
@@ -20,7 +19,6 @@ enum class IoError : int {
   kConversion = 64,
 };
 
-// The web page shows it beside the exit status.
 constexpr std::string_view io_error_message(IoError code) {
   switch (code) {
     case IoError::kPermissionDenied: return "permission to access file denied";
@@ -35,8 +33,7 @@ constexpr std::string_view io_error_message(IoError code) {
   return "unknown error";
 }
 
-// The units that reports name for what hklextract reads and writes, and the labels of those
-// that are no file named by the user.
+// The units that reports name, and the labels of those that are no file named by the user.
 inline constexpr int kConsoleOutputChannel = -1;
 inline constexpr std::string_view kConsoleOutputLabel = "CONOUT$";
 inline constexpr int kConsoleInputChannel = -4;
@@ -47,14 +44,12 @@ inline constexpr int kTopasFileChannel = 10;
 inline constexpr int kReflectionFileChannel = 11;
 inline constexpr int kRunParameterChannel = 13;  // parameter_input.asc and advanced.asc
 
-// A failed opening, read or write, as its report names it: the code, the unit and its file.
 struct IoFailure {
   IoError code = IoError::kReadFailed;
   int channel = 0;
   std::string label;
 };
 
-// A number as text, made without memory.
 class Decimal {
  public:
   explicit Decimal(std::int64_t value)
@@ -66,9 +61,8 @@ class Decimal {
   std::size_t size_;
 };
 
-// Hands `write` the line "iodiag: severe (N): <message>, unit U, file F" as the pieces of one
-// report line: the one making of it, whether it is then written whole or, memory run out, in
-// pieces.
+// The one making of "iodiag: severe (N): <message>, unit U, file F", handed to `write` as the
+// pieces of a line, to be written whole or, memory run out, in pieces.
 template <typename Write>
 void with_report_line(IoError code, int channel, std::string_view label, const Write& write) {
   const Decimal number(static_cast<int>(code));

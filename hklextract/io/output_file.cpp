@@ -5,16 +5,13 @@
 namespace hkl {
 namespace {
 
-// A whole reflection file of 5000 records in few writes.
 constexpr std::size_t kFileBufferSize = std::size_t{1} << 18;
 
-// Its buffer must have been written out.
 void give_up_lock(OutputFile& file) {
   if (file.locked) platform::unlock_file(file.stream);
   file.locked = false;
 }
 
-// True when everything buffered was written.
 bool release(OutputFile& file) {
   const bool flushed = std::fflush(file.stream) == 0;
   if (file.is_console) return flushed;
@@ -25,10 +22,8 @@ bool release(OutputFile& file) {
   return flushed && closed;
 }
 
-// The file was opened for appending, so the first record, written after the cut, stands at its
-// start. Cut through the open file, never by its name, which may lead to another file by now;
-// under the lock, so that of two runs writing one file at once one waits and the file ends up
-// whole as one run's. A device is written as it is; a file system without locks all the same.
+// Cut through the open file, never by its name, which may lead to another file by now, and under
+// the lock, so that of two runs writing one file one waits. A device is written as it is.
 bool cut_old_contents(OutputFile& file) {
   file.old_contents_cut = true;
   if (!platform::is_regular_file(file.stream)) return true;
@@ -71,8 +66,7 @@ bool write_bytes(OutputFile& file, std::string_view bytes) {
   if (file.failed || (!file.old_contents_cut && !succeeded(file, cut_old_contents(file)))) {
     return false;
   }
-  // A console window shows the characters of names as typed (platform/console.h); a console
-  // record is on the screen before the program waits for the answer to it.
+  // A console window shows names as typed; a record is on the screen before its answer is read.
   const bool written = file.is_console
                            ? platform::write_text(file.stream, bytes) && std::fflush(file.stream) == 0
                            : std::fwrite(bytes.data(), 1, bytes.size(), file.stream) == bytes.size();

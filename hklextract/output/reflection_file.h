@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "io/output_file.h"
-#include "reflections/correlation_band.h"
-#include "reflections/reflection_entry.h"
+#include "reflections/reflection.h"
 
 namespace hkl {
 

@@ -6,7 +6,7 @@
 
 #include "fast/plain_columns.h"
 #include "field_reader.h"
-#include "reflections/correlation_band.h"
+#include "reflections/reflection.h"
 
 namespace hkl {
 

@@ -2,7 +2,7 @@
 // One reflection line of the hkl_m_d_th2 list, and the esd cap.
 
 #include "field_reader.h"
-#include "reflections/reflection_entry.h"
+#include "reflections/reflection.h"
 
 namespace hkl {
 

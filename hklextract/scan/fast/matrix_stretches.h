@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "reflections/correlation_band.h"
+#include "reflections/reflection.h"
 #include "scan/field_reader.h"
 
 namespace hkl {
