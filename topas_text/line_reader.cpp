@@ -7,7 +7,7 @@
 namespace topas_text {
 namespace {
 
-// The one place where the memory for a line grows: when it outgrows every line before it.
+// The one place where a line's memory grows: when it outgrows every line before it.
 void append_to_line(LineRecord& line, const char* bytes, std::size_t count) {
   if (count == 0) return;  // an empty line may have no text storage yet
   const std::size_t needed = static_cast<std::size_t>(line.length) + count;
@@ -99,7 +99,7 @@ bool LineReader::gather(LineRecord& line, const char* bytes, std::size_t count) 
 bool LineReader::next_line(LineRecord& line) {
   if (stopped_) return false;
   line.length = 0;
-  // buffer_[0 .. end_) ends with the last bytes read, wherever the buffer's lines were moved.
+  // The buffer ends with the last bytes read, wherever its lines were moved.
   line_offset_ = next_read_ - static_cast<std::int64_t>(end_ - begin_);
   std::size_t start = begin_;     // where the line's bytes still in the buffer begin
   std::size_t searched = begin_;  // where the search for its line feed goes on

@@ -22,7 +22,7 @@ constexpr Mark kMarks[] = {
     {"\xFE\xFF", AnswerEncoding::kUtf16BigEndian},
 };
 
-// Reads the start of the input one byte at a time while it may be a mark, never further.
+// The start of the input one byte at a time while it may be a mark, never further.
 void start_reading(AnswerInput& input) {
   input.started = true;
   platform::set_binary_mode(stdin);
@@ -41,7 +41,7 @@ void start_reading(AnswerInput& input) {
   }
 }
 
-// Decodes UTF-16 until at least one UTF-8 byte is pending; false at the end of the input.
+// False at the end of the input.
 bool decode_more(AnswerInput& input) {
   input.pending.clear();
   input.next_pending = 0;
@@ -60,8 +60,7 @@ bool decode_more(AnswerInput& input) {
   return true;
 }
 
-// The next byte of the answers, or EOF at the end of the input or on a read failure (which
-// std::ferror(stdin) then tells), as std::getc gives them.
+// The next byte, or EOF at the end or a failed read (std::ferror tells), as std::getc gives it.
 int next_answer_byte(AnswerInput& input) {
   if (!input.started) start_reading(input);
   if (input.next_pending == input.pending.size()) {
@@ -75,7 +74,6 @@ IoFailure console_input_failure(IoError code) {
   return {code, kConsoleInputChannel, std::string(kConsoleInputLabel)};
 }
 
-// A line from a pipe or a file, byte by byte.
 std::optional<IoFailure> read_line_bytes(AnswerInput& input, std::string& line) {
   line.clear();
   int c = next_answer_byte(input);
@@ -129,8 +127,7 @@ std::optional<IoFailure> read_console_line(ConsoleInput& input, std::string& lin
       break;
   }
   if (auto failure = read_line_bytes(input.answers, line)) return failure;
-  // Answer files of older Windows tools hold names in the ANSI code page (a line decoded from
-  // UTF-16 is UTF-8 and stays as it is).
+  // Older Windows tools write answer files in the ANSI code page; decoded UTF-16 is UTF-8.
   platform::make_utf8_or_from_ansi(line);
   return std::nullopt;
 }

@@ -1,6 +1,5 @@
-// hklextract [TOPAS_file [HKL_file [letter]]]: extracts intensities, esds and correlations from
-// a TOPAS output file for the downstream program, in a console dialogue whose first answers may
-// come on the command line (hklextract --help or --version: says so).
+// hklextract [TOPAS_file [HKL_file [letter]]]: intensities, esds and correlations of a TOPAS
+// output file for the downstream program, in a dialogue that the arguments may answer first.
 
 #include <algorithm>
 #include <string>
@@ -17,7 +16,6 @@
 
 namespace {
 
-// The questions that arguments may answer: the TOPAS file, the reflection file, the letter.
 constexpr std::size_t kMostAnswers = 3;
 
 // A mistyped option or one answer too many would be taken for a name or a letter.
@@ -43,7 +41,6 @@ int main(int argc, char** argv) {
     const std::string reply = platform::request_reply(request, "hklextract", hkl::help_lines());
     return hkl::write_bytes(console, reply) ? 0 : hkl::report_failure(hkl::write_failure(console));
   }
-  // The run ends before it asks or touches anything.
   if (!arguments_are_answers(arguments)) {
     hkl::report_usage();
     return 1;

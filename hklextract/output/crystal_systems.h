@@ -1,6 +1,5 @@
 #pragma once
-// The crystal systems the downstream program knows, by letter, and their lines in the menu and
-// in parameter_input.asc.
+// The crystal systems the downstream program knows, by letter, in the menu and parameter_input.asc.
 
 #include <algorithm>
 #include <array>

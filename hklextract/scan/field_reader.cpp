@@ -266,7 +266,6 @@ FieldOutcome<std::int32_t> convert_integer_field(std::string_view field) {
   return {FieldStatus::kValue, static_cast<std::int32_t>(truncated)};
 }
 
-
 namespace {
 
 void append_shown(FieldError& error, char byte) {
