@@ -109,7 +109,6 @@ inline bool read_plain_integer(std::string_view field, std::int32_t& value) {
   return true;
 }
 
-
 using topas_text::LineRecord;
 using topas_text::Position;
 

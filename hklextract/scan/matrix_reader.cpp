@@ -20,7 +20,8 @@ PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
   const MatrixBlock block{scanner.line_offset(), scanner.line_number(), first_row_number,
                           reflection_count, std::int64_t{first_row_number} + reflection_count - 1};
   // A large plain block is read in stretches on several threads; else row by row.
-  switch (read_matrix_in_stretches(scanner, line, block, bands)) {
+  const StretchPlan plan = matrix_stretch_plan(scanner.size_at_opening() - block.first_row_offset);
+  switch (read_matrix_in_stretches(scanner, line, block, bands, plan)) {
     case StretchedRead::kAllRows:
       return PassEnd::kComplete;
     case StretchedRead::kGaveWay:

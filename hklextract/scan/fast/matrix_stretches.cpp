@@ -201,14 +201,6 @@ StretchPlan matrix_stretch_plan(std::int64_t block_bytes) {
 
 StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
                                        const MatrixBlock& block,
-                                       std::vector<CorrelationBand>& bands) {
-  const std::int64_t block_bytes = scanner.size_at_opening() - block.first_row_offset;
-  return read_matrix_in_stretches(scanner, first_row, block, bands,
-                                  matrix_stretch_plan(block_bytes));
-}
-
-StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
-                                       const MatrixBlock& block,
                                        std::vector<CorrelationBand>& bands, StretchPlan plan) {
   const std::int64_t block_bytes = scanner.size_at_opening() - block.first_row_offset;
   if (plan.stretches < 2 || block_bytes <= 0 || block.first_row_number < 1 ||

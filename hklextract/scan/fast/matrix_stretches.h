@@ -51,9 +51,4 @@ StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_
                                        const MatrixBlock& block,
                                        std::vector<CorrelationBand>& bands, StretchPlan plan);
 
-// The same with the plan of the block's size.
-StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
-                                       const MatrixBlock& block,
-                                       std::vector<CorrelationBand>& bands);
-
 }  // namespace hkl
