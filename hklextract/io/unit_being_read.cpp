@@ -20,8 +20,8 @@ struct UnitBeingRead {
 };
 
 UnitBeingRead& unit_being_read() {
-  // The one mutable global: memory can run out at any allocation, on any thread, and the
-  // new-handler that reports it takes no arguments.
+  // The one mutable global: memory runs out at any allocation, on any thread, and the new-handler
+  // takes no arguments.
   static UnitBeingRead unit;
   return unit;
 }
@@ -34,7 +34,6 @@ void note_unit(IoError failure, int channel, std::string_view label) {
   unit.channel = channel;
 }
 
-// The new-handler: the allocation that failed never returns.
 void report_memory_exhausted() {
   // Threads reading the matrix may run out at once: one report, and the process ends with it.
   UnitBeingRead& unit = unit_being_read();
@@ -57,7 +56,6 @@ void note_unit_being_written(int channel, std::string_view label) {
 void make_room_for_unit_labels(std::size_t length) { unit_being_read().label.reserve(length); }
 
 void report_memory_exhaustion_at_the_unit_in_use() {
-  // The note exists before any allocation can fail; its label fits in the string itself.
   unit_being_read();
   std::set_new_handler(report_memory_exhausted);
 }

@@ -30,8 +30,7 @@ CRYSTAL SYSTEM:
 
 )";
 
-// Values in columns 1 to 16, comments from 17; lines 9 and 10 hold one blank each. The factor
-// and the cutoff go in at the {}.
+// Values in columns 1 to 16, comments from 17; lines 9 and 10 hold one blank each.
 constexpr std::string_view kAdvanced = R"(
 The parameters below can be used to affect the execution time of the program (with a
 corresponding effect on the accuracy of the calculated numbers) and to modify the
@@ -69,8 +68,8 @@ Short explanations:
       cutoff parameter the tolerance represents a percentage value.
 )";
 
-// Made whole before anything is cut and written in one piece, so that memory that runs out leaves
-// the file as it was; the line ends go in before the values, which may hold a line feed.
+// Made whole before anything is cut, so that memory that runs out leaves the file as it was;
+// the line ends go in before the values, which may hold a line feed.
 template <typename... Values>
 std::string render(std::string_view text, const Values&... values) {
   std::string with_line_ends;

@@ -37,7 +37,6 @@ bool has_dot_or_exponent(std::string_view token) {
   return false;
 }
 
-// The first value of a field, before it meets a target type.
 enum class ValueKind { kNull, kTrue, kFalse, kNumber, kSpecial, kError };
 
 struct FirstValue {
@@ -93,8 +92,7 @@ bool read_integer_form(std::string_view token, std::int32_t& value) {
   return true;
 }
 
-// Skips the gap, classifies the first character, cuts the number token and follows repeat marks
-// ("3*7" is 7, "3* " is a null value).
+// Past the gap: the first value's kind and token, after repeat marks ("3*7" is 7, "3* " null).
 FirstValue first_value(std::string_view field) {
   const std::size_t n = field.size();
   std::size_t i = 0;
@@ -133,7 +131,6 @@ FirstValue first_value(std::string_view field) {
   }
 }
 
-// Case-insensitive comparison with a lower-case word.
 bool equals_word(std::string_view text, std::string_view lower_word) {
   if (text.size() != lower_word.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -170,8 +167,8 @@ bool is_signed_digit_string(std::string_view text) {
   return true;
 }
 
-// [sign] digits [. digits], then an optional exponent: E, D or Q in either case and a digit
-// string, or a signed digit string alone (1.5-3).
+// [sign] digits [. digits], then E, D or Q in either case and digits, or a signed digit string
+// alone (1.5-3).
 FieldOutcome<double> convert_real_token(std::string_view token) {
   std::size_t i = is_sign(token[0]) ? 1 : 0;
   std::size_t digit_count = 0;
@@ -202,8 +199,8 @@ FieldOutcome<double> convert_real_token(std::string_view token) {
     rewritten.append(mantissa).append(1, 'e').append(exponent);
     number = rewritten;
   }
-  // Beyond the largest double an infinity, no value here; below the smallest subnormal a zero
-  // of the number's sign. fast_float 4 and later say result_out_of_range for both.
+  // Past the largest double an infinity, no value; below the smallest subnormal a signed zero:
+  // fast_float 4 says result_out_of_range for both.
   double value = 0.0;
   const auto [end, status] =
       fast_float::from_chars(number.data(), number.data() + number.size(), value);

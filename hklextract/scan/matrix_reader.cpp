@@ -15,8 +15,7 @@ PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
   Position colon = row_colon(line);
   std::int32_t first_row_number = 0;
   if (!read_row_number(line, colon, first_row_number, error)) return PassEnd::kFieldError;
-  // Every INT row up to the column of the last reflection, in 64 bits: a first row number near
-  // the 32-bit limit cannot wrap.
+  // Up to the column of the last reflection, in 64 bits: a first row number near the limit.
   const MatrixBlock block{scanner.line_offset(), scanner.line_number(), first_row_number,
                           reflection_count, std::int64_t{first_row_number} + reflection_count - 1};
   // A large plain block is read in stretches on several threads; else row by row.
@@ -59,7 +58,7 @@ bool read_row_number(const LineRecord& line, Position c0, std::int32_t& row_numb
 }
 
 std::int64_t row_label(const LineRecord& line, Position colon) {
-  // More digits are no row of a matrix that fits the column capacity.
+  // A longer label leaves the block to the reading row by row.
   constexpr std::size_t kLongestLabel = 9;
   if (colon < 1) return -1;
   const std::string_view before_colon = line.view().substr(0, static_cast<std::size_t>(colon - 1));
@@ -72,7 +71,6 @@ std::int64_t row_label(const LineRecord& line, Position colon) {
 
 namespace {
 
-// How many of columns 1 to column_count, counted from `first_column`, lie wholly on the line.
 std::int64_t whole_columns(const LineRecord& line, Position first_column,
                            std::int64_t column_count) {
   const Position room = line.length - first_column + 1;
@@ -100,8 +98,8 @@ bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column
           text + kColumnWidth * j, static_cast<std::size_t>(whole - j), row_buffer.data() + j));
       if (j == column_count) break;
     }
-    // A column that stops a run, or from the line's end on: the first may be cut by the end,
-    // the next holds only blanks, which ends the row before the buffer grows further.
+    // A column that stops a run, or past the line's end, where the next holds only blanks and ends
+    // the row before the buffer grows further.
     if (static_cast<std::int64_t>(row_buffer.size()) <= j) {
       row_buffer.resize(static_cast<std::size_t>(j + 1));
     }

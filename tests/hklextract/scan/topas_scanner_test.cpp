@@ -58,12 +58,9 @@ TEST(TopasScanner, ResumesAtALineAndReadsFromAnyOffsetOfTheSameOpening) {
                       long_line + "\nlast");
   TopasScanner scanner = opened(file.path());
   std::vector<std::int64_t> offsets;
-  Lines all;
   LineRecord line;
-  while (scanner.next_line(line)) {
-    offsets.push_back(scanner.line_offset());
-    all.emplace_back(line.view());
-  }
+  while (scanner.next_line(line)) offsets.push_back(scanner.line_offset());
+  ASSERT_EQ(offsets.size(), 4u);
   scanner.resume_at(offsets[1], 1);
   ASSERT_TRUE(scanner.next_line(line));
   EXPECT_EQ(line.number, 2);
