@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
     hkl::OutputFile console;
     hkl::open_console(console);
     const std::string reply = platform::request_reply(request, "hklextract", hkl::help_lines());
-    return hkl::write_bytes(console, reply) ? 0 : hkl::report_failure(hkl::write_failure(console));
+    return hkl::write_bytes(console, reply)
+               ? 0
+               : hkl::report_failure(hkl::IoError::kWriteFailed, console.channel, console.label);
   }
   if (!arguments_are_answers(arguments)) {
     hkl::report_usage();

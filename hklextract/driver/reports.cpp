@@ -47,10 +47,13 @@ void report_displaced_gof(OutputFile& console, std::string_view topas_name,
 
 }  // namespace
 
+int report_failure(IoError code, int channel, std::string_view label) {
+  with_report_line(code, channel, label, [](report::Line line) { report::write_report({line}); });
+  return static_cast<int>(code);
+}
+
 int report_failure(const IoFailure& failure) {
-  with_report_line(failure.code, failure.channel, failure.label,
-                   [](report::Line line) { report::write_report({line}); });
-  return static_cast<int>(failure.code);
+  return report_failure(failure.code, failure.channel, failure.label);
 }
 
 int report_field_failure(const FieldError& error, std::string_view file) {

@@ -14,6 +14,7 @@
 namespace hkl {
 
 // Each report of a failure gives its code, the run's exit status.
+int report_failure(IoError code, int channel, std::string_view label);
 int report_failure(const IoFailure& failure);
 
 // With the line that shows the field: `  in <file>, line N: "<field>"`.

@@ -28,6 +28,7 @@ namespace {
 constexpr int kRunComplete = 0;
 constexpr int kRunIncomplete = 1;
 
+// The exit status of a run that ends at a step, its reports written; empty while it goes on.
 using End = std::optional<int>;
 
 constexpr std::string_view kTopasPrompt = " Give TOPAS filename (including extension): ";
@@ -60,12 +61,15 @@ struct Run {
   std::vector<std::int32_t> row_buffer;      // the columns of the INT row being read
 };
 
-// Before each step that reads, opens, makes or cuts anything.
-End console_failure(const Run& run) {
-  return run.console.failed ? End(report_failure(write_failure(run.console))) : std::nullopt;
+// The report of a failed write reads the labels the files hold, which needs no memory.
+End write_end(const OutputFile& file) {
+  return report_failure(IoError::kWriteFailed, file.channel, file.label);
 }
 
-End write_end(const OutputFile& file) { return report_failure(write_failure(file)); }
+// Before each step that reads, opens, makes or cuts anything.
+End console_failure(const Run& run) {
+  return run.console.failed ? write_end(run.console) : std::nullopt;
+}
 
 End refuse(Run& run, Refusal refusal) {
   if (refusal == Refusal::kNone) return std::nullopt;
@@ -198,7 +202,8 @@ End report_pass_end(Run& run, PassEnd end, const FieldError& error, std::string_
                     void (*warn_ended_early)(OutputFile&), const DisplacedGof* displaced = nullptr) {
   switch (end) {
     case PassEnd::kComplete: return std::nullopt;
-    case PassEnd::kReadFailed: return report_failure(run.scanner.read_failure());
+    case PassEnd::kReadFailed:
+      return report_failure(IoError::kReadFailed, kTopasFileChannel, run.scanner.label());
     case PassEnd::kFieldError: return report_field_failure(error, run.scanner.label());
     case PassEnd::kKeywordMissing:
       if (displaced != nullptr) {
@@ -302,7 +307,8 @@ End write_run_parameter_files(Run& run) {
 
 bool is_fatal(const End& end) { return end && *end != kRunIncomplete; }
 
-// Then the reflection file closed, unless a fatal end came first.
+// From pass 1 to the run-parameter files, then the reflection file closed, unless a fatal end
+// came first.
 End read_and_write(Run& run, bool& complete) {
   End end = gof_pass(run);
   if (!end) end = extract_reflections(run, complete);

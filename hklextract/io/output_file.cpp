@@ -83,10 +83,6 @@ bool close_output_file(OutputFile& file) {
   return file.stream == nullptr || succeeded(file, release(file) && !file.failed);
 }
 
-IoFailure write_failure(const OutputFile& file) {
-  return {IoError::kWriteFailed, file.channel, file.label};
-}
-
 std::optional<platform::FileIdentity> identity_of(const OutputFile& file) {
   platform::FileIdentity identity;
   if (file.stream == nullptr || !platform::disk_file_identity(file.stream, identity)) {

@@ -53,8 +53,6 @@ bool flush_output_file(OutputFile& file);
 // The console is only flushed.
 bool close_output_file(OutputFile& file);
 
-IoFailure write_failure(const OutputFile& file);
-
 std::optional<platform::FileIdentity> identity_of(const OutputFile& file);
 
 // Held until the file is closed: what locks a pair of files is the lock of the first.

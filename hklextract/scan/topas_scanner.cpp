@@ -78,10 +78,6 @@ std::optional<platform::FileIdentity> TopasScanner::identity() const {
   return identity;
 }
 
-IoFailure TopasScanner::read_failure() const {
-  return {IoError::kReadFailed, kTopasFileChannel, file_->label};
-}
-
 bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineRecord&)) {
   while (scanner.next_line(line)) {
     if (test(line)) return true;

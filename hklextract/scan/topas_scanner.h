@@ -42,7 +42,6 @@ class TopasScanner : public topas_text::LineReader {
   bool changed_since_opening() const;
   std::optional<platform::FileIdentity> identity() const;
   std::string_view label() const { return file_->label; }
-  IoFailure read_failure() const;
 
  private:
   std::shared_ptr<const SourceFile> file_;

@@ -79,10 +79,9 @@ TEST(OutputFile, FullDiskFailsWhenTheBufferIsWrittenOut) {
   ASSERT_FALSE(open_output_file(file, "/dev/full", 11));
   EXPECT_TRUE(write_bytes(file, "record\r\n"));
   EXPECT_FALSE(close_output_file(file));
-  const IoFailure failure = write_failure(file);
-  EXPECT_EQ(failure.code, IoError::kWriteFailed);
-  EXPECT_EQ(failure.channel, 11);
-  EXPECT_EQ(failure.label, "/dev/full");
+  EXPECT_TRUE(file.failed);
+  EXPECT_EQ(file.channel, 11);
+  EXPECT_EQ(file.label, "/dev/full");
 }
 
 TEST(OutputFile, FullDiskFailsAtTheWriteThatFillsTheBufferAndTakesNoMore) {

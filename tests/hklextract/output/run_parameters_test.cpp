@@ -123,10 +123,9 @@ TEST_F(RunParametersTest, FullDiskFailsAtTheWrite) {
   ASSERT_FALSE(open_run_parameter_file(file, kParameterInputName));
   bool name_in_utf8 = true;
   EXPECT_FALSE(write_parameter_input(file, "data.hkl", 'o', name_in_utf8));
-  const IoFailure failure = write_failure(file);
-  EXPECT_EQ(failure.code, IoError::kWriteFailed);
-  EXPECT_EQ(failure.channel, 13);
-  EXPECT_EQ(failure.label, full_path("parameter_input.asc"));
+  EXPECT_TRUE(file.failed);
+  EXPECT_EQ(file.channel, 13);
+  EXPECT_EQ(file.label, full_path("parameter_input.asc"));
 }
 
 }  // namespace
