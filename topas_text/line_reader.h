@@ -15,13 +15,15 @@ namespace topas_text {
 // 64-bit, so that no computed position can wrap.
 using Position = std::int64_t;
 
-// Without its line end: where it was read, or gathered in `text` when not whole in the buffer.
+// The current line without its line end: where it was read, or gathered in `text` when it is
+// not whole in the buffer; valid until the next line is read.
 struct LineRecord {
   const char* data = nullptr;
   Position length = 0;
   std::vector<char> text;   // a line not held whole elsewhere
   std::int64_t number = 0;  // in its file; 0 when not from a file
 
+  // By 1-based position: every position past the line's end is a blank.
   char at(Position pos) const { return pos >= 1 && pos <= length ? data[pos - 1] : ' '; }
   std::string_view view() const { return {data, static_cast<std::size_t>(length)}; }
   // Clipped to the line: the full rules read a missing tail as blanks.
