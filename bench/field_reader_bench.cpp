@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "scan/field_reader.h"
-#include "scan/field_rules.h"
+#include "scan/field_reader.h"
 #include "../tests/hklextract/scan/line_record_text.h"
 
 namespace {

@@ -13,8 +13,8 @@ inline bool is_reportable(const hkl::FieldError& error, std::int64_t line_number
   const bool field_code = error.code == hkl::IoError::kEndOfFile ||
                           error.code == hkl::IoError::kSyntax ||
                           error.code == hkl::IoError::kConversion;
-  if (!field_code || error.line_number != line_number || error.field.size() > 4 * 40) return false;
-  for (const char c : error.field) {
+  if (!field_code || error.line_number != line_number || error.field().size() > 4 * 40) return false;
+  for (const char c : error.field()) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) return false;
   }

@@ -1,6 +1,6 @@
 // Any bytes as a TOPAS output file, read by a whole extraction with a fixed dialogue: the run
-// ends normally or through the fatal report, never by a crash, and never reads outside what it
-// was given. Runs in a scratch folder of its own.
+// returns one of its exit statuses, never crashes, and never reads outside what it was given.
+// Runs in a scratch folder of its own.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,7 +12,6 @@
 #include <string>
 
 #include "driver/run_driver.h"
-#include "fatal_exit_trap.h"
 
 namespace {
 
@@ -38,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(kTopasFile, std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (std::freopen(kDialogueFile, "rb", stdin) == nullptr) std::abort();
-  fuzz::ends_fatally([] { hkl::run_extraction({}); });
-  return 0;
+  // 0 and 1, or the code of a fatal report that a TOPAS output can cause: 39 for a failed read,
+  // 24, 59 and 64 for a field.
+  switch (hkl::run_extraction({})) {
+    case 0: case 1: case 24: case 39: case 59: case 64: return 0;
+    default: std::abort();
+  }
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "scan/fast/column_paths.h"
-#include "scan/field_rules.h"
+#include "scan/field_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kFieldWidth = hkl::kColumnWidth;

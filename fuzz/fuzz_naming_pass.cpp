@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "naming_pass.h"
+#include "text_source.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ bool is_named_copy(std::string_view in, std::string_view out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  std::istringstream in(input, std::ios::binary);
+  topas_text_test::TextSource in{input};
   std::ostringstream out(std::ios::binary);
   std::ostringstream warnings(std::ios::binary);
-  const auto outcome = topas2brisal::run_naming_pass(in, out, warnings, "in.inp");
+  const auto outcome = topas2brisal::run_naming_pass(in.source(), out, warnings, "in.inp");
   if (outcome != topas2brisal::PassOutcome::kCompleted &&
       outcome != topas2brisal::PassOutcome::kNoKeyword &&
       outcome != topas2brisal::PassOutcome::kNoListYet) {

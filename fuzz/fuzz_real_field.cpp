@@ -8,7 +8,7 @@
 
 #include "../tests/hklextract/scan/line_record_text.h"
 #include "field_error_check.h"
-#include "scan/field_rules.h"
+#include "scan/field_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view field(reinterpret_cast<const char*>(data), size);

@@ -3,13 +3,11 @@
 // Without out_file, as when a file is dropped on the program, the copy goes beside the input.
 
 #include <cstdio>
-#include <istream>
 #include <new>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "input_file_buffer.h"
 #include "named_copy_name.h"
 #include "naming_pass.h"
 #include "output_file_buffer.h"
@@ -50,13 +48,13 @@ std::FILE* open_output(std::FILE* in_file, const std::string& out_name) {
   return out_file;
 }
 
-// The pass; memory that runs out on the way (a line too long to be held) makes an input that
-// cannot be read, as the reading of a line reports it.
-topas2brisal::PassOutcome naming_pass_or_read_failure(std::istream& in, std::ostream& out,
+// The pass over the input read in the order it comes, for it may be a pipe; memory that runs out
+// on the way (a line too long to be held) makes an input that cannot be read.
+topas2brisal::PassOutcome naming_pass_or_read_failure(std::FILE* in, std::ostream& out,
                                                       std::ostream& warnings,
                                                       const std::string& in_name) {
   try {
-    return topas2brisal::run_naming_pass(in, out, warnings, in_name);
+    return topas2brisal::run_naming_pass(topas_text::sequential_source(in), out, warnings, in_name);
   } catch (const std::bad_alloc&) {
     return topas2brisal::PassOutcome::kReadFailed;
   }
@@ -93,8 +91,6 @@ int main(int argc, char** argv) {
 
   std::FILE* const in_file = platform::open_for_reading(in_name);
   if (in_file == nullptr) return topas2brisal::report_cannot_open(in_name);
-  topas2brisal::InputFileBuffer in_buffer(in_file);
-  std::istream in(&in_buffer);
   std::FILE* const out_file = open_output(in_file, out_name);
   if (out_file == nullptr) return topas2brisal::report_cannot_open(out_name);
   topas2brisal::OutputFileBuffer out_buffer(out_file);
@@ -103,7 +99,9 @@ int main(int argc, char** argv) {
   // Warnings name the input as given; a console window shows the name as typed.
   platform::TextStreamBuffer warning_buffer(stderr);
   std::ostream warnings(&warning_buffer);
-  const topas2brisal::PassOutcome outcome = naming_pass_or_read_failure(in, out, warnings, in_name);
+  const topas2brisal::PassOutcome outcome =
+      naming_pass_or_read_failure(in_file, out, warnings, in_name);
+  std::fclose(in_file);
   switch (outcome) {
     case topas2brisal::PassOutcome::kCompleted:
     case topas2brisal::PassOutcome::kNoKeyword:

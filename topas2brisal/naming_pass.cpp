@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "text_lines.h"
 #include "topas_text/intensity_name.h"
+#include "topas_text/line_end.h"
 #include "topas_text/topas_comment.h"
 
 namespace topas2brisal {
@@ -52,30 +52,39 @@ std::string another_list_warning(std::int64_t line_number, std::string_view in_n
          "this one keep their \"@\".";
 }
 
+// The pieces and a line end, then a flush, so that the copy holds every line handled so far;
+// false when they did not reach `out`.
+bool write_line(std::ostream& out, std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces) {
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  }
+  out.write(topas_text::kLineEnd.data(), static_cast<std::streamsize>(topas_text::kLineEnd.size()));
+  out.flush();
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
-PassOutcome run_naming_pass(std::istream& in, std::ostream& out, std::ostream& warnings,
+PassOutcome run_naming_pass(topas_text::ByteSource in, std::ostream& out, std::ostream& warnings,
                             std::string_view in_name) {
+  topas_text::LineReader lines(in);
   State state = State::kSearching;
-  // 64 bits: no input that fits on a disk has enough lines to overflow them.
-  std::int64_t line_number = 0;
   std::int64_t next_number = 1;
   bool list_closed = false;  // a named line held the "}" that ends the list for TOPAS
   bool generated_list_phase = false;  // a line before the keyword held hkl_Is
-  std::string line;
+  topas_text::LineRecord record;
+  std::string name;
   std::string warning;       // of the naming, about this line
   std::string list_warning;  // about another reflection list on this line
   for (;;) {
-    switch (read_line(in, line)) {
-      case LineStatus::kLine:
-        break;
-      case LineStatus::kEndOfInput:
-        if (state != State::kSearching) return PassOutcome::kCompleted;
-        return generated_list_phase ? PassOutcome::kNoListYet : PassOutcome::kNoKeyword;
-      case LineStatus::kReadFailed:
-        return PassOutcome::kReadFailed;
+    if (!lines.next_line(record)) {
+      if (lines.read_failed()) return PassOutcome::kReadFailed;
+      if (state != State::kSearching) return PassOutcome::kCompleted;
+      return generated_list_phase ? PassOutcome::kNoListYet : PassOutcome::kNoKeyword;
     }
-    ++line_number;
+    const std::string_view line = record.view();
+    const std::int64_t line_number = record.number;
+    std::size_t mark = std::string_view::npos;  // of the "@" that the line's name replaces
     warning.clear();
     list_warning.clear();
     if (state != State::kSearching && holds_outside_comment(line, kReflectionBlockKeyword)) {
@@ -95,12 +104,13 @@ PassOutcome run_naming_pass(std::istream& in, std::ostream& out, std::ostream& w
         state = State::kNaming;
         break;
       case State::kNaming:
-        if (const auto mark = line.find(kUnnamedMark); mark != std::string::npos) {
-          if (line.find(kListClose) != std::string::npos) list_closed = true;
-          line.replace(mark, 1, std::string(topas_text::kIntensityNamePrefix) + std::to_string(next_number));
+        mark = line.find(kUnnamedMark);
+        if (mark != std::string_view::npos) {
+          if (line.find(kListClose) != std::string_view::npos) list_closed = true;
+          name = std::string(topas_text::kIntensityNamePrefix) + std::to_string(next_number);
           ++next_number;
         } else {
-          if (!list_closed && line.find(kListClose) == std::string::npos) {
+          if (!list_closed && line.find(kListClose) == std::string_view::npos) {
             warning = early_stop_warning(line_number, in_name, next_number - 1);
           }
           state = State::kTailCopy;
@@ -109,10 +119,13 @@ PassOutcome run_naming_pass(std::istream& in, std::ostream& out, std::ostream& w
       case State::kTailCopy:
         break;
     }
-    if (!write_line(out, line)) return PassOutcome::kWriteFailed;
+    const bool written = mark == std::string_view::npos
+                             ? write_line(out, {line})
+                             : write_line(out, {line.substr(0, mark), name, line.substr(mark + 1)});
+    if (!written) return PassOutcome::kWriteFailed;
     // Only a line that is in the copy is warned about; a failed write gets its report alone.
-    if (!warning.empty()) write_line(warnings, warning);
-    if (!list_warning.empty()) write_line(warnings, list_warning);
+    if (!warning.empty()) write_line(warnings, {warning});
+    if (!list_warning.empty()) write_line(warnings, {list_warning});
   }
 }
 

@@ -2,9 +2,10 @@
 // The intensity naming pass: copies a TOPAS input file and names each refinable intensity of
 // its reflection block INT1, INT2, ...
 
-#include <istream>
 #include <ostream>
 #include <string_view>
+
+#include "topas_text/line_reader.h"
 
 namespace topas2brisal {
 
@@ -22,13 +23,13 @@ enum class PassOutcome {
   kWriteFailed,  // a line did not reach the output; the pass stopped there
 };
 
-// Copies `in` to `out` (opened in binary mode) line by line with CR LF line ends, replacing the
-// first "@" of each reflection line by its name. The reflection lines follow the keyword line
-// and the one line after it, up to the first line without "@". A header line other than a lone
-// "{", and a naming that stops before the list is closed with "}", each get a warning line on
-// `warnings`, naming the input as `in_name`, once their line is in the copy; so does every later
-// line that holds the keyword again, after the naming's warning of the same line.
-PassOutcome run_naming_pass(std::istream& in, std::ostream& out, std::ostream& warnings,
+// Copies the lines of `in` to `out` (opened in binary mode) with CR LF line ends, each flushed,
+// replacing the first "@" of each reflection line by its name. The reflection lines follow the
+// keyword line and the one line after it, up to the first line without "@". A header line other
+// than a lone "{", and a naming that stops before the list is closed with "}", each get a warning
+// line on `warnings`, naming the input as `in_name`, once their line is in the copy; so does
+// every later line that holds the keyword again. Memory that runs out throws std::bad_alloc.
+PassOutcome run_naming_pass(topas_text::ByteSource in, std::ostream& out, std::ostream& warnings,
                             std::string_view in_name);
 
 }  // namespace topas2brisal

@@ -14,7 +14,7 @@
 #include "output/crystal_systems.h"
 #include "output/reflection_file.h"
 #include "output/run_parameters.h"
-#include "reflections/correlation_band.h"
+#include "reflections/reflection.h"
 #include "scan/reflection_parser.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "scan/field_reader.h"
-#include "scan/field_rules.h"
 #include "scan/topas_scanner.h"
 
 namespace {
@@ -34,14 +33,13 @@ bool angle_of(const hkl::LineRecord& line, double& angle) {
 
 }  // namespace
 
-// The angles in the order of the list, *count of them, or none; the file must open (as it did
-// for the run that wrote the records), else the module ends with the fatal report.
+// The angles in the order of the list, *count of them, or none, as also for a file that does
+// not open (it did for the run that wrote the records).
 extern "C" const double* reflection_angles(const char* topas_name, std::size_t* count) {
   angles.clear();
   hkl::TopasScanner scanner;
-  scanner.open(topas_name);
   hkl::LineRecord line;
-  if (hkl::find_line(scanner, line, hkl::has_reflection_list_keyword) &&
+  if (!scanner.open(topas_name) && hkl::find_line(scanner, line, hkl::has_reflection_list_keyword) &&
       hkl::find_line(scanner, line, hkl::is_intensity_line)) {
     double angle = 0.0;
     do {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "io/fatal_report.h"
 #include "io/file_access.h"
 #include "io/output_file.h"
 #include "io/unit_being_read.h"
@@ -23,7 +22,7 @@ constexpr Mark kMarks[] = {
     {"\xFE\xFF", AnswerEncoding::kUtf16BigEndian},
 };
 
-// Reads the start of the input one byte at a time while it may be a mark, never further.
+// The start of the input one byte at a time while it may be a mark, never further.
 void start_reading(AnswerInput& input) {
   input.started = true;
   platform::set_binary_mode(stdin);
@@ -42,7 +41,7 @@ void start_reading(AnswerInput& input) {
   }
 }
 
-// Decodes UTF-16 until at least one UTF-8 byte is pending; false at the end of the input.
+// False at the end of the input.
 bool decode_more(AnswerInput& input) {
   input.pending.clear();
   input.next_pending = 0;
@@ -61,8 +60,7 @@ bool decode_more(AnswerInput& input) {
   return true;
 }
 
-// The next byte of the answers, or EOF at the end of the input or on a read failure (which
-// std::ferror(stdin) then tells), as std::getc gives them.
+// The next byte, or EOF at the end or a failed read (std::ferror tells), as std::getc gives it.
 int next_answer_byte(AnswerInput& input) {
   if (!input.started) start_reading(input);
   if (input.next_pending == input.pending.size()) {
@@ -72,20 +70,22 @@ int next_answer_byte(AnswerInput& input) {
   return static_cast<unsigned char>(input.pending[input.next_pending++]);
 }
 
-// A line from a pipe or a file, byte by byte.
-void read_line_bytes(AnswerInput& input, std::string& line) {
+IoFailure console_input_failure(IoError code) {
+  return {code, kConsoleInputChannel, std::string(kConsoleInputLabel)};
+}
+
+std::optional<IoFailure> read_line_bytes(AnswerInput& input, std::string& line) {
   line.clear();
   int c = next_answer_byte(input);
   for (; c != EOF && c != '\n'; c = next_answer_byte(input)) line.push_back(static_cast<char>(c));
   if (c == '\n') {
     line.resize(topas_text::length_before_line_end(line));
-    return;
+    return std::nullopt;
   }
-  if (std::ferror(stdin)) {
-    fatal_io_report(IoError::kReadFailed, kConsoleInputChannel, kConsoleInputLabel);
-  }
+  if (std::ferror(stdin)) return console_input_failure(IoError::kReadFailed);
   // A last line without a line feed still counts; no character at all is the end of the input.
-  if (line.empty()) fatal_io_report(IoError::kEndOfFile, kConsoleInputChannel, kConsoleInputLabel);
+  if (line.empty()) return console_input_failure(IoError::kEndOfFile);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -114,32 +114,31 @@ void finish_utf16_bytes(Utf16Answers& answers, bool lone_byte, std::string& utf8
   if (lone_byte) utf8.append(platform::kReplacementCharacterUtf8);
 }
 
-void read_console_line(ConsoleInput& input, std::string& line) {
+std::optional<IoFailure> read_console_line(ConsoleInput& input, std::string& line) {
   note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
   switch (platform::read_console_line(stdin, line, input.window)) {
     case platform::ConsoleLine::kLine:
-      return;
+      return std::nullopt;
     case platform::ConsoleLine::kEndOfInput:
-      fatal_io_report(IoError::kEndOfFile, kConsoleInputChannel, kConsoleInputLabel);
+      return console_input_failure(IoError::kEndOfFile);
     case platform::ConsoleLine::kReadFailed:
-      fatal_io_report(IoError::kReadFailed, kConsoleInputChannel, kConsoleInputLabel);
+      return console_input_failure(IoError::kReadFailed);
     case platform::ConsoleLine::kNotAConsole:
       break;
   }
-  read_line_bytes(input.answers, line);
-  // Answer files written by older Windows tools hold names in the ANSI code page (a line
-  // decoded from UTF-16 is UTF-8 and stays as it is).
+  if (auto failure = read_line_bytes(input.answers, line)) return failure;
+  // Older Windows tools write answer files in the ANSI code page; decoded UTF-16 is UTF-8.
   platform::make_utf8_or_from_ansi(line);
+  return std::nullopt;
 }
 
-void read_answer(DialogueAnswers& answers, ConsoleInput& console, std::string& answer) {
-  if (answers.from_command_line.empty()) {
-    read_console_line(console, answer);
-    return;
-  }
+std::optional<IoFailure> read_answer(DialogueAnswers& answers, ConsoleInput& input,
+                                     OutputFile& console, std::string& answer) {
+  if (answers.from_command_line.empty()) return read_console_line(input, answer);
   answer = answers.from_command_line.front();
   answers.from_command_line = answers.from_command_line.subspan(1);
-  write_bytes(console_output(), answer + std::string(topas_text::kLineEnd));
+  write_bytes(console, answer + std::string(topas_text::kLineEnd));
+  return std::nullopt;
 }
 
 std::string_view name_between_quotes(std::string_view typed) {

@@ -1,11 +1,8 @@
-// hklextract [TOPAS_file [HKL_file [letter]]]: extracts intensities, esds and correlations from
-// a TOPAS output file for the downstream program, in a console dialogue whose first answers may
-// come on the command line (hklextract --help or --version: says so).
+// hklextract [TOPAS_file [HKL_file [letter]]]: intensities, esds and correlations of a TOPAS
+// output file for the downstream program, in a dialogue that the arguments may answer first.
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "io/output_file.h"
@@ -13,18 +10,15 @@
 #include "platform/command_line.h"
 #include "platform/failed_writes.h"
 #include "platform/console.h"
+#include "reports.h"
 #include "run_driver.h"
 #include "tool_help.h"
-#include "topas_text/line_end.h"
 
 namespace {
 
-// The questions that arguments may answer: the TOPAS file, the reflection file, the letter.
 constexpr std::size_t kMostAnswers = 3;
-constexpr std::string_view kUsage = "usage: hklextract [TOPAS_file [HKL_file [letter]]]";
 
-// A mistyped option or one answer too many would be taken for a name or a letter; the run ends
-// before it asks or touches anything.
+// A mistyped option or one answer too many would be taken for a name or a letter.
 bool arguments_are_answers(const std::vector<std::string>& arguments) {
   return arguments.size() <= kMostAnswers &&
          std::none_of(arguments.begin(), arguments.end(),
@@ -38,19 +32,19 @@ int main(int argc, char** argv) {
   // A console that stops reading or a file past the size limit is a failed write of its unit.
   platform::make_failed_writes_return_errors();
   platform::keep_own_console_window_open();
-  // The help and the version are all a run does when asked for. A failed write ends the run
-  // with code 38.
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   const platform::CommandLineRequest request = platform::command_line_request(arguments);
+  // The help and the version are all a run does when asked for.
   if (request != platform::CommandLineRequest::kWork) {
-    hkl::write_bytes(hkl::console_output(),
-                     platform::request_reply(request, "hklextract", hkl::help_lines()));
-    return 0;
+    hkl::OutputFile console;
+    hkl::open_console(console);
+    const std::string reply = platform::request_reply(request, "hklextract", hkl::help_lines());
+    return hkl::write_bytes(console, reply)
+               ? 0
+               : hkl::report_failure(hkl::IoError::kWriteFailed, console.channel, console.label);
   }
   if (!arguments_are_answers(arguments)) {
-    platform::set_binary_mode(stderr);
-    platform::write_text(stderr, std::string(kUsage) + std::string(topas_text::kLineEnd));
-    std::fflush(stderr);
+    hkl::report_usage();
     return 1;
   }
   return hkl::run_extraction(arguments);

@@ -6,8 +6,8 @@
 
 namespace hkl {
 
-// Runs the extraction on the console and returns the exit status (fatal reports exit directly).
-// The answers of the command line answer the first questions (answer_reader.h).
+// Runs the extraction on the console and gives the exit status, every report written. The
+// answers of the command line answer the first questions (answer_reader.h).
 int run_extraction(std::span<const std::string> command_line_answers);
 
 }  // namespace hkl

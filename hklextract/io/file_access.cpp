@@ -9,7 +9,6 @@
 namespace hkl {
 namespace {
 
-// The longest name of one folder or file that common file systems (ext4, NTFS) take.
 constexpr std::size_t kLongestNameComponent = 255;
 
 bool has_too_long_component(std::string_view name) {
@@ -21,14 +20,12 @@ bool has_too_long_component(std::string_view name) {
   return false;
 }
 
-// What a file must be for a run to open it.
 enum class FileKind {
   kAny,          // files written: a device or a pipe (the null device, another program) will do
   kRegularFile,  // the TOPAS output file, which every pass reads again from its start
 };
 
-// True when the named file exists and is no regular file. Tested before the TOPAS output file is
-// opened: a named pipe would hold the opening until some other program writes to it.
+// A named pipe would hold the opening until some other program writes to it.
 bool is_other_than_regular_file(const std::string& name) {
   std::filesystem::path path;
   if (!platform::path_from_name(name, path)) return false;  // the opening refuses the name
@@ -38,38 +35,34 @@ bool is_other_than_regular_file(const std::string& name) {
   return !std::filesystem::is_regular_file(status);
 }
 
-// Opens the file named as typed, or ends the run with the report for `channel`. A file of the
-// wrong kind is refused as a file that may not be accessed.
-std::FILE* open_or_report(std::string_view name_as_typed, const char* mode, int channel,
-                          FileKind kind, bool& created) {
+std::optional<IoFailure> open_of_kind(std::string_view name_as_typed, const char* mode, int channel,
+                                      FileKind kind, bool& created, std::FILE*& stream) {
   const bool for_writing = mode[0] != 'r';
+  const auto denied = [&] {
+    return IoFailure{IoError::kPermissionDenied, channel, full_path_label(name_as_typed)};
+  };
   // No file system takes a NUL in a name, and opening would quietly use the name before it.
   if (name_as_typed.find('\0') != std::string_view::npos) {
-    const OpeningFailure failure = opening_failure(name_as_typed, EINVAL, for_writing);
-    fatal_io_report(failure.code, channel, failure.label);
+    return opening_failure(name_as_typed, EINVAL, for_writing, channel);
   }
   const std::string path(name_for_opening(name_as_typed));
-  std::FILE* stream = nullptr;
+  stream = nullptr;
   int open_error = ENOENT;
   if (!path.empty()) {
-    if (kind == FileKind::kRegularFile && is_other_than_regular_file(path)) {
-      fatal_io_report(IoError::kPermissionDenied, channel, full_path_label(name_as_typed));
-    }
+    if (kind == FileKind::kRegularFile && is_other_than_regular_file(path)) return denied();
     errno = 0;
     stream = for_writing ? platform::open_for_writing(path, created) : platform::open_file(path, mode);
     open_error = errno;
   }
-  if (stream == nullptr) {
-    const OpeningFailure failure = opening_failure(name_as_typed, open_error, for_writing);
-    fatal_io_report(failure.code, channel, failure.label);
-  }
-  // Checked again on the file opened: on Windows a device such as NUL or CON has no kind
-  // before it is opened, and the name may have been given to another file meanwhile.
+  if (stream == nullptr) return opening_failure(name_as_typed, open_error, for_writing, channel);
+  // Again of the open file: a Windows device (NUL) has no kind before it is opened, and the name
+  // may lead to another file by now.
   if (kind == FileKind::kRegularFile && !platform::is_regular_file(stream)) {
     std::fclose(stream);
-    fatal_io_report(IoError::kPermissionDenied, channel, full_path_label(name_as_typed));
+    stream = nullptr;
+    return denied();
   }
-  return stream;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -103,30 +96,33 @@ IoError open_failure_code(std::string_view open_path, int errno_value) {
   }
 }
 
-OpeningFailure opening_failure(std::string_view name_as_typed, int errno_value, bool for_writing) {
+IoFailure opening_failure(std::string_view name_as_typed, int errno_value, bool for_writing,
+                          int channel) {
   if (const std::size_t nul = name_as_typed.find('\0'); nul != std::string_view::npos) {
-    return {IoError::kBadFileName, full_path_label(name_as_typed.substr(0, nul))};
+    return {IoError::kBadFileName, channel, full_path_label(name_as_typed.substr(0, nul))};
   }
   // Memory that runs out at the opening is a failed read or write of the file.
   const IoError code = errno_value != ENOMEM ? open_failure_code(name_for_opening(name_as_typed), errno_value)
                        : for_writing         ? IoError::kWriteFailed
                                              : IoError::kReadFailed;
-  return {code, full_path_label(name_as_typed)};
+  return {code, channel, full_path_label(name_as_typed)};
 }
 
-std::FILE* open_input_file_or_report(std::string_view name_as_typed, int channel) {
+std::optional<IoFailure> open_input_file(std::string_view name_as_typed, int channel,
+                                         std::FILE*& stream) {
   bool created = false;
-  return open_or_report(name_as_typed, "rb", channel, FileKind::kRegularFile, created);
+  return open_of_kind(name_as_typed, "rb", channel, FileKind::kRegularFile, created, stream);
 }
 
-void open_output_file_or_report(OutputFile& file, std::string_view name_as_typed, int channel,
-                                OutputBuffering buffering) {
+std::optional<IoFailure> open_output_file(OutputFile& file, std::string_view name_as_typed,
+                                          int channel, OutputBuffering buffering) {
   file.label = full_path_label(name_as_typed);
   file.channel = channel;
-  // Opened without cutting: an existing file stays whole until the first record is written,
-  // and the opening checks the right to write.
-  std::FILE* stream = open_or_report(name_as_typed, "ab", channel, FileKind::kAny, file.created);
-  attach_output_stream(file, stream, buffering);
+  std::FILE* stream = nullptr;
+  // "ab": an existing file stays whole until the first record, and its right to write is checked.
+  auto failure = open_of_kind(name_as_typed, "ab", channel, FileKind::kAny, file.created, stream);
+  if (!failure) attach_output_stream(file, stream, buffering);
+  return failure;
 }
 
 platform::NameTarget look_up_for_writing(std::string_view name_as_typed) {

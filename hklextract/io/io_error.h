@@ -1,6 +1,9 @@
 #pragma once
-// The error codes of the fatal I/O report; the exit status of the process is the code.
+// The fatal I/O report: its codes, the failure it names and its line; the exit status is the code.
 
+#include <charconv>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace hkl {
@@ -16,8 +19,6 @@ enum class IoError : int {
   kConversion = 64,
 };
 
-// What each code says; the report adds the channel and the file label. The web page shows it
-// beside the exit status.
 constexpr std::string_view io_error_message(IoError code) {
   switch (code) {
     case IoError::kPermissionDenied: return "permission to access file denied";
@@ -30,6 +31,44 @@ constexpr std::string_view io_error_message(IoError code) {
     case IoError::kConversion: return "input conversion error";
   }
   return "unknown error";
+}
+
+// The units that reports name, and the labels of those that are no file named by the user.
+inline constexpr int kConsoleOutputChannel = -1;
+inline constexpr std::string_view kConsoleOutputLabel = "CONOUT$";
+inline constexpr int kConsoleInputChannel = -4;
+inline constexpr std::string_view kConsoleInputLabel = "CONIN$";
+inline constexpr int kFieldReadChannel = -5;
+inline constexpr std::string_view kFieldReadLabel = "Internal List-Directed Read";
+inline constexpr int kTopasFileChannel = 10;
+inline constexpr int kReflectionFileChannel = 11;
+inline constexpr int kRunParameterChannel = 13;  // parameter_input.asc and advanced.asc
+
+struct IoFailure {
+  IoError code = IoError::kReadFailed;
+  int channel = 0;
+  std::string label;
+};
+
+class Decimal {
+ public:
+  explicit Decimal(std::int64_t value)
+      : size_(static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr - digits_)) {}
+  std::string_view text() const { return {digits_, size_}; }
+
+ private:
+  char digits_[20];
+  std::size_t size_;
+};
+
+// The one making of "iodiag: severe (N): <message>, unit U, file F", handed to `write` as the
+// pieces of a line, to be written whole or, memory run out, in pieces.
+template <typename Write>
+void with_report_line(IoError code, int channel, std::string_view label, const Write& write) {
+  const Decimal number(static_cast<int>(code));
+  const Decimal unit(channel);
+  write({"iodiag: severe (", number.text(), "): ", io_error_message(code), ", unit ", unit.text(),
+         ", file ", label});
 }
 
 }  // namespace hkl

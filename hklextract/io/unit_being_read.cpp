@@ -2,11 +2,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <new>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
-#include "fatal_report.h"
+#include "io_error.h"
+#include "report/fatal_report.h"
 
 namespace hkl {
 namespace {
@@ -15,23 +16,31 @@ struct UnitBeingRead {
   IoError failure = IoError::kReadFailed;
   int channel = kConsoleInputChannel;
   std::string label = std::string(kConsoleInputLabel);
-  std::atomic_flag reporting{};  // clear; set by the first report of memory run out
+  std::atomic_flag reporting{};  // set by the first report of memory run out
 };
 
 UnitBeingRead& unit_being_read() {
-  // One of the program's two mutable globals: memory can run out at any allocation, in any
-  // function and on any thread, and the new-handler that reports it takes no arguments.
+  // The one mutable global: memory runs out at any allocation, on any thread, and the new-handler
+  // takes no arguments.
   static UnitBeingRead unit;
   return unit;
 }
 
 void note_unit(IoError failure, int channel, std::string_view label) {
   UnitBeingRead& unit = unit_being_read();
-  // Keeps its storage: a label no longer than the room set aside needs no new memory. Assigned
-  // first, so that a note that cannot be made leaves the one before it whole.
+  // The label first, in the room set aside: a note that cannot be made leaves the last whole.
   unit.label.assign(label);
   unit.failure = failure;
   unit.channel = channel;
+}
+
+void report_memory_exhausted() {
+  // Threads reading the matrix may run out at once: one report, and the process ends with it.
+  UnitBeingRead& unit = unit_being_read();
+  while (unit.reporting.test_and_set()) std::this_thread::sleep_for(std::chrono::seconds(1));
+  with_report_line(unit.failure, unit.channel, unit.label,
+                   [](report::Line line) { report::write_report_without_memory({line}); });
+  std::exit(static_cast<int>(unit.failure));
 }
 
 }  // namespace
@@ -46,20 +55,7 @@ void note_unit_being_written(int channel, std::string_view label) {
 
 void make_room_for_unit_labels(std::size_t length) { unit_being_read().label.reserve(length); }
 
-namespace {
-
-// The new-handler: the allocation that failed never returns.
-void report_memory_exhausted() {
-  // Threads reading the matrix may run out at once: one report, and the process ends with it.
-  UnitBeingRead& unit = unit_being_read();
-  while (unit.reporting.test_and_set()) std::this_thread::sleep_for(std::chrono::seconds(1));
-  fatal_io_report_without_memory(unit.failure, unit.channel, unit.label);
-}
-
-}  // namespace
-
 void report_memory_exhaustion_at_the_unit_in_use() {
-  // The note exists before any allocation can fail; its label fits in the string itself.
   unit_being_read();
   std::set_new_handler(report_memory_exhausted);
 }

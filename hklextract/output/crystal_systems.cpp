@@ -13,11 +13,11 @@ void append_crystal_system_lines(std::string& out) {
   }
 }
 
-void write_crystal_system_menu() {
+void write_crystal_system_menu(OutputFile& console) {
   std::string menu;
   append_lines(menu, "\n Please enter the code letters for the Laue class symbols:\n\n");
   append_crystal_system_lines(menu);
-  write_bytes(console_output(), menu);
+  write_bytes(console, menu);
 }
 
 }  // namespace hkl

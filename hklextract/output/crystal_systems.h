@@ -1,6 +1,5 @@
 #pragma once
-// The crystal systems the downstream program knows, by letter, and their lines in the menu and
-// in parameter_input.asc.
+// The crystal systems the downstream program knows, by letter, in the menu and parameter_input.asc.
 
 #include <algorithm>
 #include <array>
@@ -35,6 +34,8 @@ constexpr bool is_crystal_system_letter(char letter) {
 // "     o - orthorhombic " and so on, one line per system.
 void append_crystal_system_lines(std::string& out);
 
-void write_crystal_system_menu();
+struct OutputFile;
+
+void write_crystal_system_menu(OutputFile& console);
 
 }  // namespace hkl

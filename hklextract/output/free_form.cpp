@@ -35,8 +35,8 @@ std::string render_free_form(std::span<const std::string_view> texts) {
   return out;
 }
 
-void write_free_form(std::initializer_list<std::string_view> texts) {
-  write_bytes(console_output(), render_free_form(std::span(texts.begin(), texts.size())));
+void write_free_form(OutputFile& console, std::initializer_list<std::string_view> texts) {
+  write_bytes(console, render_free_form(std::span(texts.begin(), texts.size())));
 }
 
 }  // namespace hkl

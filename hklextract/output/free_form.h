@@ -13,6 +13,8 @@ inline constexpr int kFreeFormWidth = 80;
 
 std::string render_free_form(std::span<const std::string_view> texts);
 
-void write_free_form(std::initializer_list<std::string_view> texts);
+struct OutputFile;
+
+void write_free_form(OutputFile& console, std::initializer_list<std::string_view> texts);
 
 }  // namespace hkl

@@ -5,7 +5,7 @@
 
 namespace hkl {
 
-void write_reflection_record(OutputFile& file, std::int32_t j, const ReflectionEntry& entry,
+bool write_reflection_record(OutputFile& file, std::int32_t j, const ReflectionEntry& entry,
                              const CorrelationBand& band) {
   // The file's own record keeps its room: once it has held the first record, no record needs
   // memory, which then cannot run out between the cut of the old contents and the last record.
@@ -22,7 +22,7 @@ void write_reflection_record(OutputFile& file, std::int32_t j, const ReflectionE
     append_integer(record, correlation, kCorrelationWidth);
   }
   record += topas_text::kLineEnd;
-  write_bytes(file, record);
+  return write_bytes(file, record);
 }
 
 }  // namespace hkl

@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "io/output_file.h"
-#include "reflections/correlation_band.h"
-#include "reflections/reflection_entry.h"
+#include "reflections/reflection.h"
 
 namespace hkl {
 
@@ -20,8 +19,8 @@ inline constexpr int kSequenceWidth = 6;
 inline constexpr int kGapColumns = 1;
 inline constexpr int kCorrelationWidth = 5;
 
-// j: the reflection's sequence number.
-void write_reflection_record(OutputFile& file, std::int32_t j, const ReflectionEntry& entry,
+// j: the reflection's sequence number; false when the write failed.
+bool write_reflection_record(OutputFile& file, std::int32_t j, const ReflectionEntry& entry,
                              const CorrelationBand& band);
 
 }  // namespace hkl

@@ -30,8 +30,7 @@ CRYSTAL SYSTEM:
 
 )";
 
-// Values in columns 1 to 16, comments from 17; lines 9 and 10 hold one blank each. The factor
-// and the cutoff go in at the {}.
+// Values in columns 1 to 16, comments from 17; lines 9 and 10 hold one blank each.
 constexpr std::string_view kAdvanced = R"(
 The parameters below can be used to affect the execution time of the program (with a
 corresponding effect on the accuracy of the calculated numbers) and to modify the
@@ -69,8 +68,8 @@ Short explanations:
       cutoff parameter the tolerance represents a percentage value.
 )";
 
-// Made whole before anything is cut and written in one piece, so that memory that runs out leaves
-// the file as it was; the line ends go in before the values, which may hold a line feed.
+// Made whole before anything is cut, so that memory that runs out leaves the file as it was;
+// the line ends go in before the values, which may hold a line feed.
 template <typename... Values>
 std::string render(std::string_view text, const Values&... values) {
   std::string with_line_ends;
@@ -80,34 +79,26 @@ std::string render(std::string_view text, const Values&... values) {
 
 }  // namespace
 
-void open_run_parameter_file(OutputFile& file, std::string_view name) {
-  open_output_file_or_report(file, name, kRunParameterChannel, OutputBuffering::kNone);
+std::optional<IoFailure> open_run_parameter_file(OutputFile& file, std::string_view name) {
+  return open_output_file(file, name, kRunParameterChannel, OutputBuffering::kNone);
 }
 
-void write_parameter_input(OutputFile& file, std::string_view reflection_name_as_typed,
-                           char crystal_letter) {
+bool write_parameter_input(OutputFile& file, std::string_view reflection_name_as_typed,
+                           char crystal_letter, bool& name_in_utf8) {
   // The downstream program opens names through the ANSI code page.
   std::string name_in_code_page;
-  const bool spelled = platform::ansi_from_utf8(reflection_name_as_typed, name_in_code_page);
-  const std::string_view name = spelled ? name_in_code_page : reflection_name_as_typed;
-  std::string contents = render(kParameterInput, name, crystal_letter);
+  name_in_utf8 = !platform::ansi_from_utf8(reflection_name_as_typed, name_in_code_page);
+  std::string contents =
+      render(kParameterInput, name_in_utf8 ? reflection_name_as_typed : name_in_code_page,
+             crystal_letter);
   append_crystal_system_lines(contents);
-  write_bytes(file, contents);
-  if (!spelled) {
-    // One console line, however long: a name is not broken over lines.
-    std::string warning = " Warning: ";
-    warning.append(reflection_name_as_typed)
-        .append(" is written to parameter_input.asc in UTF-8; the downstream program may not"
-                " open it. A name in the system's code page will do.")
-        .append(topas_text::kLineEnd);
-    write_bytes(console_output(), warning);
-  }
+  return write_bytes(file, contents);
 }
 
-void write_advanced(OutputFile& file, double goodness_of_fit) {
+bool write_advanced(OutputFile& file, double goodness_of_fit) {
   std::string factor;
   append_fixed(factor, rescale_factor(goodness_of_fit), 8, 4);
-  write_bytes(file, render(kAdvanced, factor, kCorrelationCutoff));
+  return write_bytes(file, render(kAdvanced, factor, kCorrelationCutoff));
 }
 
 double rescale_factor(double goodness_of_fit) {

@@ -1,21 +1,280 @@
 #include "field_reader.h"
 
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include <fast_float/fast_float.h>
+
 namespace hkl {
 namespace {
 
-// Enough of a field's text for the user to recognise it on the line.
-constexpr Position kShownFieldWidth = 40;
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_sign(char c) { return c == '+' || c == '-'; }
 
-void append_shown(std::string& text, char byte) {
+bool is_exponent_letter(char c) {
+  switch (c) {
+    case 'E': case 'e': case 'D': case 'd': case 'Q': case 'q':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The letters that begin INF, INFINITY and NAN in either case.
+bool starts_special_value(char c) { return c == 'I' || c == 'i' || c == 'N' || c == 'n'; }
+
+bool ends_value(char c) { return is_blank_or_tab(c) || c == ',' || c == '/' || c == ')'; }
+
+// Where a number token ends: a "*" ends it too, as the mark after a repeat count.
+bool ends_number(char c) { return ends_value(c) || c == '*'; }
+
+bool has_dot_or_exponent(std::string_view token) {
+  for (const char c : token) {
+    if (c == '.' || is_exponent_letter(c)) return true;
+  }
+  return false;
+}
+
+enum class ValueKind { kNull, kTrue, kFalse, kNumber, kSpecial, kError };
+
+struct FirstValue {
+  ValueKind kind = ValueKind::kError;
+  std::string_view token = {};  // for kNumber and kSpecial
+  IoError error = IoError::kEndOfFile;
+};
+
+FirstValue error_value(IoError error) { return {ValueKind::kError, {}, error}; }
+
+bool obeys_token_rules(std::string_view token) {
+  bool digit_since_sign = false;  // since the token's start or its last sign
+  bool seen_dot = false;
+  bool seen_exponent = false;
+  bool previous_was_sign = false;
+  for (const char c : token) {
+    const bool sign = is_sign(c);
+    if (is_digit(c)) {
+      digit_since_sign = true;
+    } else if (sign) {
+      if (previous_was_sign) return false;
+      digit_since_sign = false;
+    } else if (c == '.') {
+      if (seen_dot) return false;
+      seen_dot = true;
+    } else if (is_exponent_letter(c)) {
+      if (seen_exponent || !digit_since_sign) return false;
+      seen_exponent = true;
+    } else {
+      return false;  // any other character, "(" included: no complex values here
+    }
+    previous_was_sign = sign;
+  }
+  return digit_since_sign;
+}
+
+// An optional leading sign and digits only, in the signed 32-bit range.
+bool read_integer_form(std::string_view token, std::int32_t& value) {
+  std::size_t i = 0;
+  const bool negative = !token.empty() && token[0] == '-';
+  if (!token.empty() && is_sign(token[0])) i = 1;
+  if (i == token.size()) return false;
+  constexpr std::uint64_t kMostNegative = 2147483648u;
+  std::uint64_t magnitude = 0;
+  for (; i < token.size(); ++i) {
+    if (!is_digit(token[i])) return false;
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(token[i] - '0');
+    if (magnitude > kMostNegative) return false;
+  }
+  if (!negative && magnitude == kMostNegative) return false;
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                             : static_cast<std::int64_t>(magnitude));
+  return true;
+}
+
+// Past the gap: the first value's kind and token, after repeat marks ("3*7" is 7, "3* " null).
+FirstValue first_value(std::string_view field) {
+  const std::size_t n = field.size();
+  std::size_t i = 0;
+  for (;;) {
+    while (i < n && is_blank_or_tab(field[i])) ++i;
+    if (i == n) return error_value(IoError::kEndOfFile);
+    const char c = field[i];
+    const char next = i + 1 < n ? field[i + 1] : ' ';
+    if (c == ',' || c == '/') return {ValueKind::kNull};
+    if (c == 'T' || c == 't' || (c == '.' && (next == 'T' || next == 't'))) {
+      return {ValueKind::kTrue};
+    }
+    if (c == 'F' || c == 'f' || (c == '.' && (next == 'F' || next == 'f'))) {
+      return {ValueKind::kFalse};
+    }
+    if (c == '"' || c == '\'') {
+      const bool closed = field.find(c, i + 1) != std::string_view::npos;
+      return error_value(closed ? IoError::kConversion : IoError::kSyntax);
+    }
+    if (c == ')') return error_value(IoError::kSyntax);
+
+    std::size_t end = i;
+    if (starts_special_value(c) || (is_sign(c) && starts_special_value(next))) {
+      while (end < n && !ends_value(field[end])) ++end;
+      return {ValueKind::kSpecial, field.substr(i, end - i)};
+    }
+    while (end < n && !ends_number(field[end])) ++end;
+    const std::string_view token = field.substr(i, end - i);
+    if (token.empty() || !obeys_token_rules(token)) return error_value(IoError::kSyntax);
+    if (end == n || field[end] != '*') return {ValueKind::kNumber, token};
+
+    std::int32_t repeat_count = 0;
+    if (!read_integer_form(token, repeat_count)) return error_value(IoError::kConversion);
+    i = end + 1;
+    if (i == n || is_blank_or_tab(field[i])) return {ValueKind::kNull};
+  }
+}
+
+bool equals_word(std::string_view text, std::string_view lower_word) {
+  if (text.size() != lower_word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != lower_word[i]) return false;
+  }
+  return true;
+}
+
+FieldOutcome<double> real_value(double value) { return {FieldStatus::kValue, value}; }
+
+FieldOutcome<double> real_error(IoError error) {
+  return {FieldStatus::kError, 0.0, error};
+}
+
+FieldOutcome<double> convert_special_value(std::string_view token) {
+  const bool negative = token[0] == '-';
+  const std::string_view word = is_sign(token[0]) ? token.substr(1) : token;
+  if (equals_word(word, "inf") || equals_word(word, "infinity")) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    return real_value(negative ? -infinity : infinity);
+  }
+  if (equals_word(word, "nan")) return real_value(std::numeric_limits<double>::quiet_NaN());
+  return real_error(IoError::kConversion);
+}
+
+bool is_signed_digit_string(std::string_view text) {
+  const std::size_t first_digit = !text.empty() && is_sign(text[0]) ? 1 : 0;
+  if (first_digit == text.size()) return false;
+  for (std::size_t k = first_digit; k < text.size(); ++k) {
+    if (!is_digit(text[k])) return false;
+  }
+  return true;
+}
+
+// [sign] digits [. digits], then E, D or Q in either case and digits, or a signed digit string
+// alone (1.5-3).
+FieldOutcome<double> convert_real_token(std::string_view token) {
+  std::size_t i = is_sign(token[0]) ? 1 : 0;
+  std::size_t digit_count = 0;
+  for (; i < token.size() && is_digit(token[i]); ++i) ++digit_count;
+  if (i < token.size() && token[i] == '.') {
+    for (++i; i < token.size() && is_digit(token[i]); ++i) ++digit_count;
+  }
+  if (digit_count == 0) return real_error(IoError::kConversion);
+  // fast_float, as from_chars, takes no "+" before the number.
+  const std::size_t plus = token[0] == '+' ? 1 : 0;
+  const std::string_view mantissa = token.substr(plus, i - plus);
+
+  std::string_view exponent = token.substr(i);  // its sign and digits, without the letter
+  if (!exponent.empty()) {
+    if (is_exponent_letter(exponent[0])) {
+      exponent.remove_prefix(1);
+    } else if (!is_sign(exponent[0])) {
+      return real_error(IoError::kConversion);
+    }
+    if (!is_signed_digit_string(exponent)) return real_error(IoError::kConversion);
+  }
+
+  // fast_float knows no D or Q and no bare signed exponent: the exponent is spelled after an "e".
+  std::string rewritten;
+  std::string_view number = mantissa;
+  if (i < token.size()) {
+    rewritten.reserve(mantissa.size() + 1 + exponent.size());
+    rewritten.append(mantissa).append(1, 'e').append(exponent);
+    number = rewritten;
+  }
+  // Past the largest double an infinity, no value; below the smallest subnormal a signed zero:
+  // fast_float 4 says result_out_of_range for both.
+  double value = 0.0;
+  const auto [end, status] =
+      fast_float::from_chars(number.data(), number.data() + number.size(), value);
+  if ((status != std::errc{} && status != std::errc::result_out_of_range) ||
+      end != number.data() + number.size() || std::isinf(value)) {
+    return real_error(IoError::kConversion);
+  }
+  return real_value(value);
+}
+
+}  // namespace
+
+FieldOutcome<double> convert_real_field(std::string_view field) {
+  const FirstValue first = first_value(field);
+  switch (first.kind) {
+    case ValueKind::kNull:
+      return {FieldStatus::kNull};
+    case ValueKind::kTrue:
+      return real_value(-1.0);
+    case ValueKind::kFalse:
+      return real_value(0.0);
+    case ValueKind::kNumber:
+      return convert_real_token(first.token);
+    case ValueKind::kSpecial:
+      return convert_special_value(first.token);
+    case ValueKind::kError:
+      break;
+  }
+  return real_error(first.error);
+}
+
+FieldOutcome<std::int32_t> convert_integer_field(std::string_view field) {
+  const FirstValue first = first_value(field);
+  switch (first.kind) {
+    case ValueKind::kNull:
+      return {FieldStatus::kNull};
+    case ValueKind::kTrue:
+      return {FieldStatus::kValue, -1};
+    case ValueKind::kFalse:
+      return {FieldStatus::kValue, 0};
+    case ValueKind::kSpecial:
+      return {FieldStatus::kError, 0, IoError::kConversion};
+    case ValueKind::kNumber:
+      break;
+    case ValueKind::kError:
+      return {FieldStatus::kError, 0, first.error};
+  }
+  if (!has_dot_or_exponent(first.token)) {
+    std::int32_t value = 0;
+    if (!read_integer_form(first.token, value)) return {FieldStatus::kError, 0, IoError::kConversion};
+    return {FieldStatus::kValue, value};
+  }
+  // Truncated toward zero; out of range, the most negative integer.
+  const FieldOutcome<double> real = convert_real_token(first.token);
+  if (real.status == FieldStatus::kError) return {FieldStatus::kError, 0, real.error};
+  const double truncated = std::trunc(real.value);
+  if (truncated < -2147483648.0 || truncated > 2147483647.0) {
+    return {FieldStatus::kValue, std::numeric_limits<std::int32_t>::min()};
+  }
+  return {FieldStatus::kValue, static_cast<std::int32_t>(truncated)};
+}
+
+namespace {
+
+void append_shown(FieldError& error, char byte) {
   const auto code = static_cast<unsigned char>(byte);
   if (code >= 0x20 && code != 0x7F) {
-    text += byte;
+    error.shown[error.shown_size++] = byte;
     return;
   }
   constexpr char kHexDigits[] = "0123456789abcdef";
-  text += "\\x";
-  text += kHexDigits[code >> 4];
-  text += kHexDigits[code & 0x0F];
+  for (const char c : {'\\', 'x', kHexDigits[code >> 4], kHexDigits[code & 0x0F]}) {
+    error.shown[error.shown_size++] = c;
+  }
 }
 
 template <typename T>
@@ -32,9 +291,9 @@ bool store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Posit
   }
   error.code = outcome.error;
   error.line_number = line.number;
-  error.field.clear();
-  for (Position pos = p; pos < p + std::min(len, kShownFieldWidth); ++pos) {
-    append_shown(error.field, line.at(pos));
+  error.shown_size = 0;
+  for (Position pos = p; pos < p + std::min(len, Position{kShownFieldWidth}); ++pos) {
+    append_shown(error, line.at(pos));
   }
   return false;
 }
@@ -63,17 +322,6 @@ Position skip_integer_run(const LineRecord& line, Position pos) {
     ++pos;
   }
   return pos;
-}
-
-std::string field_context_line(const FieldError& error, std::string_view file_label) {
-  std::string context = "  in ";
-  context.append(file_label)
-      .append(", line ")
-      .append(std::to_string(error.line_number))
-      .append(": \"")
-      .append(error.field)
-      .append("\"");
-  return context;
 }
 
 bool read_real_field(const LineRecord& line, Position p, Position len, double& target,

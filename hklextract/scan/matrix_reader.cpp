@@ -7,25 +7,25 @@
 
 namespace hkl {
 
-MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
+PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
                            std::vector<std::int32_t>& row_buffer,
                            std::vector<CorrelationBand>& bands, FieldError& error) {
-  if (!find_line(scanner, line, is_intensity_row)) return MatrixEnd::kEndOfFile;
+  if (!find_line(scanner, line, is_intensity_row)) return PassEnd::kEndOfFile;
   const auto reflection_count = static_cast<std::int64_t>(bands.size());
   Position colon = row_colon(line);
   std::int32_t first_row_number = 0;
-  if (!read_row_number(line, colon, first_row_number, error)) return MatrixEnd::kFieldError;
-  // Every INT row up to the column of the last reflection, in 64 bits: a first row number near
-  // the 32-bit limit cannot wrap.
+  if (!read_row_number(line, colon, first_row_number, error)) return PassEnd::kFieldError;
+  // Up to the column of the last reflection, in 64 bits: a first row number near the limit.
   const MatrixBlock block{scanner.line_offset(), scanner.line_number(), first_row_number,
                           reflection_count, std::int64_t{first_row_number} + reflection_count - 1};
   // A large plain block is read in stretches on several threads; else row by row.
-  switch (read_matrix_in_stretches(scanner, line, block, bands)) {
+  const StretchPlan plan = matrix_stretch_plan(scanner.size_at_opening() - block.first_row_offset);
+  switch (read_matrix_in_stretches(scanner, line, block, bands, plan)) {
     case StretchedRead::kAllRows:
-      return MatrixEnd::kComplete;
+      return PassEnd::kComplete;
     case StretchedRead::kGaveWay:
       scanner.resume_at(block.first_row_offset, block.first_row_line - 1);
-      if (!scanner.next_line(line)) return MatrixEnd::kEndOfFile;
+      if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
       colon = row_colon(line);
       break;
     case StretchedRead::kNotTried:
@@ -33,15 +33,15 @@ MatrixEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
   }
   for (std::int64_t s = 1;; ++s) {
     if (!read_matrix_row(line, colon, block.column_count, row_buffer, error)) {
-      return MatrixEnd::kFieldError;
+      return PassEnd::kFieldError;
     }
     // A row beyond the last reflection is read but has no band.
     if (s <= reflection_count) {
       bands[static_cast<std::size_t>(s - 1)] =
           band_of_row(row_buffer, first_row_number, s, reflection_count);
     }
-    if (!scanner.next_line(line)) return MatrixEnd::kEndOfFile;
-    if (!is_intensity_row(line)) return MatrixEnd::kComplete;
+    if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
+    if (!is_intensity_row(line)) return PassEnd::kComplete;
     colon = row_colon(line);
   }
 }
@@ -58,7 +58,7 @@ bool read_row_number(const LineRecord& line, Position c0, std::int32_t& row_numb
 }
 
 std::int64_t row_label(const LineRecord& line, Position colon) {
-  // More digits are no row of a matrix that fits the column capacity.
+  // A longer label leaves the block to the reading row by row.
   constexpr std::size_t kLongestLabel = 9;
   if (colon < 1) return -1;
   const std::string_view before_colon = line.view().substr(0, static_cast<std::size_t>(colon - 1));
@@ -71,7 +71,6 @@ std::int64_t row_label(const LineRecord& line, Position colon) {
 
 namespace {
 
-// How many of columns 1 to column_count, counted from `first_column`, lie wholly on the line.
 std::int64_t whole_columns(const LineRecord& line, Position first_column,
                            std::int64_t column_count) {
   const Position room = line.length - first_column + 1;
@@ -99,8 +98,8 @@ bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column
           text + kColumnWidth * j, static_cast<std::size_t>(whole - j), row_buffer.data() + j));
       if (j == column_count) break;
     }
-    // A column that stops a run, or from the line's end on: the first may be cut by the end,
-    // the next holds only blanks, which ends the row before the buffer grows further.
+    // A column that stops a run, or past the line's end, where the next holds only blanks and ends
+    // the row before the buffer grows further.
     if (static_cast<std::int64_t>(row_buffer.size()) <= j) {
       row_buffer.resize(static_cast<std::size_t>(j + 1));
     }

@@ -13,8 +13,8 @@ constexpr std::string_view kEndMark = "_L";
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The esd field ends before the first "_L" of the line and before the first "_" and letter after
-// the mark at `mark`, where TOPAS flags an esd (_SVD_ERR, _LIMIT_MIN_...).
+// Before the first "_L" of the line and the first "_" and letter after the mark, where TOPAS
+// flags an esd (_SVD_ERR, _LIMIT_MIN_...).
 Position esd_field_end(const LineRecord& line, Position mark) {
   const Position end_mark = find_substring(line, kEndMark);
   Position end = end_mark != 0 ? end_mark - 1 : line.length;

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "text_source.h"
 #include "warning_texts.h"
 
 namespace topas2brisal {
@@ -19,6 +19,7 @@ using namespace std::string_literals;
 using topas2brisal_test::another_list_warning;
 using topas2brisal_test::header_warning;
 using topas2brisal_test::stop_warning;
+using topas_text_test::TextSource;
 
 struct PassCase {
   const char* name;
@@ -154,10 +155,10 @@ class NamingPassTest : public testing::TestWithParam<PassCase> {};
 
 TEST_P(NamingPassTest, WritesTheExpectedCopy) {
   const PassCase& c = GetParam();
-  std::istringstream in(c.input);
+  TextSource in{c.input};
   std::ostringstream out;
   std::ostringstream warnings;
-  EXPECT_EQ(run_naming_pass(in, out, warnings, "in.inp"), c.outcome);
+  EXPECT_EQ(run_naming_pass(in.source(), out, warnings, "in.inp"), c.outcome);
   EXPECT_EQ(out.str(), c.output);
   EXPECT_EQ(warnings.str(), c.warnings);
 }
@@ -196,11 +197,11 @@ class LimitedSink : public std::streambuf {
 constexpr std::size_t kUnlimited = std::string::npos;
 
 TEST(Topas2brisalNamingPassOutput, FlushesEveryLineAsItsLineEndIsWritten) {
-  std::istringstream in("a\nload hkl_m_d_th2 I\n{\n@\n");
+  TextSource in{"a\nload hkl_m_d_th2 I\n{\n@\n"};
   LimitedSink sink(kUnlimited);
   std::ostream out(&sink);
   std::ostringstream warnings;
-  EXPECT_EQ(run_naming_pass(in, out, warnings, "in.inp"), PassOutcome::kCompleted);
+  EXPECT_EQ(run_naming_pass(in.source(), out, warnings, "in.inp"), PassOutcome::kCompleted);
   EXPECT_EQ(sink.held(), "a\r\nload hkl_m_d_th2 I\r\n{\r\nINT1\r\n");
   EXPECT_EQ(sink.flushed_sizes(), (std::vector<std::size_t>{3, 23, 26, 32}));
 }
@@ -228,54 +229,47 @@ const WriteFailureCase kWriteFailureCases[] = {
 TEST(Topas2brisalNamingPassOutput, ReportsAFailedWriteAndStops) {
   for (const WriteFailureCase& c : kWriteFailureCases) {
     SCOPED_TRACE(c.name);
-    std::istringstream in(c.input);
+    TextSource in{c.input};
     LimitedSink sink(c.capacity);
     std::ostream out(&sink);
     std::ostringstream warnings;
-    EXPECT_EQ(run_naming_pass(in, out, warnings, "in.inp"), PassOutcome::kWriteFailed);
+    EXPECT_EQ(run_naming_pass(in.source(), out, warnings, "in.inp"), PassOutcome::kWriteFailed);
     EXPECT_EQ(sink.held(), c.held);
     EXPECT_EQ(warnings.str(), "");
   }
 }
 
-// An input that delivers `text` and then fails, like a disk that cannot be read.
-class FailingSource : public std::streambuf {
- public:
-  explicit FailingSource(std::string text) : text_(std::move(text)) {
-    setg(text_.data(), text_.data(), text_.data() + text_.size());
-  }
-
- protected:
-  int_type underflow() override { throw std::runtime_error("read error"); }
-
- private:
-  std::string text_;
-};
-
 struct ReadFailureCase {
-  const char* readable;  // what the input delivers before it fails
-  const char* written;
+  // What the input delivers before it fails, after a first line that fills the rest of the
+  // reader's first read, so that the read that fails comes after its lines.
+  std::string_view after_first_line;
+  std::string_view written_after_first_line;
   std::string warnings;  // given before the failure
 };
 
 const ReadFailureCase kReadFailureCases[] = {
-    {"", "", ""},
-    {"a\nload hkl_m_d_th2 I\n{\n@\n", "a\r\nload hkl_m_d_th2 I\r\n{\r\nINT1\r\n", ""},
-    {"a\nload hkl_m_d_th2 I {\n@\n", "a\r\nload hkl_m_d_th2 I {\r\n@\r\n", header_warning(3)},
+    {"\nload hkl_m_d_th2 I\n{\n@\n", "\r\nload hkl_m_d_th2 I\r\n{\r\nINT1\r\n", ""},
+    {"\nload hkl_m_d_th2 I {\n@\n", "\r\nload hkl_m_d_th2 I {\r\n@\r\n", header_warning(3)},
 };
 
-// A failed read is never taken for the end of the input, whatever phase the pass is in.
+// A failed read is never taken for the end of the input, whatever phase the pass is in: the
+// lines read before it are copied, and none after it.
 TEST(Topas2brisalNamingPassInput, ReportsAReadFailureAfterCopyingTheLinesBeforeIt) {
   for (const ReadFailureCase& c : kReadFailureCases) {
-    SCOPED_TRACE(c.readable);
-    FailingSource source(c.readable);
-    std::istream in(&source);
+    SCOPED_TRACE(c.after_first_line);
+    const std::string first_line(topas_text::kReadChunk - c.after_first_line.size(), 'a');
+    TextSource in{first_line + std::string(c.after_first_line), true};
     std::ostringstream out;
     std::ostringstream warnings;
-    EXPECT_EQ(run_naming_pass(in, out, warnings, "in.inp"), PassOutcome::kReadFailed);
-    EXPECT_EQ(out.str(), c.written);
+    EXPECT_EQ(run_naming_pass(in.source(), out, warnings, "in.inp"), PassOutcome::kReadFailed);
+    EXPECT_EQ(out.str(), first_line + std::string(c.written_after_first_line));
     EXPECT_EQ(warnings.str(), c.warnings);
   }
+  TextSource unreadable{"", true};
+  std::ostringstream out;
+  std::ostringstream warnings;
+  EXPECT_EQ(run_naming_pass(unreadable.source(), out, warnings, "in.inp"), PassOutcome::kReadFailed);
+  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace

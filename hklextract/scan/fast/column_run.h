@@ -1,6 +1,5 @@
 #pragma once
-// The run loop that every column path shares: blocks while every field of them is plain, then the
-// block that ends with the last fields, then field by field. Only the fast room includes this.
+// The run loop that every column path shares; only the fast room includes this.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,17 +8,15 @@
 
 namespace hkl {
 
-// Reads as read_plain_columns does, a block at a time through Block::read (kPlainBlockFields
-// fields: true with their values stored when all are plain). Each path instantiates it inside
-// its run reader, into which the block reader must inline.
+// Blocks while all their fields are plain, then the block that ends with the last fields, then
+// one by one. Each path instantiates it in its run reader, into which Block::read must inline.
 template <typename Block>
 inline std::size_t read_columns_in_blocks(const char* text, std::size_t count, std::int32_t* out) {
   std::size_t j = 0;
   while (j + kPlainBlockFields <= count && Block::read(text + kColumnWidth * j, out + j)) {
     j += kPlainBlockFields;
   }
-  // Fewer fields than a block after the last whole block: the block that ends with them, which
-  // reads fields before them again, to the same values.
+  // The block that ends with the last fields reads fields before them again, to the same values.
   const bool tail = j < count && j + kPlainBlockFields > count && j >= kPlainBlockFields;
   const std::size_t last = count - kPlainBlockFields;
   if (tail && Block::read(text + kColumnWidth * last, out + last)) return count;

@@ -16,14 +16,11 @@ namespace hkl {
 namespace {
 
 constexpr std::int64_t kSmallestStretchedBlock = std::int64_t{8} << 20;
-// Each thread costs a read buffer and a row of columns of memory. One thread more than the
-// processors, up to four threads, and none on one processor: where the measurements (README,
-// Performance) found a gain.
+// Each thread costs a read buffer and a row; one more than the processors, up to four, and none
+// on one processor: where the measurements found a gain.
 constexpr unsigned kMostThreads = 4;
-// Each stretch after the first reads again the part of a chunk that the stretch before it read
-// past its end: at 16 MB that is under 1 % of the block.
+// Each stretch reads again the part of a chunk that the one before read past its end: under 1 %.
 constexpr std::int64_t kLargestStretch = std::int64_t{16} << 20;
-// A stretch reader's calls go a few frames deep and keep no large arrays on the stack.
 constexpr std::size_t kReaderStack = std::size_t{256} << 10;
 
 // What ended a stretch reader.
@@ -39,16 +36,14 @@ struct StretchResult {
   std::int64_t rows = 0;
 };
 
-// The room of a helper thread's line and row, set aside before any thread starts, so that the
-// reading asks for no more memory than the thread's read buffer.
+// A helper's line and row, set aside before any thread starts.
 struct StretchReader {
   LineRecord line;  // room for a row as long as the first INT row
   std::vector<std::int32_t> row;  // room for every column of a row
 };
 
-// What all stretch readers share: the block, one claim per band, so that no two readers ever
-// store the same band however the rows are labelled, the stretches with their results, and the
-// room of the helper threads' readers.
+// What the readers share: one claim per band, so that no two readers store the same band however
+// the rows are labelled.
 struct SharedBlock {
   MatrixBlock block;
   std::int64_t first_label = 0;  // row_label of the first INT row
@@ -57,7 +52,6 @@ struct SharedBlock {
   std::int64_t block_bytes = 0;
   std::vector<StretchResult> results;     // one per stretch
   std::atomic<std::size_t> next_stretch{1};  // the first is the pass's own
-  // This thread reads through the pass's scanner and the first INT row's line.
   TopasScanner* pass_scanner = nullptr;
   LineRecord* first_row = nullptr;
   std::vector<std::int32_t> pass_row;
@@ -69,8 +63,7 @@ struct SharedBlock {
   }
 };
 
-// The rows whose lines start before `to`, from the current line of `reader` when
-// `line_is_current`, else from the next line it reads, each through `row`.
+// The rows whose lines start before `to`, from the current line when `line_is_current`.
 void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
                   std::vector<std::int32_t>& row, bool line_is_current, std::int64_t to,
                   StretchResult& result) {
@@ -101,8 +94,7 @@ void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
   }
 }
 
-// A stretch's whole work: whatever stops it leaves its result not plain, for the block to be
-// read row by row.
+// Whatever stops a stretch leaves it not plain, for the block to be read row by row.
 void run_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
                  std::vector<std::int32_t>& row, bool line_is_current, std::int64_t to,
                  StretchResult& result) {
@@ -110,8 +102,7 @@ void run_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
   if (result.end == StretchEnd::kNotPlain) result.rows = 0;
 }
 
-// The next stretch that none has taken, until none is left, each read from the line that holds
-// the byte before the stretch, which belongs to the stretch before.
+// Each stretch from the line that holds its byte before, which belongs to the stretch before.
 void run_later_stretches(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
                          std::vector<std::int32_t>& row) {
   for (std::size_t k = shared.next_stretch++; k < shared.results.size(); k = shared.next_stretch++) {
@@ -121,12 +112,9 @@ void run_later_stretches(SharedBlock& shared, TopasScanner& reader, LineRecord& 
   }
 }
 
-// Thread 0, this one, reads the first stretch through the pass's scanner, then takes stretches as
-// the helpers do.
 void read_stretches_on_thread(void* context, unsigned thread) {
   SharedBlock& shared = *static_cast<SharedBlock*>(context);
   if (thread == 0) {
-    // Its row on its own stack too, away from what the other threads read of the shared block.
     std::vector<std::int32_t> row = std::move(shared.pass_row);
     run_stretch(shared, *shared.pass_scanner, *shared.first_row, row, true,
                 shared.stretch_start(1), shared.results[0]);
@@ -134,14 +122,12 @@ void read_stretches_on_thread(void* context, unsigned thread) {
     shared.pass_row = std::move(row);
     return;
   }
-  // On this thread's own stack, away from the other threads' state; given back before the thread
-  // ends, which then frees nothing of it.
+  // On this thread's own stack, away from the others' state, and given back before it ends.
   StretchReader& kept = shared.helper_readers[thread - 1];
   StretchReader reader = std::move(kept);
   try {
-    // The read buffer is taken by the thread that reads into it: the reading is faster in memory
-    // that its own thread asked for (measured) than in memory set aside for it by this one.
-    // Memory refused here means only a thread fewer: it has taken no stretch yet.
+    // The read buffer taken on the thread that reads into it is faster (measured). Memory refused
+    // here means a thread fewer: it has taken no stretch yet.
     TopasScanner scanner = shared.pass_scanner->reader_at(0);
     run_later_stretches(shared, scanner, reader.line, reader.row);
   } catch (const std::bad_alloc&) {
@@ -149,13 +135,19 @@ void read_stretches_on_thread(void* context, unsigned thread) {
   kept = std::move(reader);
 }
 
-// The memory of the stretched read, set aside while memory that runs out is refused rather than
-// reported: the claims, the results, this thread's row and, for as many helper threads as the
-// plan has and memory allows, their lines and rows. False when not even this thread's part could
-// be set aside.
-bool set_aside(SharedBlock& shared, const LineRecord& first_row, std::size_t band_count,
+// Room for a row as long as the first INT row and a page: its reader asks for no more.
+void make_room_for_rows(LineRecord& line, const LineRecord& first_row) {
+  const bool gathered = line.length > 0 && line.data == line.text.data();
+  line.text.reserve(static_cast<std::size_t>(first_row.length) + topas_text::kReadAlignment);
+  if (gathered) line.data = line.text.data();
+}
+
+// Set aside while memory that runs out is refused: the claims, the results, this thread's line and
+// row and the helpers' as far as memory allows. False when not even this thread's could be.
+bool set_aside(SharedBlock& shared, LineRecord& first_row, std::size_t band_count,
                const StretchPlan& plan) {
   try {
+    make_room_for_rows(first_row, first_row);
     shared.claimed = std::make_unique<std::atomic<bool>[]>(band_count);
     shared.results.resize(plan.stretches);
     shared.pass_row.reserve(static_cast<std::size_t>(shared.block.column_count));
@@ -167,18 +159,17 @@ bool set_aside(SharedBlock& shared, const LineRecord& first_row, std::size_t ban
     shared.helper_readers.reserve(helpers);
     while (shared.helper_readers.size() < helpers) {
       StretchReader reader;
-      reader.line.text.reserve(static_cast<std::size_t>(first_row.length) + kReadAlignment);
+      make_room_for_rows(reader.line, first_row);
       reader.row.reserve(static_cast<std::size_t>(shared.block.column_count));
       shared.helper_readers.push_back(std::move(reader));
     }
   } catch (const std::bad_alloc&) {
-    // The helpers whose room was set aside take the stretches with this thread.
   }
   return true;
 }
 
-// The rows of the stretches joined up, as one pass would have read them: the count of rows
-// from the first INT row to the line that is no INT row, or -1 when they do not join up so.
+// The rows from the first INT row to the line that is no INT row, when the stretches join up as
+// one pass would have read them; -1 when they do not.
 std::int64_t joined_rows(const std::vector<StretchResult>& results) {
   std::int64_t rows = 0;
   for (const StretchResult& result : results) {
@@ -187,7 +178,6 @@ std::int64_t joined_rows(const std::vector<StretchResult>& results) {
     rows += result.rows;
     if (result.end == StretchEnd::kBlockEnd) return rows;
   }
-  // The file ended inside the block.
   return -1;
 }
 
@@ -204,18 +194,9 @@ StretchPlan matrix_stretch_plan(std::int64_t block_bytes) {
   const unsigned processors = platform::usable_processor_count();
   if (block_bytes <= kSmallestStretchedBlock || processors < 2) return {1, 1};
   const unsigned threads = std::min(processors + 1, kMostThreads);
-  // The same number for each thread, so that on idle processors they end together.
   const std::int64_t most_per_thread = kLargestStretch * threads;
   const auto per_thread = static_cast<unsigned>((block_bytes + most_per_thread - 1) / most_per_thread);
   return {per_thread * threads, threads};
-}
-
-StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
-                                       const MatrixBlock& block,
-                                       std::vector<CorrelationBand>& bands) {
-  const std::int64_t block_bytes = scanner.size_at_opening() - block.first_row_offset;
-  return read_matrix_in_stretches(scanner, first_row, block, bands,
-                                  matrix_stretch_plan(block_bytes));
 }
 
 StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
@@ -238,19 +219,16 @@ StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_
   shared.first_row = &first_row;
   std::int64_t rows = -1;
   {
-    // Every thread asks only for memory the stretched read can do without while it runs.
     const MemoryMayBeRefused refused;
     if (!set_aside(shared, first_row, bands.size(), plan)) return StretchedRead::kNotTried;
-    // The pass's scanner reads the first stretch; a failed read, or a line it would have to ask
-    // memory for, leaves the block to the reading row by row, which meets it again.
+    // A failed read, or a line that would need memory, leaves the block to the reading row by row.
     scanner.keep_lines_to_their_room(true);
     platform::run_with_helpers(static_cast<unsigned>(shared.helper_readers.size()), kReaderStack,
                                read_stretches_on_thread, &shared);
     rows = joined_rows(shared.results);
   }
   scanner.keep_lines_to_their_room(false);
-  // The bands of reflections after the last row stay zero, as in a pass row by row; a reader
-  // after the block's end may have stored some.
+  // The bands after the last row stay zero, as row by row; a reader past the block may have set some.
   const std::size_t kept = rows < 0 ? 0 : static_cast<std::size_t>(rows);
   std::fill(bands.begin() + static_cast<std::ptrdiff_t>(std::min(kept, bands.size())), bands.end(),
             CorrelationBand{});

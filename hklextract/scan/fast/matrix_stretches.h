@@ -1,28 +1,18 @@
 #pragma once
-// The INT rows of the correlation matrix read in byte stretches of the file on several threads,
-// each thread taking the next stretch that none has taken yet, every stretch through a scanner
-// of the one open file at its own offset.
-//
-// Why it exists: on one thread the system's copy of the file into the read buffer costs as much
-// as `cat` does, and the parse of the columns comes on top; each stretch reader copies into and
-// parses from its own core's caches, so that copy and parse are shared out (README, Performance).
-// The stretches outnumber the threads on large blocks: a thread on a core that another program
-// holds, or on a slower core, takes fewer of them, and the others do not wait for it.
-//
-// Only the plain block is read so. Each stretch reader takes the rows whose lines start in its
-// stretch, and stops at the first line that is no INT row (is_intensity_row), at the first
-// thing that is not plain (a field that the full rules give no value for, a null field, a row
-// label out of sequence, a row beyond the last reflection, a read failure, the end of the file,
-// a row longer than the room set aside for it). Memory that the stretches cannot have means
-// fewer threads, or the block read row by row: never the end of the run. The rows count as read only when the stretches join up as one pass
-// would have read them: the rows labelled one after the other, from the first INT row to a line
-// that is no INT row. Anything else sends the block back to the pass's own reading, row by row,
-// which gives every report and warning; so the two ways of reading cannot differ.
+// The INT rows of the correlation matrix read in byte stretches of the one open file on several
+// threads, each taking the next stretch none has taken, so that the copy into the read buffer and
+// the parse of the columns are shared out, each in its own core's caches; a thread on a busy or
+// slower core takes fewer stretches. Only the plain block is read so: a stretch stops at the
+// first line that is no INT row and at anything not plain (a field without a value or a null
+// one, a label out of sequence, a row past the last reflection, a failed read, the end of the
+// file, a row longer than its room). The rows count only when the stretches join up as one pass
+// would have read them; anything else, and memory the stretches cannot have, sends the block
+// back to the pass's reading row by row, which gives every report, so the two cannot differ.
 
 #include <cstdint>
 #include <vector>
 
-#include "reflections/correlation_band.h"
+#include "reflections/reflection.h"
 #include "scan/field_reader.h"
 
 namespace hkl {
@@ -38,17 +28,15 @@ struct MatrixBlock {
   std::int64_t column_count = 0;
 };
 
-// How a block is read: in `stretches` stretches of about equal bytes, by `threads` threads (this
-// one among them).
+// `stretches` of about equal bytes, by `threads` threads (this one among them).
 struct StretchPlan {
   unsigned stretches = 1;
   unsigned threads = 1;
 };
 
-// The plan for a block of `block_bytes` (from the first INT row to the file's end): one stretch,
-// read row by row, for a block of 8 MB or less, where threads gain nothing, and on a single
-// processor; else one thread more than the processors this process may run on, up to four,
-// and stretches of at most 16 MB, the same number for each thread.
+// For the bytes from the first INT row to the end: one stretch (row by row) up to 8 MB, where
+// threads gain nothing, and on one processor; else one thread more than the processors, up to
+// four, and stretches of at most 16 MB, the same number for each thread.
 StretchPlan matrix_stretch_plan(std::int64_t block_bytes);
 
 enum class StretchedRead {
@@ -57,16 +45,10 @@ enum class StretchedRead {
   kGaveWay,   // every band zero again, and the scanner somewhere in the block
 };
 
-// Reads the INT rows as `plan` says: the first stretch on this thread through the pass's
-// scanner, which holds the first INT row as `first_row`; the others as the threads take them.
-// Every thread has ended when it returns.
+// The first stretch on this thread through the pass's scanner, at the first INT row
+// `first_row`; the others as the threads take them. Every thread has ended when it returns.
 StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
                                        const MatrixBlock& block,
                                        std::vector<CorrelationBand>& bands, StretchPlan plan);
-
-// The same with the plan of the block's size.
-StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
-                                       const MatrixBlock& block,
-                                       std::vector<CorrelationBand>& bands);
 
 }  // namespace hkl

@@ -2,13 +2,12 @@
 
 #include "column_paths.h"
 #include "column_run.h"
-#include "scan/field_rules.h"
+#include "scan/field_reader.h"
 #include "test_seams.h"
 
 namespace hkl {
 
-// The words through the branch-free word reader and one check for the block: a loop that GCC
-// and Clang turn into vector code of the compiler's own choosing.
+// The branch-free word reader and one check per block: a loop that compilers make vector code.
 bool read_block_portable(const char* fields, std::int32_t* out) {
   std::int32_t values[kPlainBlockFields];
   std::uint32_t all_plain = 1;

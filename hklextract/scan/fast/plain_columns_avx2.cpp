@@ -1,6 +1,5 @@
-// The AVX2 path: eight fields to a 32-byte vector, two vectors to a block. Each function is
-// built for AVX2 by its own attribute, so that nothing else in the program is, and runs only
-// when processor_has_avx2() has found AVX2 on the processor.
+// The AVX2 path: eight fields to a 32-byte vector, two vectors to a block; built for AVX2 by each
+// function's own attribute and run only where processor_has_avx2() found it.
 #include "column_paths.h"
 #include "column_run.h"
 
@@ -28,9 +27,8 @@ HKL_AVX2 inline __m256i good_bytes(__m256i bytes, __m256i minus) {
                              _mm256_or_si256(digit_or_minus, blank));
 }
 
-// The value of each plain field: maddubs makes the digit pairs in one instruction, and sign
-// negates the fields whose "-" makes 1 - minus negative (the one "-" of a plain field stands
-// in one of its first three bytes, and the lane's other bytes add 0 to it).
+// maddubs makes the digit pairs in one instruction; sign negates the fields whose "-" makes
+// 1 - minus negative.
 HKL_AVX2 inline __m256i values(__m256i bytes, __m256i minus) {
   const __m256i digits = _mm256_subs_epu8(bytes, _mm256_set1_epi8('0'));
   const __m256i pairs = _mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A));  // 10, 1
@@ -38,7 +36,6 @@ HKL_AVX2 inline __m256i values(__m256i bytes, __m256i minus) {
   return _mm256_sign_epi32(magnitude, _mm256_sub_epi32(_mm256_set1_epi32(1), minus));
 }
 
-// The block reader, inlined into the run reader as in the SSE2 path.
 struct Avx2Block {
   HKL_AVX2 static bool read(const char* fields, std::int32_t* out);
 };
@@ -71,9 +68,8 @@ HKL_AVX2 bool read_block_avx2(const char* fields, std::int32_t* out) {
   return Avx2Block::read(fields, out);
 }
 
-// The shared run loop is built for no processor's own instructions, and GCC and Clang inline a
-// function only into one built for at least the instructions of its own: flattened into this
-// function, the loop is built for AVX2 here, with the AVX2 block reader inlined into it.
+// GCC and Clang inline only into a function built for at least the same instructions: the shared
+// loop flattened into this one is built for AVX2, the block reader inlined into it.
 HKL_AVX2 __attribute__((flatten)) std::size_t read_columns_avx2(const char* text, std::size_t count,
                                                                 std::int32_t* out) {
   return read_columns_in_blocks<Avx2Block>(text, count, out);

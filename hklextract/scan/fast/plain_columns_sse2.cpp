@@ -42,8 +42,7 @@ inline __m128i values(__m128i bytes) {
   return _mm_sub_epi32(_mm_xor_si128(negated, positive), positive);
 }
 
-// The block reader, inlined into the run reader: not inlined, it loads its constants anew for
-// every block.
+// Inlined into the run reader: not inlined, it loads its constants anew for every block.
 struct Sse2Block {
   static bool read(const char* fields, std::int32_t* out);
 };

@@ -1,5 +1,5 @@
 // Typed names become the names opened and the full paths reported; every way an opening can
-// fail ends the run with its code and the file's full path.
+// fail gives its code and the file's full path.
 
 #include "io/file_access.h"
 
@@ -16,9 +16,6 @@
 
 namespace hkl {
 namespace {
-
-using ::testing::Eq;
-using ::testing::ExitedWithCode;
 
 TEST(FileAccess, BlanksAroundTheTypedNameAreIgnoredForOpening) {
   struct Case {
@@ -126,9 +123,8 @@ TEST_F(FileAccessTest, AnOutputFileIsMadeOnlyWhereNoneIsAndNeverRemoved) {
   for (const Case c : {Case{"old.hkl", false}, Case{"new.hkl", true}, Case{"dangling.hkl", true},
                        Case{"new.hkl", false}}) {
     OutputFile file;
-    open_output_file_or_report(file, c.name, 11);
+    ASSERT_FALSE(open_output_file(file, c.name, 11)) << c.name;
     EXPECT_EQ(file.created, c.created) << c.name;
-    close_unwritten(file);
   }
   EXPECT_EQ(dir().read("old.hkl"), "old records\n");
   EXPECT_EQ(dir().read("new.hkl"), "");
@@ -138,7 +134,8 @@ TEST_F(FileAccessTest, AnOutputFileIsMadeOnlyWhereNoneIsAndNeverRemoved) {
 
 TEST_F(FileAccessTest, ExistingFileOpensForReading) {
   dir().write("run1.out", "gof 1.5\n");
-  std::FILE* stream = open_input_file_or_report(" run1.out ", 10);
+  std::FILE* stream = nullptr;
+  ASSERT_FALSE(open_input_file(" run1.out ", 10, stream));
   ASSERT_NE(stream, nullptr);
   char bytes[16] = {};
   EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, stream), 8u);
@@ -148,15 +145,20 @@ TEST_F(FileAccessTest, ExistingFileOpensForReading) {
 
 enum class Mode { kRead, kWrite };
 
-// Opens as the driver does and, if that succeeds, ends the child quietly.
-void open_for(Mode mode, std::string_view name, int channel) {
+// The failure of an opening as the driver makes it, as its report names it: "code: unit, file".
+std::string failure_of(Mode mode, std::string_view name, int channel) {
+  std::optional<IoFailure> failure;
   if (mode == Mode::kRead) {
-    open_input_file_or_report(name, channel);
+    std::FILE* stream = nullptr;
+    failure = open_input_file(name, channel, stream);
+    if (stream != nullptr) std::fclose(stream);
   } else {
     OutputFile file;
-    open_output_file_or_report(file, name, channel);
+    failure = open_output_file(file, name, channel);
   }
-  std::_Exit(0);
+  if (!failure) return "opened";
+  return std::to_string(static_cast<int>(failure->code)) + ": unit " +
+         std::to_string(failure->channel) + ", file " + failure->label;
 }
 
 struct OpenFailure {
@@ -164,7 +166,6 @@ struct OpenFailure {
   Mode mode;
   std::string name;
   int code;
-  std::string message;  // with %s for the full path
 };
 
 TEST_F(FileAccessTest, EachOpeningFailureHasItsCode) {
@@ -172,31 +173,29 @@ TEST_F(FileAccessTest, EachOpeningFailureHasItsCode) {
   std::filesystem::create_directory("folder");
   const std::string too_long(300, 'n');
   const OpenFailure cases[] = {
-      {"missing file", Mode::kRead, "missing.out", 29, "file not found"},
-      {"missing folder", Mode::kRead, "nowhere/run1.out", 29, "file not found"},
-      {"missing folder", Mode::kWrite, "nowhere/data.hkl", 29, "file not found"},
-      {"file used as a folder", Mode::kRead, "plain.txt/run1.out", 29, "file not found"},
-      {"file used as a folder", Mode::kWrite, "plain.txt/data.hkl", 29, "file not found"},
-      {"folder", Mode::kRead, "folder", 9, "permission to access file denied"},
-      {"folder", Mode::kWrite, " folder ", 9, "permission to access file denied"},
-      {"name too long", Mode::kRead, too_long, 43, "file name specification error"},
-      {"name too long", Mode::kWrite, too_long + ".hkl", 43, "file name specification error"},
+      {"missing file", Mode::kRead, "missing.out", 29},
+      {"missing folder", Mode::kRead, "nowhere/run1.out", 29},
+      {"missing folder", Mode::kWrite, "nowhere/data.hkl", 29},
+      {"file used as a folder", Mode::kRead, "plain.txt/run1.out", 29},
+      {"file used as a folder", Mode::kWrite, "plain.txt/data.hkl", 29},
+      {"folder", Mode::kRead, "folder", 9},
+      {"folder", Mode::kWrite, " folder ", 9},
+      {"name too long", Mode::kRead, too_long, 43},
+      {"name too long", Mode::kWrite, too_long + ".hkl", 43},
   };
   for (const OpenFailure& c : cases) {
     const int channel = c.mode == Mode::kRead ? 10 : 11;
-    const std::string report = "iodiag: severe (" + std::to_string(c.code) + "): " + c.message +
-                               ", unit " + std::to_string(channel) + ", file " +
-                               full_path_label(c.name) + "\r\n";
-    SCOPED_TRACE(std::string(c.what) + ": " + report);
-    EXPECT_EXIT(open_for(c.mode, c.name, channel), ExitedWithCode(c.code), Eq(report));
+    EXPECT_EQ(failure_of(c.mode, c.name, channel),
+              std::to_string(c.code) + ": unit " + std::to_string(channel) + ", file " +
+                  full_path_label(c.name))
+        << c.what;
   }
   EXPECT_FALSE(std::filesystem::exists("nowhere"));
 }
 
 TEST_F(FileAccessTest, BlankNameIsNotFoundWithAnEmptyLabel) {
   for (const Mode mode : {Mode::kRead, Mode::kWrite}) {
-    EXPECT_EXIT(open_for(mode, "   ", 10), ExitedWithCode(29),
-                Eq("iodiag: severe (29): file not found, unit 10, file \r\n"));
+    EXPECT_EQ(failure_of(mode, "   ", 10), "29: unit 10, file ");
   }
 }
 
@@ -214,21 +213,23 @@ TEST_F(FileAccessTest, NulInTheNameIsANameErrorShownUpToTheNul) {
   };
   for (const Case& c : cases) {
     for (const Mode mode : {Mode::kRead, Mode::kWrite}) {
-      EXPECT_EXIT(open_for(mode, c.typed, 11), ExitedWithCode(43),
-                  Eq("iodiag: severe (43): file name specification error, unit 11, file " +
-                     c.shown + "\r\n"));
+      EXPECT_EQ(failure_of(mode, c.typed, 11), "43: unit 11, file " + c.shown);
     }
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder()));
 }
 
-// The superuser may open anything, so the child gives up its rights before opening.
+// The superuser may open anything, so a child gives up its rights before opening, and tells
+// what it met on standard error.
 void open_without_privileges(Mode mode, std::string_view name, int channel) {
   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(99);
-  open_for(mode, name, channel);
+  std::fputs(failure_of(mode, name, channel).c_str(), stderr);
+  std::_Exit(0);
 }
 
 TEST_F(FileAccessTest, FileWithoutAccessRightsIsDenied) {
+  using ::testing::Eq;
+  using ::testing::ExitedWithCode;
   dir().write("secret.out", "gof 1\n");
   dir().write("locked.hkl", "old record\r\n");
   std::filesystem::permissions(folder(), std::filesystem::perms::all);
@@ -236,14 +237,13 @@ TEST_F(FileAccessTest, FileWithoutAccessRightsIsDenied) {
   std::filesystem::permissions("locked.hkl", std::filesystem::perms::owner_read |
                                                  std::filesystem::perms::group_read |
                                                  std::filesystem::perms::others_read);
-  EXPECT_EXIT(open_without_privileges(Mode::kRead, "secret.out", 10), ExitedWithCode(9),
-              Eq("iodiag: severe (9): permission to access file denied, unit 10, file " +
-                 full_path("secret.out") + "\r\n"));
-  EXPECT_EXIT(open_without_privileges(Mode::kWrite, "locked.hkl", 11), ExitedWithCode(9),
-              Eq("iodiag: severe (9): permission to access file denied, unit 11, file " +
-                 full_path("locked.hkl") + "\r\n"));
+  EXPECT_EXIT(open_without_privileges(Mode::kRead, "secret.out", 10), ExitedWithCode(0),
+              Eq("9: unit 10, file " + full_path("secret.out")));
+  EXPECT_EXIT(open_without_privileges(Mode::kWrite, "locked.hkl", 11), ExitedWithCode(0),
+              Eq("9: unit 11, file " + full_path("locked.hkl")));
   EXPECT_EQ(dir().read("locked.hkl"), "old record\r\n");
-  EXPECT_EXIT(open_without_privileges(Mode::kRead, "locked.hkl", 10), ExitedWithCode(0), Eq(""))
+  EXPECT_EXIT(open_without_privileges(Mode::kRead, "locked.hkl", 10), ExitedWithCode(0),
+              Eq("opened"))
       << "a read-only file is read normally";
 }
 

@@ -1,5 +1,6 @@
 // Output files keep their old contents until the first record, then hold exactly the records;
-// a failed write ends the run with code 38; console records reach the console as they end.
+// a failed write is the file's failure (code 38 at its unit), after which it takes no more bytes;
+// console records reach the console as they end.
 
 #include "io/output_file.h"
 
@@ -25,8 +26,8 @@ using OutputFileTest = test_support::ScratchWorkingDir;
 
 TEST_F(OutputFileTest, MissingFileIsCreatedEmpty) {
   OutputFile file;
-  open_output_file_or_report(file, "new.hkl", 11);
-  close_output_file(file);
+  ASSERT_FALSE(open_output_file(file, "new.hkl", 11));
+  EXPECT_TRUE(close_output_file(file));
   EXPECT_TRUE(std::filesystem::exists("new.hkl"));
   EXPECT_EQ(dir().read("new.hkl"), "");
 }
@@ -35,8 +36,8 @@ TEST_F(OutputFileTest, FileThatReceivesNoRecordKeepsItsBytes) {
   const std::string old_bytes = "line without end\r\nlast line, no line end";
   dir().write("old.hkl", old_bytes);
   OutputFile file;
-  open_output_file_or_report(file, "old.hkl", 11);
-  close_output_file(file);
+  ASSERT_FALSE(open_output_file(file, "old.hkl", 11));
+  EXPECT_TRUE(close_output_file(file));
   EXPECT_EQ(dir().read("old.hkl"), old_bytes);
 }
 
@@ -45,57 +46,52 @@ TEST_F(OutputFileTest, FirstRecordCutsOffTheOldContents) {
       test_support::repeated_lines("an old line of the previous run", 200);
   dir().write("old.hkl", old_bytes);
   OutputFile file;
-  open_output_file_or_report(file, "  old.hkl ", 11);
+  ASSERT_FALSE(open_output_file(file, "  old.hkl ", 11));
   EXPECT_EQ(dir().read("old.hkl"), old_bytes) << "opening alone changes nothing";
-  write_bytes(file, "first\r\n");
-  write_bytes(file, "second\r\nthird\r\n");
-  close_output_file(file);
+  EXPECT_TRUE(write_bytes(file, "first\r\n"));
+  EXPECT_TRUE(write_bytes(file, "second\r\nthird\r\n"));
+  EXPECT_TRUE(close_output_file(file));
   EXPECT_EQ(dir().read("old.hkl"), "first\r\nsecond\r\nthird\r\n");
 }
 
 TEST_F(OutputFileTest, ClosingTwiceIsHarmless) {
   OutputFile file;
-  open_output_file_or_report(file, "a.hkl", 11);
-  write_bytes(file, "a\r\n");
-  close_output_file(file);
-  close_output_file(file);
+  ASSERT_FALSE(open_output_file(file, "a.hkl", 11));
+  EXPECT_TRUE(write_bytes(file, "a\r\n"));
+  EXPECT_TRUE(close_output_file(file));
+  EXPECT_TRUE(close_output_file(file));
   EXPECT_EQ(dir().read("a.hkl"), "a\r\n");
 }
 
 TEST_F(OutputFileTest, FileLeftOpenIsCompleteWhenItGoesAway) {
   {
     OutputFile file;
-    open_output_file_or_report(file, "a.hkl", 11);
-    write_bytes(file, "a\r\n");
+    ASSERT_FALSE(open_output_file(file, "a.hkl", 11));
+    EXPECT_TRUE(write_bytes(file, "a\r\n"));
   }
   EXPECT_EQ(dir().read("a.hkl"), "a\r\n");
 }
 
-// /dev/full takes every write into the buffer and fails when the buffer is written out.
-TEST(OutputFileDeathTest, FullDiskFailsWhenTheBufferIsWrittenOut) {
-  EXPECT_EXIT(
-      {
-        OutputFile file;
-        open_output_file_or_report(file, "/dev/full", 11);
-        write_bytes(file, "record\r\n");
-        std::fputs("record buffered\r\n", stderr);
-        close_output_file(file);
-      },
-      ExitedWithCode(38),
-      Eq("record buffered\r\niodiag: severe (38): error during write, unit 11, file /dev/full\r\n"));
+// /dev/full takes every write into the buffer and fails when the buffer is written out, or at
+// once when a write fills the buffer.
+TEST(OutputFile, FullDiskFailsWhenTheBufferIsWrittenOut) {
+  OutputFile file;
+  ASSERT_FALSE(open_output_file(file, "/dev/full", 11));
+  EXPECT_TRUE(write_bytes(file, "record\r\n"));
+  EXPECT_FALSE(close_output_file(file));
+  EXPECT_TRUE(file.failed);
+  EXPECT_EQ(file.channel, 11);
+  EXPECT_EQ(file.label, "/dev/full");
 }
 
-TEST(OutputFileDeathTest, FullDiskFailsAtTheWriteThatFillsTheBuffer) {
-  EXPECT_EXIT(
-      {
-        OutputFile file;
-        open_output_file_or_report(file, "/dev/full", 13);
-        const std::string many_records(std::size_t{4} << 20, 'x');
-        write_bytes(file, many_records);
-        std::fputs("not reached\r\n", stderr);
-        std::exit(0);
-      },
-      ExitedWithCode(38), Eq("iodiag: severe (38): error during write, unit 13, file /dev/full\r\n"));
+TEST(OutputFile, FullDiskFailsAtTheWriteThatFillsTheBufferAndTakesNoMore) {
+  OutputFile file;
+  ASSERT_FALSE(open_output_file(file, "/dev/full", 13));
+  EXPECT_FALSE(write_bytes(file, std::string(std::size_t{4} << 20, 'x')));
+  EXPECT_TRUE(file.failed);
+  EXPECT_FALSE(write_bytes(file, "r"));
+  EXPECT_FALSE(flush_output_file(file));
+  EXPECT_FALSE(close_output_file(file));
 }
 
 // Standard output is sent to standard error, where the death test sees it; the quick exit
@@ -104,8 +100,10 @@ TEST(OutputFileDeathTest, ConsoleRecordsReachTheConsoleWhenTheyEnd) {
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
-        write_bytes(console_output(), "  \r\n");
-        write_bytes(console_output(), " Give TOPAS filename (including extension): ");
+        OutputFile console;
+        open_console(console);
+        write_bytes(console, "  \r\n");
+        write_bytes(console, " Give TOPAS filename (including extension): ");
         std::_Exit(0);
       },
       ExitedWithCode(0), Eq("  \r\n Give TOPAS filename (including extension): "));

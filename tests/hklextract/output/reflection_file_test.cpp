@@ -35,9 +35,9 @@ class ReflectionFileTest : public test_support::ScratchWorkingDir {
   // The bytes of a reflection file that received these records.
   std::string written(const std::vector<Record>& records) {
     OutputFile file;
-    open_output_file_or_report(file, "data.hkl", kReflectionFileChannel);
-    for (const Record& r : records) write_reflection_record(file, r.j, r.entry, r.band);
-    close_output_file(file);
+    EXPECT_FALSE(open_output_file(file, "data.hkl", kReflectionFileChannel));
+    for (const Record& r : records) EXPECT_TRUE(write_reflection_record(file, r.j, r.entry, r.band));
+    EXPECT_TRUE(close_output_file(file));
     return dir().read("data.hkl");
   }
 };

@@ -2,7 +2,6 @@
 
 #include "output/run_parameters.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,8 +16,6 @@
 namespace hkl {
 namespace {
 
-using ::testing::Eq;
-using ::testing::ExitedWithCode;
 using test_support::expected_advanced;
 using test_support::expected_parameter_input;
 using test_support::lines_of;
@@ -27,16 +24,18 @@ class RunParametersTest : public test_support::ScratchWorkingDir {
  protected:
   std::string parameter_input(std::string_view typed_name, char letter) {
     OutputFile file;
-    open_run_parameter_file(file, kParameterInputName);
-    write_parameter_input(file, typed_name, letter);
-    close_output_file(file);
+    EXPECT_FALSE(open_run_parameter_file(file, kParameterInputName));
+    bool name_in_utf8 = true;
+    EXPECT_TRUE(write_parameter_input(file, typed_name, letter, name_in_utf8));
+    EXPECT_FALSE(name_in_utf8) << typed_name;
+    EXPECT_TRUE(close_output_file(file));
     return dir().read("parameter_input.asc");
   }
   std::string advanced(double goodness_of_fit) {
     OutputFile file;
-    open_run_parameter_file(file, kAdvancedName);
-    write_advanced(file, goodness_of_fit);
-    close_output_file(file);
+    EXPECT_FALSE(open_run_parameter_file(file, kAdvancedName));
+    EXPECT_TRUE(write_advanced(file, goodness_of_fit));
+    EXPECT_TRUE(close_output_file(file));
     return dir().read("advanced.asc");
   }
 };
@@ -109,24 +108,24 @@ TEST_F(RunParametersTest, ExistingLongerFilesHoldExactlyTheNewLines) {
 
 TEST_F(RunParametersTest, DirectoryInTheWayIsDenied) {
   std::filesystem::create_directory("advanced.asc");
-  EXPECT_EXIT(advanced(1.0), ExitedWithCode(9),
-              Eq("iodiag: severe (9): permission to access file denied, unit 13, file " +
-                 full_path("advanced.asc") + "\r\n"));
+  OutputFile file;
+  const std::optional<IoFailure> failure = open_run_parameter_file(file, kAdvancedName);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->code, IoError::kPermissionDenied);
+  EXPECT_EQ(failure->channel, 13);
+  EXPECT_EQ(failure->label, full_path("advanced.asc"));
 }
 
-// parameter_input.asc on a full disk: the run ends when the file is closed, and advanced.asc
-// is not written.
-TEST_F(RunParametersTest, FullDiskEndsTheRunBeforeAdvanced) {
+// Without a buffer, parameter_input.asc on a full disk fails at its write, at its own unit.
+TEST_F(RunParametersTest, FullDiskFailsAtTheWrite) {
   std::filesystem::create_symlink("/dev/full", "parameter_input.asc");
-  EXPECT_EXIT(
-      {
-        parameter_input("data.hkl", 'o');
-        advanced(1.0);
-      },
-      ExitedWithCode(38),
-      Eq("iodiag: severe (38): error during write, unit 13, file " +
-         full_path("parameter_input.asc") + "\r\n"));
-  EXPECT_FALSE(std::filesystem::exists("advanced.asc"));
+  OutputFile file;
+  ASSERT_FALSE(open_run_parameter_file(file, kParameterInputName));
+  bool name_in_utf8 = true;
+  EXPECT_FALSE(write_parameter_input(file, "data.hkl", 'o', name_in_utf8));
+  EXPECT_TRUE(file.failed);
+  EXPECT_EQ(file.channel, 13);
+  EXPECT_EQ(file.label, full_path("parameter_input.asc"));
 }
 
 }  // namespace

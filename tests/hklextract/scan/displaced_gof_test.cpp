@@ -1,4 +1,4 @@
-#include "scan/displaced_gof.h"
+#include "scan/topas_scanner.h"
 
 #include <gtest/gtest.h>
 

@@ -134,6 +134,12 @@ TEST(FieldReader, EachErrorCodeGivesItsErrorWithTheLineAndTheField) {
   }
 }
 
+std::string repeated(std::string_view text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 // Bytes that steer a terminal (below 0x20, and 0x7F) are spelled out as \x and two lower-case
 // hex digits once the field is cut to 40 characters; every other byte is shown as it is.
 TEST(FieldReader, ShownFieldSpellsOutControlBytesAfterTheCut) {
@@ -150,6 +156,8 @@ TEST(FieldReader, ShownFieldSpellsOutControlBytesAfterTheCut) {
       {"bytes above 0x7f as they are", "\x80\xc3\xa9", "\x80\xc3\xa9"},
       {"control byte at the 40th character", thirty_nine + "\x1b[0m", thirty_nine + "\\x1b"},
       {"control byte past the cut", thirty_nine + "7\x1b", thirty_nine + "7"},
+      // The most that the error's own room must hold: four bytes for each of 40 characters.
+      {"forty control bytes and more", std::string(45, '\x01'), repeated("\\x01", 40)},
   };
   for (const auto& c : cases) {
     const LineRecord line = topas_line(c.field);
@@ -166,12 +174,6 @@ TEST(FieldReader, RealFieldFailsLikeAnIntegerField) {
   double real = 0.0;
   EXPECT_FALSE(read_real_field(line, 1, 3, real, error));
   EXPECT_EQ(described(error), field_error(IoError::kSyntax, "gof"));
-}
-
-TEST(FieldReader, ContextLineNamesTheFileTheLineAndTheField) {
-  const FieldError error{IoError::kSyntax, 1234, "8\\x1b[31m"};
-  EXPECT_EQ(field_context_line(error, "/data/run 1.out"),
-            "  in /data/run 1.out, line 1234: \"8\\x1b[31m\"");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "scan/field_rules.h"
+#include "scan/field_reader.h"
 
 #include <gtest/gtest.h>
 

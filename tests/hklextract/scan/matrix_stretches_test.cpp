@@ -64,7 +64,7 @@ class MatrixFile {
  public:
   explicit MatrixFile(const std::string& bytes) {
     dir_.write("topas.out", bytes);
-    scanner.open(dir_.file("topas.out").string());
+    EXPECT_FALSE(scanner.open(dir_.file("topas.out").string()));
     EXPECT_TRUE(find_line(scanner, line, has_matrix_keyword));
     EXPECT_TRUE(find_line(scanner, line, is_intensity_line));
   }
@@ -92,7 +92,7 @@ Bands bands_row_by_row(const std::string& bytes, int reflections) {
   std::vector<std::int32_t> row_buffer;
   FieldError error;
   EXPECT_EQ(read_matrix_pass(file.scanner, file.line, row_buffer, bands, error),
-            MatrixEnd::kComplete);
+            PassEnd::kComplete);
   return bands;
 }
 

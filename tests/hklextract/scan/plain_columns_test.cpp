@@ -11,7 +11,7 @@
 
 #include "four_character_fields.h"
 #include "scan/fast/column_paths.h"
-#include "scan/field_rules.h"
+#include "scan/field_reader.h"
 
 namespace hkl {
 namespace {

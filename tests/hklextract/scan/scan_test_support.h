@@ -1,6 +1,5 @@
 #pragma once
-// Lines as the scanner delivers them, the errors their failed fields give, and exact texts as
-// death-test patterns, for the scan tests.
+// Lines as the scanner delivers them and the errors their failed fields give, for the scan tests.
 
 #include <string>
 #include <string_view>
@@ -17,25 +16,16 @@ inline hkl::LineRecord topas_line(std::string_view text) {
   return line;
 }
 
-// A pattern that matches exactly `text` and nothing else (death tests take a regex).
-inline std::string exactly(std::string_view text) {
-  std::string pattern = "^";
-  for (const char c : text) {
-    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "$";
-}
-
 // An error as a failure message shows it.
 inline std::string described(const hkl::FieldError& error) {
   return "code " + std::to_string(static_cast<int>(error.code)) + ", line " +
-         std::to_string(error.line_number) + ", field \"" + error.field + "\"";
+         std::to_string(error.line_number) + ", field \"" + std::string(error.field()) + "\"";
 }
 
 // The error of a failed field of topas_line(), as described().
 inline std::string field_error(hkl::IoError code, std::string_view shown_field) {
-  return described({code, 1234, std::string(shown_field)});
+  return "code " + std::to_string(static_cast<int>(code)) + ", line 1234, field \"" +
+         std::string(shown_field) + "\"";
 }
 
 }  // namespace scan_test

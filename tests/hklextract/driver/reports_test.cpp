@@ -1,11 +1,12 @@
-// The fatal I/O report: its line for every code, the context lines, the exit status, and the
-// output files it leaves behind.
+// The fatal report: its line for every code, the line of a field that held no value, and the
+// files that a run which ends so leaves behind.
 
-#include "io/fatal_report.h"
+#include "driver/reports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "io/file_access.h"
@@ -46,41 +47,49 @@ constexpr ReportCase kReports[] = {
 
 TEST(FatalReport, LineNamesCodeMessageChannelAndFile) {
   for (const ReportCase& c : kReports) {
-    EXPECT_EQ(fatal_report_line(c.code, c.channel, c.label), c.line);
+    std::string line;
+    with_report_line(c.code, c.channel, c.label, [&line](std::initializer_list<std::string_view> pieces) {
+      for (const std::string_view piece : pieces) line += piece;
+    });
+    EXPECT_EQ(line, c.line);
   }
 }
 
-TEST(FatalReportDeathTest, WritesTheLineToStandardErrorAndExitsWithTheCode) {
+// Written, the run goes on to give the code as its exit status.
+TEST(FatalReportDeathTest, GoesToStandardErrorWithItsLineEndAndGivesTheCode) {
   for (const ReportCase& c : kReports) {
     SCOPED_TRACE(c.line);
-    EXPECT_EXIT(fatal_io_report(c.code, c.channel, c.label),
+    EXPECT_EXIT(std::_Exit(report_failure({c.code, c.channel, std::string(c.label)})),
                 ExitedWithCode(static_cast<int>(c.code)), Eq(std::string(c.line) + "\r\n"));
   }
 }
 
-TEST(FatalReportDeathTest, TheContextLineFollowsTheReportLine) {
-  EXPECT_EXIT(fatal_io_report(IoError::kConversion, kFieldReadChannel, kFieldReadLabel,
-                              {"  in ", "/data/run1.out", ", line ", "1234", ": \"12a4\""}),
-              ExitedWithCode(64),
+TEST(FatalReportDeathTest, AFieldWithoutAValueIsShownOnTheLineAfterTheReport) {
+  FieldError error;
+  error.code = IoError::kConversion;
+  error.line_number = 1234;
+  const std::string_view shown = "8\\x1b[31m";
+  shown.copy(error.shown, shown.size());
+  error.shown_size = shown.size();
+  EXPECT_EXIT(std::_Exit(report_field_failure(error, "/data/run 1.out")), ExitedWithCode(64),
               Eq("iodiag: severe (64): input conversion error, unit -5, file Internal "
-                 "List-Directed Read\r\n  in /data/run1.out, line 1234: \"12a4\"\r\n"));
+                 "List-Directed Read\r\n  in /data/run 1.out, line 1234: \"8\\x1b[31m\"\r\n"));
 }
 
 using FatalReportFiles = test_support::ScratchWorkingDir;
 
+// The run returns from where it failed: a file with records holds them, one without keeps its
+// bytes.
 TEST_F(FatalReportFiles, BufferedRecordsReachTheFileAndUntouchedFilesKeepTheirBytes) {
   dir().write("written.hkl", "old line 1\r\nold line 2\r\nold line 3\r\n");
   dir().write("untouched.hkl", "old contents\r\n");
-  EXPECT_EXIT(
-      {
-        OutputFile written;
-        open_output_file_or_report(written, "written.hkl", 11);
-        OutputFile untouched;
-        open_output_file_or_report(untouched, "untouched.hkl", 13);
-        write_bytes(written, "record\r\n");
-        fatal_io_report(IoError::kEndOfFile, kConsoleInputChannel, kConsoleInputLabel);
-      },
-      ExitedWithCode(24), Eq("iodiag: severe (24): end-of-file during read, unit -4, file CONIN$\r\n"));
+  {
+    OutputFile written;
+    ASSERT_FALSE(open_output_file(written, "written.hkl", 11));
+    OutputFile untouched;
+    ASSERT_FALSE(open_output_file(untouched, "untouched.hkl", 13));
+    ASSERT_TRUE(write_bytes(written, "record\r\n"));
+  }
   EXPECT_EQ(dir().read("written.hkl"), "record\r\n");
   EXPECT_EQ(dir().read("untouched.hkl"), "old contents\r\n");
 }

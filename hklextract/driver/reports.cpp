@@ -1,0 +1,162 @@
+#include "reports.h"
+
+#include "output/free_form.h"
+#include "output/run_parameters.h"
+#include "report/fatal_report.h"
+#include "scan/topas_scanner.h"
+#include "topas_text/line_end.h"
+
+namespace hkl {
+namespace {
+
+constexpr std::string_view kNoRecordWritten = "so no reflection record was written.";
+constexpr std::string_view kGiveAnotherName = "give it another name and run this program again.";
+
+// Every report that ends the run before a record is written begins so.
+void write_error_heading(OutputFile& console) {
+  write_free_form(console, {" "});
+  write_free_form(console, {"---------ERROR----------"});
+}
+
+void warn_no_record_written(OutputFile& console, std::string_view where_it_ended) {
+  write_free_form(console, {where_it_ended});
+  write_free_form(console, {kNoRecordWritten});
+}
+
+// "keywork" is the report's established wording; it stays as users know it.
+void report_keyword_heading(OutputFile& console, std::string_view keyword,
+                            std::string_view topas_name) {
+  write_error_heading(console);
+  write_free_form(console, {"Topas keywork, " + std::string(keyword) + ", must be present in ",
+                            topas_name});
+}
+
+// The report points at the value TOPAS wrote: a made-up gof line would end the next run or give a
+// wrong esd scale. The comma stays with the name, so that no line starts with it.
+void report_displaced_gof(OutputFile& console, std::string_view topas_name,
+                          const DisplacedGof& displaced) {
+  write_free_form(console, {"The goodness of fit is on line " +
+                                std::to_string(displaced.line_number) + " of ",
+                            std::string(topas_name) + ","});
+  write_free_form(console, {"but not at the start of the line."});
+  write_free_form(console, {"Put \"gof " + displaced.value +
+                            "\" on a line of its own at the top of that file,"});
+  write_free_form(console, {"or begin a line of the TOPAS input with gof and run TOPAS again;"});
+  write_free_form(console, {"then run this program again."});
+}
+
+}  // namespace
+
+int report_failure(IoError code, int channel, std::string_view label) {
+  with_report_line(code, channel, label, [](report::Line line) { report::write_report({line}); });
+  return static_cast<int>(code);
+}
+
+int report_failure(const IoFailure& failure) {
+  return report_failure(failure.code, failure.channel, failure.label);
+}
+
+int report_field_failure(const FieldError& error, std::string_view file) {
+  const Decimal line_number(error.line_number);
+  with_report_line(error.code, kFieldReadChannel, kFieldReadLabel, [&](report::Line line) {
+    report::write_report(
+        {line, {"  in ", file, ", line ", line_number.text(), ": \"", error.field(), "\""}});
+  });
+  return static_cast<int>(error.code);
+}
+
+void report_usage() {
+  report::write_report({{"usage: hklextract [TOPAS_file [HKL_file [letter]]]"}});
+}
+
+void report_missing_parts(OutputFile& console, const KeywordsSeen& seen) {
+  if (!seen.reflection_list && seen.pawley_phase) {
+    write_free_form(console, {"This file holds an hkl_Is phase but no reflection list: it is a TOPAS input."});
+    write_free_form(console, {"Run TOPAS on it once, name the intensities of that output with topas2brisal,"});
+    write_free_form(console, {"run TOPAS on the named copy and give this program the output of that run."});
+  } else if (!seen.reflection_list) {
+    write_free_form(console, {"This file holds no reflection list: this program reads the output of a TOPAS"});
+    write_free_form(console, {"Pawley refinement (an hkl_Is phase) whose intensities topas2brisal named."});
+  } else if (!seen.matrix) {
+    write_free_form(console, {"This file holds no correlation matrix: add do_errors and C_matrix_normalized"});
+    write_free_form(console, {"to the TOPAS input and run TOPAS again."});
+  }
+}
+
+void report_missing_keyword(OutputFile& console, std::string_view keyword,
+                            std::string_view topas_name, const KeywordsSeen& seen) {
+  report_keyword_heading(console, keyword, topas_name);
+  report_missing_parts(console, seen);
+}
+
+void report_missing_gof(OutputFile& console, std::string_view topas_name,
+                        const DisplacedGof& displaced, const KeywordsSeen& seen) {
+  report_keyword_heading(console, kGofKeyword, topas_name);
+  write_free_form(console, {"Insert at the top of ", topas_name, " file"});
+  write_free_form(console, {"on a line by itself the Topas keyword, gof,"});
+  write_free_form(console, {"with no spaces in front of this keyword, "});
+  write_free_form(console, {"and run this program again."});
+  if (displaced.line_number != 0 && seen.reflection_list) {
+    report_displaced_gof(console, topas_name, displaced);
+  }
+  report_missing_parts(console, seen);
+}
+
+void warn_list_ended_early(OutputFile& console) {
+  warn_no_record_written(console, "Warning: the TOPAS output file ended inside the reflection list,");
+}
+
+void warn_matrix_ended_early(OutputFile& console) {
+  warn_no_record_written(console, "Warning: the TOPAS output file ended inside the correlation matrix,");
+}
+
+void warn_changed_while_read(OutputFile& console) {
+  warn_no_record_written(console, "Warning: the TOPAS output file changed while it was read,");
+}
+
+// TOPAS run on the input instead of the named copy: not a truncated file.
+void warn_no_intensity_name(OutputFile& console, std::string_view topas_name) {
+  write_free_form(console, {"Warning: no line with an INT name follows hkl_m_d_th2 in ", topas_name});
+  write_free_form(console, {kNoRecordWritten});
+  write_free_form(console, {"Name the intensities with topas2brisal, run TOPAS on the named copy"});
+  write_free_form(console, {"and run this program again."});
+}
+
+// One console line, however long: a name is not broken over lines.
+void warn_name_in_utf8(OutputFile& console, std::string_view reflection_name) {
+  std::string warning = " Warning: ";
+  warning.append(reflection_name)
+      .append(" is written to parameter_input.asc in UTF-8; the downstream program may not"
+              " open it. A name in the system's code page will do.")
+      .append(topas_text::kLineEnd);
+  write_bytes(console, warning);
+}
+
+void report_refusal(OutputFile& console, Refusal refusal, std::string_view reflection_name) {
+  write_error_heading(console);
+  switch (refusal) {
+    case Refusal::kNone:
+      break;
+    case Refusal::kReflectionFileIsTopasFile:
+      write_free_form(console, {"The HKL file is the TOPAS file itself: ", reflection_name});
+      write_free_form(console, {kGiveAnotherName});
+      break;
+    case Refusal::kReflectionFileIsRunParameterFile:
+      write_free_form(console, {"The HKL file is a run-parameter file of this program: ", reflection_name});
+      write_free_form(console, {kGiveAnotherName});
+      break;
+    // A link the user made: only the user can tell which name should go.
+    case Refusal::kParameterInputInTheWay:
+    case Refusal::kAdvancedInTheWay:
+      write_free_form(console, {refusal == Refusal::kParameterInputInTheWay ? kParameterInputName : kAdvancedName,
+                                " in this folder is the TOPAS file or the HKL file itself;"});
+      write_free_form(console, {"remove it or run this program in another folder."});
+      break;
+    case Refusal::kRunParameterFilesAreOneFile:
+      write_free_form(console, {kParameterInputName, " and ", kAdvancedName, " in this folder are one file;"});
+      write_free_form(console, {"remove one of them or run this program in another folder."});
+      break;
+  }
+}
+
+}  // namespace hkl
