@@ -13,6 +13,8 @@
 #include "text_encoding.h"
 #include "topas_text/line_end.h"
 #include "windows_handle.h"
+#else
+#include <csignal>
 #endif
 
 namespace platform {
@@ -102,6 +104,8 @@ ConsoleLine read_console_line(std::FILE* stream, std::string& line, ConsoleLines
   return ConsoleLine::kLine;
 }
 
+void make_failed_writes_return_errors() {}
+
 void keep_own_console_window_open() {
   // A console that lists this process alone was opened for it; asked for two, so that a shared
   // console shows as more than one.
@@ -121,6 +125,11 @@ bool write_text(std::FILE* stream, std::string_view text) {
 
 ConsoleLine read_console_line(std::FILE*, std::string&, ConsoleLinesAhead&) {
   return ConsoleLine::kNotAConsole;
+}
+
+void make_failed_writes_return_errors() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void keep_own_console_window_open() {}

@@ -33,6 +33,11 @@ struct ConsoleLinesAhead {
 // The next line typed at the console window that `stream` is, without its line end.
 ConsoleLine read_console_line(std::FILE* stream, std::string& line, ConsoleLinesAhead& ahead);
 
+// From now on a write to a pipe that no program reads (`| head` ended) fails with EPIPE, and one
+// past the largest file the process may make (`ulimit -f`) with EFBIG, for the tool to report;
+// by default both signals end the process silently. Windows has neither. First thing in main.
+void make_failed_writes_return_errors();
+
 // Started from Explorer, a console tool's own window closes as the process ends, before its last
 // lines can be read. When the console is this process's alone and its standard input, every end of
 // the process from now on first asks "Press Enter to close this window." and waits for a line.

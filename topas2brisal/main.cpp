@@ -11,7 +11,6 @@
 #include "naming_pass.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
-#include "platform/failed_writes.h"
 #include "platform/files.h"
 #include "reports.h"
 #include "tool_help.h"
