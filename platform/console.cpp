@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "files_internal.h"
 #include "text_encoding.h"
 #include "topas_text/line_end.h"
-#include "windows_handle.h"
 #else
 #include <csignal>
 #endif

@@ -1,13 +1,13 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 
 #include "files.h"
 #include "files_internal.h"
 #include "text_encoding.h"
-#include "windows_handle.h"
 
 namespace platform {
 
@@ -149,6 +149,10 @@ void look_up_missing(const std::wstring& full, NameTarget& target) {
 constexpr DWORD kWholeFile = MAXDWORD;
 
 }  // namespace
+
+NativeFile windows_handle(std::FILE* stream) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
 
 bool path_from_name(std::string_view name, std::filesystem::path& path) {
   // Not by std::filesystem::path, which may take a narrow name as ANSI or bytes, and throw.
