@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <system_error>
 
 #include "files.h"
@@ -218,10 +217,9 @@ std::string full_path(std::string_view name) {
   return without_dot_parts((error ? path : full).string());
 }
 
-std::FILE* open_file(std::string_view name, const char* mode) {
-  if (std::strcmp(mode, "rb") != 0) return std::fopen(std::string(name).c_str(), mode);
+std::FILE* open_without_waiting(std::string_view name) {
   return stream_without_waiting(open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC),
-                                mode);
+                                "rb");
 }
 
 std::FILE* open_for_reading(std::string_view name) {

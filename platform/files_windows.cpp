@@ -171,19 +171,17 @@ std::string full_path(std::string_view name) {
   return utf8_from_wide(std::filesystem::path(full).lexically_normal().native());
 }
 
-std::FILE* open_file(std::string_view name, const char* mode) {
+std::FILE* open_without_waiting(std::string_view name) {
   std::wstring wide_name;
   if (!wide_file_path(name, wide_name)) {
     errno = EINVAL;
     return nullptr;
   }
-  // The mode is ASCII, so widening each character gives its UTF-16.
-  const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
-  return _wfopen(wide_name.c_str(), wide_mode.c_str());
+  return _wfopen(wide_name.c_str(), L"rb");
 }
 
 // The C library's opening to read never waits on Windows, and refuses a folder.
-std::FILE* open_for_reading(std::string_view name) { return open_file(name, "rb"); }
+std::FILE* open_for_reading(std::string_view name) { return open_without_waiting(name); }
 
 std::FILE* open_for_writing(std::string_view name, bool& created) {
   std::wstring wide_name;
