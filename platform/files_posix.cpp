@@ -163,10 +163,8 @@ bool descriptor_identity(int descriptor, FileIdentity& identity) {
   take_numbers(status, identity);
   take_state(status, identity.state);
   identity.numbers_may_differ = numbers_may_differ(descriptor);
-  identity.digest.reset();
-  if (identity.numbers_may_differ) {
-    identity.digest = contents_digest(descriptor, identity.state.size);
-  }
+  identity.digest = identity.numbers_may_differ ? contents_digest(descriptor, identity.state.size)
+                                                : std::nullopt;
   return true;
 }
 

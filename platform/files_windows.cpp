@@ -51,8 +51,9 @@ bool wide_file_path(std::string_view name, std::wstring& wide) {
   return true;
 }
 
-std::uint64_t file_index(const BY_HANDLE_FILE_INFORMATION& information) {
-  return (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+void take_numbers(const BY_HANDLE_FILE_INFORMATION& information, FileIdentity& identity) {
+  identity.device = information.dwVolumeSerialNumber;
+  identity.index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
 }
 
 bool is_folder(const BY_HANDLE_FILE_INFORMATION& information) {
@@ -93,12 +94,11 @@ bool numbers_may_differ(HANDLE handle) {
 bool handle_identity(HANDLE handle, FileIdentity& identity) {
   BY_HANDLE_FILE_INFORMATION information = {};
   if (!disk_information(handle, information) || is_folder(information)) return false;
-  identity.device = information.dwVolumeSerialNumber;
-  identity.index = file_index(information);
+  take_numbers(information, identity);
   take_state(handle, information, identity.state);
   identity.numbers_may_differ = numbers_may_differ(handle);
-  identity.digest.reset();
-  if (identity.numbers_may_differ) identity.digest = contents_digest(handle, identity.state.size);
+  identity.digest = identity.numbers_may_differ ? contents_digest(handle, identity.state.size)
+                                                : std::nullopt;
   return true;
 }
 
@@ -139,8 +139,7 @@ void look_up_missing(const std::wstring& full, NameTarget& target) {
     return;
   }
   target.kind = NameTarget::Kind::kMissing;
-  target.identity.device = information.dwVolumeSerialNumber;
-  target.identity.index = file_index(information);
+  take_numbers(information, target.identity);
   target.leaf = utf8_from_wide(full.substr(separator + 1));
   target.folder_folds_case = true;
 }
