@@ -21,9 +21,8 @@ namespace {
 using topas2brisal::PassOutcome;
 
 // Opens the output without cutting it and refuses it when it is the input, by the identity of
-// the open files, whatever names, links or spellings lead to them: cutting it would destroy the
-// input before a line of it is read. Only then is it emptied. Null when it cannot be opened or
-// is the input.
+// the open files whatever names, links or spellings lead there (cutting it would destroy the
+// input unread); only then is it emptied. Null when it cannot be opened or is the input.
 std::FILE* open_output(std::FILE* in_file, const std::string& out_name) {
   bool created = false;
   std::FILE* const out_file = platform::open_for_writing(out_name, created);

@@ -9,7 +9,6 @@
 #include "topas_text/topas_comment.h"
 
 namespace topas2brisal {
-
 namespace {
 
 using topas_text::holds_outside_comment;
