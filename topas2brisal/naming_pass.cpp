@@ -88,19 +88,13 @@ PassOutcome run_naming_pass(topas_text::ByteSource in, std::FILE* out, std::FILE
   std::string name;
   std::string warning;       // of the naming, about this line
   std::string list_warning;  // about another reflection list on this line
-  for (;;) {
-    if (!lines.next_line(record)) {
-      if (lines.read_failed()) return PassOutcome::kReadFailed;
-      if (state != State::kSearching) return PassOutcome::kCompleted;
-      return generated_list_phase ? PassOutcome::kNoListYet : PassOutcome::kNoKeyword;
-    }
+  while (lines.next_line(record)) {
     const std::string_view line = record.view();
-    const std::int64_t line_number = record.number;
     std::size_t mark = std::string_view::npos;  // of the "@" that the line's name replaces
     warning.clear();
     list_warning.clear();
     if (state != State::kSearching && holds_outside_comment(line, kReflectionBlockKeyword)) {
-      list_warning = another_list_warning(line_number, in_name);
+      list_warning = another_list_warning(record.number, in_name);
     }
     switch (state) {
       case State::kSearching:
@@ -112,7 +106,7 @@ PassOutcome run_naming_pass(topas_text::ByteSource in, std::FILE* out, std::FILE
         break;
       case State::kHeaderLine:
         // The line after the keyword (in TOPAS files the "{") is copied as it is, "@" or not.
-        if (!opens_the_list_alone(line)) warning = header_warning(line_number, in_name);
+        if (!opens_the_list_alone(line)) warning = header_warning(record.number, in_name);
         state = State::kNaming;
         break;
       case State::kNaming:
@@ -123,7 +117,7 @@ PassOutcome run_naming_pass(topas_text::ByteSource in, std::FILE* out, std::FILE
           ++next_number;
         } else {
           if (!list_closed && line.find(kListClose) == std::string_view::npos) {
-            warning = early_stop_warning(line_number, in_name, next_number - 1);
+            warning = early_stop_warning(record.number, in_name, next_number - 1);
           }
           state = State::kTailCopy;
         }
@@ -139,6 +133,9 @@ PassOutcome run_naming_pass(topas_text::ByteSource in, std::FILE* out, std::FILE
     if (!warning.empty()) warn(warnings, warning);
     if (!list_warning.empty()) warn(warnings, list_warning);
   }
+  if (lines.read_failed()) return PassOutcome::kReadFailed;
+  if (state != State::kSearching) return PassOutcome::kCompleted;
+  return generated_list_phase ? PassOutcome::kNoListYet : PassOutcome::kNoKeyword;
 }
 
 }  // namespace topas2brisal
