@@ -67,20 +67,17 @@ int main(int argc, char** argv) {
   platform::set_binary_mode(stderr);
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   const platform::CommandLineRequest request = platform::command_line_request(arguments);
+  // The help and the version are all a run does when asked for.
   if (request != platform::CommandLineRequest::kWork) {
-    // The run then ends with status 0, no file touched.
-    if (!write_standard_output(
-            platform::request_reply(request, "topas2brisal", topas2brisal::help_lines()))) {
-      return topas2brisal::report_cannot_write_standard_output();
-    }
-    return 0;
+    const std::string reply =
+        platform::request_reply(request, "topas2brisal", topas2brisal::help_lines());
+    return write_standard_output(reply) ? 0 : topas2brisal::report_cannot_write_standard_output();
   }
   // One argument is a dropped file, unless it is a mistyped option ("--verison").
   const bool input_alone = arguments.size() == 1 && !platform::looks_like_option(arguments[0]);
   if (arguments.size() != 2 && !input_alone) return topas2brisal::report_usage();
   const std::string& in_name = arguments[0];
-  const std::string out_name =
-      input_alone ? topas2brisal::named_copy_name(in_name) : arguments[1];
+  const std::string out_name = input_alone ? topas2brisal::named_copy_name(in_name) : arguments[1];
 
   std::FILE* const in_file = platform::open_for_reading(in_name);
   if (in_file == nullptr) return topas2brisal::report_cannot_open(in_name);
