@@ -1,4 +1,4 @@
-// One file for both systems: outside Windows each call is a line of its own.
+// One file for both systems: outside Windows each call is a line or two of its own.
 #include "console.h"
 
 #ifdef _WIN32
