@@ -3,8 +3,8 @@
 // gives at most two warning lines of the naming, besides one for each further reflection list.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,16 +45,25 @@ bool is_named_copy(std::string_view in, std::string_view out) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   topas_text_test::TextSource in{input};
-  std::ostringstream out(std::ios::binary);
-  std::ostringstream warnings(std::ios::binary);
+  char* out_bytes = nullptr;
+  std::size_t out_size = 0;
+  char* warning_bytes = nullptr;
+  std::size_t warning_size = 0;
+  std::FILE* out = open_memstream(&out_bytes, &out_size);
+  std::FILE* warnings = open_memstream(&warning_bytes, &warning_size);
   const auto outcome = topas2brisal::run_naming_pass(in.source(), out, warnings, "in.inp");
+  std::fclose(out);
+  std::fclose(warnings);
+  const std::string written(out_bytes, out_size);
+  const std::string warned(warning_bytes, warning_size);
+  std::free(out_bytes);
+  std::free(warning_bytes);
   if (outcome != topas2brisal::PassOutcome::kCompleted &&
       outcome != topas2brisal::PassOutcome::kNoKeyword &&
       outcome != topas2brisal::PassOutcome::kNoListYet) {
     std::abort();
   }
   // At most the two warnings of the naming, each a whole line.
-  const std::string warned = warnings.str();
   if (!warned.empty() && !warned.ends_with("\r\n")) std::abort();
   const std::vector<std::string_view> warning_lines = split(warned, "\r\n");
   std::size_t naming_warnings = 0;
@@ -65,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (naming_warnings > 2) std::abort();
-  const std::string written = out.str();
   if (!written.empty() && !written.ends_with("\r\n")) std::abort();
   std::vector<std::string_view> in_lines = split(input, "\n");
   // One CR before a line feed belongs to the line end; a last line without a line feed keeps it.

@@ -1,4 +1,4 @@
-// One file for both systems: outside Windows each call is a line of its own.
+// One file for both systems: outside Windows each call is a line or two of its own.
 #include "console.h"
 
 #ifdef _WIN32
@@ -10,32 +10,14 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "files_internal.h"
 #include "text_encoding.h"
 #include "topas_text/line_end.h"
-#include "windows_handle.h"
+#else
+#include <csignal>
 #endif
 
 namespace platform {
-
-TextStreamBuffer::~TextStreamBuffer() { sync(); }
-
-TextStreamBuffer::int_type TextStreamBuffer::overflow(int_type c) {
-  if (!traits_type::eq_int_type(c, traits_type::eof())) {
-    pending_.push_back(traits_type::to_char_type(c));
-  }
-  return traits_type::not_eof(c);
-}
-
-std::streamsize TextStreamBuffer::xsputn(const char* text, std::streamsize count) {
-  pending_.append(text, static_cast<std::size_t>(count));
-  return count;
-}
-
-int TextStreamBuffer::sync() {
-  const bool written = write_text(stream_, pending_) && std::fflush(stream_) == 0;
-  pending_.clear();
-  return written ? 0 : -1;
-}
 
 #ifdef _WIN32
 
@@ -122,6 +104,8 @@ ConsoleLine read_console_line(std::FILE* stream, std::string& line, ConsoleLines
   return ConsoleLine::kLine;
 }
 
+void make_failed_writes_return_errors() {}
+
 void keep_own_console_window_open() {
   // A console that lists this process alone was opened for it; asked for two, so that a shared
   // console shows as more than one.
@@ -141,6 +125,11 @@ bool write_text(std::FILE* stream, std::string_view text) {
 
 ConsoleLine read_console_line(std::FILE*, std::string&, ConsoleLinesAhead&) {
   return ConsoleLine::kNotAConsole;
+}
+
+void make_failed_writes_return_errors() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void keep_own_console_window_open() {}

@@ -4,7 +4,6 @@
 // files and every stream elsewhere carry bytes, UTF-8 for names.
 
 #include <cstdio>
-#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -34,24 +33,10 @@ struct ConsoleLinesAhead {
 // The next line typed at the console window that `stream` is, without its line end.
 ConsoleLine read_console_line(std::FILE* stream, std::string& line, ConsoleLinesAhead& ahead);
 
-// A C++ output stream's buffer that hands what is written to write_text at every flush, so that
-// each flushed line reaches a console window whole; what is unflushed goes when it goes.
-class TextStreamBuffer : public std::streambuf {
- public:
-  explicit TextStreamBuffer(std::FILE* stream) : stream_(stream) {}
-  ~TextStreamBuffer() override;
-  TextStreamBuffer(const TextStreamBuffer&) = delete;
-  TextStreamBuffer& operator=(const TextStreamBuffer&) = delete;
-
- protected:
-  int_type overflow(int_type c) override;
-  std::streamsize xsputn(const char* text, std::streamsize count) override;
-  int sync() override;
-
- private:
-  std::FILE* stream_;
-  std::string pending_;
-};
+// From now on a write to a pipe that no program reads (`| head` ended) fails with EPIPE, and one
+// past the largest file the process may make (`ulimit -f`) with EFBIG, for the tool to report;
+// by default both signals end the process silently. Windows has neither. First thing in main.
+void make_failed_writes_return_errors();
 
 // Started from Explorer, a console tool's own window closes as the process ends, before its last
 // lines can be read. When the console is this process's alone and its standard input, every end of

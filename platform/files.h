@@ -22,9 +22,9 @@ bool path_from_name(std::string_view name, std::filesystem::path& path);
 // a symbolic link to a folder it leads where the link points. Unresolvable: `name` as it is.
 std::string full_path(std::string_view name);
 
-// std::fopen by `name`, null with errno set. For "rb" it never waits: a named pipe opens at once,
-// for its kind to be refused.
-std::FILE* open_file(std::string_view name, const char* mode);
+// Opens `name` to read in binary mode, null with errno set; never waits: a named pipe opens at
+// once, for its kind to be refused.
+std::FILE* open_without_waiting(std::string_view name);
 
 // Opens `name` to read in binary mode, a named pipe waiting for its writer; refuses a folder.
 std::FILE* open_for_reading(std::string_view name);

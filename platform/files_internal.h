@@ -1,8 +1,10 @@
 #pragma once
-// Inside platform: what the portable files.cpp shares with files_posix.cpp and files_windows.cpp.
+// Inside platform: what the portable files.cpp shares with files_posix.cpp and files_windows.cpp,
+// and the Windows handle of a C stream, which the console calls take too.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "files.h"
@@ -11,6 +13,8 @@ namespace platform {
 
 #ifdef _WIN32
 using NativeFile = void*;  // a HANDLE
+
+NativeFile windows_handle(std::FILE* stream);
 #else
 using NativeFile = int;  // a file descriptor
 #endif

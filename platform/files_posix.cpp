@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <system_error>
 
 #include "files.h"
@@ -164,10 +163,8 @@ bool descriptor_identity(int descriptor, FileIdentity& identity) {
   take_numbers(status, identity);
   take_state(status, identity.state);
   identity.numbers_may_differ = numbers_may_differ(descriptor);
-  identity.digest.reset();
-  if (identity.numbers_may_differ) {
-    identity.digest = contents_digest(descriptor, identity.state.size);
-  }
+  identity.digest = identity.numbers_may_differ ? contents_digest(descriptor, identity.state.size)
+                                                : std::nullopt;
   return true;
 }
 
@@ -218,10 +215,9 @@ std::string full_path(std::string_view name) {
   return without_dot_parts((error ? path : full).string());
 }
 
-std::FILE* open_file(std::string_view name, const char* mode) {
-  if (std::strcmp(mode, "rb") != 0) return std::fopen(std::string(name).c_str(), mode);
+std::FILE* open_without_waiting(std::string_view name) {
   return stream_without_waiting(open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC),
-                                mode);
+                                "rb");
 }
 
 std::FILE* open_for_reading(std::string_view name) {

@@ -1,13 +1,13 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 
 #include "files.h"
 #include "files_internal.h"
 #include "text_encoding.h"
-#include "windows_handle.h"
 
 namespace platform {
 
@@ -51,8 +51,9 @@ bool wide_file_path(std::string_view name, std::wstring& wide) {
   return true;
 }
 
-std::uint64_t file_index(const BY_HANDLE_FILE_INFORMATION& information) {
-  return (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+void take_numbers(const BY_HANDLE_FILE_INFORMATION& information, FileIdentity& identity) {
+  identity.device = information.dwVolumeSerialNumber;
+  identity.index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
 }
 
 bool is_folder(const BY_HANDLE_FILE_INFORMATION& information) {
@@ -93,12 +94,11 @@ bool numbers_may_differ(HANDLE handle) {
 bool handle_identity(HANDLE handle, FileIdentity& identity) {
   BY_HANDLE_FILE_INFORMATION information = {};
   if (!disk_information(handle, information) || is_folder(information)) return false;
-  identity.device = information.dwVolumeSerialNumber;
-  identity.index = file_index(information);
+  take_numbers(information, identity);
   take_state(handle, information, identity.state);
   identity.numbers_may_differ = numbers_may_differ(handle);
-  identity.digest.reset();
-  if (identity.numbers_may_differ) identity.digest = contents_digest(handle, identity.state.size);
+  identity.digest = identity.numbers_may_differ ? contents_digest(handle, identity.state.size)
+                                                : std::nullopt;
   return true;
 }
 
@@ -139,8 +139,7 @@ void look_up_missing(const std::wstring& full, NameTarget& target) {
     return;
   }
   target.kind = NameTarget::Kind::kMissing;
-  target.identity.device = information.dwVolumeSerialNumber;
-  target.identity.index = file_index(information);
+  take_numbers(information, target.identity);
   target.leaf = utf8_from_wide(full.substr(separator + 1));
   target.folder_folds_case = true;
 }
@@ -149,6 +148,10 @@ void look_up_missing(const std::wstring& full, NameTarget& target) {
 constexpr DWORD kWholeFile = MAXDWORD;
 
 }  // namespace
+
+NativeFile windows_handle(std::FILE* stream) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
 
 bool path_from_name(std::string_view name, std::filesystem::path& path) {
   // Not by std::filesystem::path, which may take a narrow name as ANSI or bytes, and throw.
@@ -167,19 +170,17 @@ std::string full_path(std::string_view name) {
   return utf8_from_wide(std::filesystem::path(full).lexically_normal().native());
 }
 
-std::FILE* open_file(std::string_view name, const char* mode) {
+std::FILE* open_without_waiting(std::string_view name) {
   std::wstring wide_name;
   if (!wide_file_path(name, wide_name)) {
     errno = EINVAL;
     return nullptr;
   }
-  // The mode is ASCII, so widening each character gives its UTF-16.
-  const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
-  return _wfopen(wide_name.c_str(), wide_mode.c_str());
+  return _wfopen(wide_name.c_str(), L"rb");
 }
 
 // The C library's opening to read never waits on Windows, and refuses a folder.
-std::FILE* open_for_reading(std::string_view name) { return open_file(name, "rb"); }
+std::FILE* open_for_reading(std::string_view name) { return open_without_waiting(name); }
 
 std::FILE* open_for_writing(std::string_view name, bool& created) {
   std::wstring wide_name;

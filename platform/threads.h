@@ -1,12 +1,17 @@
 #pragma once
-// Helper threads for work that fewer, or this thread alone, can also do: a thread refused is no
-// failure, and each holds only its small stack, given back at its end.
+// Helper threads for work that fewer, or this thread alone, can also do, and how many processors
+// they may run on: a thread refused is no failure, and each holds only its small stack, given back
+// at its end.
 
 #include <cstddef>
 
 namespace platform {
 
 inline constexpr unsigned kMostHelperThreads = 8;
+
+// The processors of the process's affinity (what a container, `taskset` or a job object
+// allows), at least 1; the machine's count where the system cannot tell.
+unsigned usable_processor_count();
 
 // work(context, k) on helpers k = 1 ... `helpers` (stacks of `stack_bytes`), started until the
 // system refuses one, then work(context, 0) here; returns, once all have ended, the helpers that

@@ -1,6 +1,5 @@
 #pragma once
 // The reports with which either tool ends a run: lines on standard error, each ended with CR LF.
-// hklextract's fatal I/O report and both tools' usage and refusals are written here.
 
 #include <initializer_list>
 #include <string_view>
@@ -10,10 +9,9 @@ namespace report {
 // One line of a report, as the pieces it is made of.
 using Line = std::initializer_list<std::string_view>;
 
-// Writes the lines to standard error and flushes it. Each line is made whole and written at
-// once, so that a console window shows its characters whole; a line that memory does not suffice
-// to make goes out piece by piece, as do the lines after it, so that memory that runs out while
-// a report is made loses nothing of it and puts no other report in its place.
+// Writes the lines to standard error and flushes it, each made whole and written at once, so that
+// a console window shows its characters whole. A line that memory does not suffice to make goes
+// out piece by piece, as do the lines after it: nothing of the report is lost.
 void write_report(std::initializer_list<Line> lines);
 
 // The lines piece by piece, with no memory asked for: for when memory has run out.

@@ -4,16 +4,13 @@
 
 #include <cstdio>
 #include <new>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "named_copy_name.h"
 #include "naming_pass.h"
-#include "output_file_buffer.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
-#include "platform/failed_writes.h"
 #include "platform/files.h"
 #include "reports.h"
 #include "tool_help.h"
@@ -21,16 +18,11 @@
 
 namespace {
 
-// The console gets exactly the bytes written, CR LF included, on Windows too.
-void use_binary_standard_streams() {
-  platform::set_binary_mode(stdout);
-  platform::set_binary_mode(stderr);
-}
+using topas2brisal::PassOutcome;
 
 // Opens the output without cutting it and refuses it when it is the input, by the identity of
-// the open files, whatever names, links or spellings lead to them: cutting it would destroy the
-// input before a line of it is read. Only then is it emptied. Null when it cannot be opened or
-// is the input.
+// the open files whatever names, links or spellings lead there (cutting it would destroy the
+// input unread); only then is it emptied. Null when it cannot be opened or is the input.
 std::FILE* open_output(std::FILE* in_file, const std::string& out_name) {
   bool created = false;
   std::FILE* const out_file = platform::open_for_writing(out_name, created);
@@ -49,14 +41,13 @@ std::FILE* open_output(std::FILE* in_file, const std::string& out_name) {
 }
 
 // The pass over the input read in the order it comes, for it may be a pipe; memory that runs out
-// on the way (a line too long to be held) makes an input that cannot be read.
-topas2brisal::PassOutcome naming_pass_or_read_failure(std::FILE* in, std::ostream& out,
-                                                      std::ostream& warnings,
-                                                      const std::string& in_name) {
+// on the way (a line too long to be held) makes an input that cannot be read. Warnings name the
+// input as given.
+PassOutcome naming_pass_or_read_failure(std::FILE* in, std::FILE* out, const std::string& in_name) {
   try {
-    return topas2brisal::run_naming_pass(topas_text::sequential_source(in), out, warnings, in_name);
+    return topas2brisal::run_naming_pass(topas_text::sequential_source(in), out, stderr, in_name);
   } catch (const std::bad_alloc&) {
-    return topas2brisal::PassOutcome::kReadFailed;
+    return PassOutcome::kReadFailed;
   }
 }
 
@@ -71,57 +62,42 @@ int main(int argc, char** argv) {
   // A console that stops reading or a copy past the size limit is a write that fails.
   platform::make_failed_writes_return_errors();
   platform::keep_own_console_window_open();
-  use_binary_standard_streams();
+  // The console gets exactly the bytes written, CR LF included, on Windows too.
+  platform::set_binary_mode(stdout);
+  platform::set_binary_mode(stderr);
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   const platform::CommandLineRequest request = platform::command_line_request(arguments);
+  // The help and the version are all a run does when asked for.
   if (request != platform::CommandLineRequest::kWork) {
-    // The run then ends with status 0, no file touched.
-    if (!write_standard_output(
-            platform::request_reply(request, "topas2brisal", topas2brisal::help_lines()))) {
-      return topas2brisal::report_cannot_write_standard_output();
-    }
-    return 0;
+    const std::string reply =
+        platform::request_reply(request, "topas2brisal", topas2brisal::help_lines());
+    return write_standard_output(reply) ? 0 : topas2brisal::report_cannot_write_standard_output();
   }
   // One argument is a dropped file, unless it is a mistyped option ("--verison").
   const bool input_alone = arguments.size() == 1 && !platform::looks_like_option(arguments[0]);
   if (arguments.size() != 2 && !input_alone) return topas2brisal::report_usage();
   const std::string& in_name = arguments[0];
-  const std::string out_name =
-      input_alone ? topas2brisal::named_copy_name(in_name) : arguments[1];
+  const std::string out_name = input_alone ? topas2brisal::named_copy_name(in_name) : arguments[1];
 
   std::FILE* const in_file = platform::open_for_reading(in_name);
   if (in_file == nullptr) return topas2brisal::report_cannot_open(in_name);
   std::FILE* const out_file = open_output(in_file, out_name);
   if (out_file == nullptr) return topas2brisal::report_cannot_open(out_name);
-  topas2brisal::OutputFileBuffer out_buffer(out_file);
-  std::ostream out(&out_buffer);
-
-  // Warnings name the input as given; a console window shows the name as typed.
-  platform::TextStreamBuffer warning_buffer(stderr);
-  std::ostream warnings(&warning_buffer);
-  const topas2brisal::PassOutcome outcome =
-      naming_pass_or_read_failure(in_file, out, warnings, in_name);
+  const PassOutcome outcome = naming_pass_or_read_failure(in_file, out_file, in_name);
   std::fclose(in_file);
-  switch (outcome) {
-    case topas2brisal::PassOutcome::kCompleted:
-    case topas2brisal::PassOutcome::kNoKeyword:
-    case topas2brisal::PassOutcome::kNoListYet:
-      break;
-    case topas2brisal::PassOutcome::kReadFailed:
-      return topas2brisal::report_cannot_read(in_name);
-    case topas2brisal::PassOutcome::kWriteFailed:
-      return topas2brisal::report_cannot_write(out_name);
+  const bool out_closed = std::fclose(out_file) == 0;
+  if (outcome == PassOutcome::kReadFailed) return topas2brisal::report_cannot_read(in_name);
+  if (outcome == PassOutcome::kWriteFailed || !out_closed) {
+    return topas2brisal::report_cannot_write(out_name);
   }
-  if (!out_buffer.close()) return topas2brisal::report_cannot_write(out_name);
   // A dropped file gives no name for the copy: the user learns it here, whenever the copy is
   // whole, also before the report of an input without a list.
   if (input_alone &&
       !write_standard_output("wrote " + out_name + std::string(topas_text::kLineEnd))) {
     return topas2brisal::report_cannot_write_standard_output();
   }
-  if (outcome != topas2brisal::PassOutcome::kCompleted) {
-    return topas2brisal::report_no_keyword(
-        in_name, outcome == topas2brisal::PassOutcome::kNoListYet);
+  if (outcome != PassOutcome::kCompleted) {
+    return topas2brisal::report_no_keyword(in_name, outcome == PassOutcome::kNoListYet);
   }
   return 0;
 }

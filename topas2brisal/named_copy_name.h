@@ -7,11 +7,9 @@
 
 namespace topas2brisal {
 
-// `input_name` with "_named" put before the extension of the file's own name (after the last
-// folder separator: "/", and on Windows also "\"). The extension begins at the last "." of that
-// name, unless that "." is its first character (".hidden" has none); a name without one gets
-// "_named" at its end: refine.inp gives refine_named.inp, C:\data\x.INP gives
-// C:\data\x_named.INP, a gives a_named.
+// `input_name` with "_named" before the extension of the file's own name (after the last "/",
+// on Windows also "\"); ".hidden" and "a" have none: refine.inp gives refine_named.inp,
+// .hidden gives .hidden_named, a gives a_named.
 std::string named_copy_name(std::string_view input_name);
 
 }  // namespace topas2brisal

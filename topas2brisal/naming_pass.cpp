@@ -3,17 +3,24 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/console.h"
 #include "topas_text/intensity_name.h"
 #include "topas_text/line_end.h"
 #include "topas_text/topas_comment.h"
 
 namespace topas2brisal {
-
 namespace {
 
 using topas_text::holds_outside_comment;
+using topas_text::kLineEnd;
 
 enum class State { kSearching, kHeaderLine, kNaming, kTailCopy };
+
+// The text that opens the reflection block; matched exactly, anywhere in a line before its
+// comment.
+constexpr std::string_view kReflectionBlockKeyword = "load hkl_m_d_th2 I";
+// The character that marks an unnamed refinable value in TOPAS input.
+constexpr char kUnnamedMark = '@';
 
 // TOPAS reads the reflection list from the "{" to the "}"; the pass names the lines after the
 // header line up to the first line without "@". Where the two disagree, TOPAS refines
@@ -34,7 +41,7 @@ bool opens_the_list_alone(std::string_view line) {
 std::string header_warning(std::int64_t line_number, std::string_view in_name) {
   return "Warning: line " + std::to_string(line_number) + " of " + std::string(in_name) +
          " after the hkl_m_d_th2 keyword is copied without naming; put \"{\" on a line of its "
-         "own there.";
+         "own there." + std::string(kLineEnd);
 }
 
 std::string early_stop_warning(std::int64_t line_number, std::string_view in_name,
@@ -42,30 +49,35 @@ std::string early_stop_warning(std::int64_t line_number, std::string_view in_nam
   return "Warning: the naming stopped at line " + std::to_string(line_number) + " of " +
          std::string(in_name) +
          ", which has no \"@\" and does not close the list with \"}\"; intensities named: " +
-         std::to_string(names_given) + ".";
+         std::to_string(names_given) + "." + std::string(kLineEnd);
 }
 
 // A second phase keeps its "@", and hklextract would extract the first phase alone.
 std::string another_list_warning(std::int64_t line_number, std::string_view in_name) {
   return "Warning: line " + std::to_string(line_number) + " of " + std::string(in_name) +
          " holds another load hkl_m_d_th2 I; only the first list is named, the intensities of "
-         "this one keep their \"@\".";
+         "this one keep their \"@\"." + std::string(kLineEnd);
 }
 
 // The pieces and a line end, then a flush, so that the copy holds every line handled so far;
-// false when they did not reach `out`.
-bool write_line(std::ostream& out, std::initializer_list<std::string_view> pieces) {
+// false at the first write that does not reach `out`.
+bool write_line(std::FILE* out, std::initializer_list<std::string_view> pieces) {
   for (const std::string_view piece : pieces) {
-    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    if (std::fwrite(piece.data(), 1, piece.size(), out) != piece.size()) return false;
   }
-  out.write(topas_text::kLineEnd.data(), static_cast<std::streamsize>(topas_text::kLineEnd.size()));
-  out.flush();
-  return static_cast<bool>(out);
+  return std::fwrite(kLineEnd.data(), 1, kLineEnd.size(), out) == kLineEnd.size() &&
+         std::fflush(out) == 0;
+}
+
+// A warning line as one text, flushed at once.
+void warn(std::FILE* warnings, std::string_view warning) {
+  platform::write_text(warnings, warning);
+  std::fflush(warnings);
 }
 
 }  // namespace
 
-PassOutcome run_naming_pass(topas_text::ByteSource in, std::ostream& out, std::ostream& warnings,
+PassOutcome run_naming_pass(topas_text::ByteSource in, std::FILE* out, std::FILE* warnings,
                             std::string_view in_name) {
   topas_text::LineReader lines(in);
   State state = State::kSearching;
@@ -76,19 +88,13 @@ PassOutcome run_naming_pass(topas_text::ByteSource in, std::ostream& out, std::o
   std::string name;
   std::string warning;       // of the naming, about this line
   std::string list_warning;  // about another reflection list on this line
-  for (;;) {
-    if (!lines.next_line(record)) {
-      if (lines.read_failed()) return PassOutcome::kReadFailed;
-      if (state != State::kSearching) return PassOutcome::kCompleted;
-      return generated_list_phase ? PassOutcome::kNoListYet : PassOutcome::kNoKeyword;
-    }
+  while (lines.next_line(record)) {
     const std::string_view line = record.view();
-    const std::int64_t line_number = record.number;
     std::size_t mark = std::string_view::npos;  // of the "@" that the line's name replaces
     warning.clear();
     list_warning.clear();
     if (state != State::kSearching && holds_outside_comment(line, kReflectionBlockKeyword)) {
-      list_warning = another_list_warning(line_number, in_name);
+      list_warning = another_list_warning(record.number, in_name);
     }
     switch (state) {
       case State::kSearching:
@@ -100,7 +106,7 @@ PassOutcome run_naming_pass(topas_text::ByteSource in, std::ostream& out, std::o
         break;
       case State::kHeaderLine:
         // The line after the keyword (in TOPAS files the "{") is copied as it is, "@" or not.
-        if (!opens_the_list_alone(line)) warning = header_warning(line_number, in_name);
+        if (!opens_the_list_alone(line)) warning = header_warning(record.number, in_name);
         state = State::kNaming;
         break;
       case State::kNaming:
@@ -111,7 +117,7 @@ PassOutcome run_naming_pass(topas_text::ByteSource in, std::ostream& out, std::o
           ++next_number;
         } else {
           if (!list_closed && line.find(kListClose) == std::string_view::npos) {
-            warning = early_stop_warning(line_number, in_name, next_number - 1);
+            warning = early_stop_warning(record.number, in_name, next_number - 1);
           }
           state = State::kTailCopy;
         }
@@ -124,9 +130,12 @@ PassOutcome run_naming_pass(topas_text::ByteSource in, std::ostream& out, std::o
                              : write_line(out, {line.substr(0, mark), name, line.substr(mark + 1)});
     if (!written) return PassOutcome::kWriteFailed;
     // Only a line that is in the copy is warned about; a failed write gets its report alone.
-    if (!warning.empty()) write_line(warnings, {warning});
-    if (!list_warning.empty()) write_line(warnings, {list_warning});
+    if (!warning.empty()) warn(warnings, warning);
+    if (!list_warning.empty()) warn(warnings, list_warning);
   }
+  if (lines.read_failed()) return PassOutcome::kReadFailed;
+  if (state != State::kSearching) return PassOutcome::kCompleted;
+  return generated_list_phase ? PassOutcome::kNoListYet : PassOutcome::kNoKeyword;
 }
 
 }  // namespace topas2brisal

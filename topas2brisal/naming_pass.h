@@ -2,18 +2,12 @@
 // The intensity naming pass: copies a TOPAS input file and names each refinable intensity of
 // its reflection block INT1, INT2, ...
 
-#include <ostream>
+#include <cstdio>
 #include <string_view>
 
 #include "topas_text/line_reader.h"
 
 namespace topas2brisal {
-
-// The text that opens the reflection block; matched exactly, anywhere in a line before its
-// comment.
-inline constexpr std::string_view kReflectionBlockKeyword = "load hkl_m_d_th2 I";
-// The character that marks an unnamed refinable value in TOPAS input.
-inline constexpr char kUnnamedMark = '@';
 
 enum class PassOutcome {
   kCompleted,    // the whole input was copied
@@ -27,9 +21,10 @@ enum class PassOutcome {
 // replacing the first "@" of each reflection line by its name. The reflection lines follow the
 // keyword line and the one line after it, up to the first line without "@". A header line other
 // than a lone "{", and a naming that stops before the list is closed with "}", each get a warning
-// line on `warnings`, naming the input as `in_name`, once their line is in the copy; so does
-// every later line that holds the keyword again. Memory that runs out throws std::bad_alloc.
-PassOutcome run_naming_pass(topas_text::ByteSource in, std::ostream& out, std::ostream& warnings,
+// line on `warnings` (as text: a console window shows its characters), naming the input as
+// `in_name`, once their line is in the copy; so does every later line that holds the keyword
+// again. Memory that runs out throws std::bad_alloc.
+PassOutcome run_naming_pass(topas_text::ByteSource in, std::FILE* out, std::FILE* warnings,
                             std::string_view in_name);
 
 }  // namespace topas2brisal

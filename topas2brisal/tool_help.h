@@ -6,9 +6,8 @@
 
 namespace topas2brisal {
 
-// The lines of the help, without their line ends: what the tool does, how to call it, what it
-// writes, its exit statuses and where the README is: beside the program on Windows,
-// otherwise, on the last line, the README installed in the configured documentation folder.
+// The lines of the help, without their line ends; the last tells where the README is: beside the
+// program on Windows, else in the documentation folder configured for the install.
 std::span<const std::string_view> help_lines();
 
 }  // namespace topas2brisal

@@ -1,7 +1,6 @@
 #pragma once
-// The names of the refinable intensities: the one contract between the two tools. topas2brisal
-// names each intensity of the reflection list with this prefix and its decimal number; hklextract
-// finds the reflection lines and the matrix rows of the intensities by it.
+// The names of the refinable intensities, the one contract between the two tools: topas2brisal
+// names each intensity this prefix and its number, hklextract finds its reflection and row by it.
 
 #include <string_view>
 

@@ -7,16 +7,6 @@
 namespace topas_text {
 namespace {
 
-// The one place where a line's memory grows: when it outgrows every line before it.
-void append_to_line(LineRecord& line, const char* bytes, std::size_t count) {
-  if (count == 0) return;  // an empty line may have no text storage yet
-  const std::size_t needed = static_cast<std::size_t>(line.length) + count;
-  if (line.text.size() < needed) line.text.resize(std::max(needed, line.text.capacity()));
-  std::memcpy(line.text.data() + line.length, bytes, count);
-  line.data = line.text.data();
-  line.length = static_cast<Position>(needed);
-}
-
 std::int64_t read_next(void* stream, std::int64_t, char* bytes, std::size_t count) {
   const std::size_t read = std::fread(bytes, 1, count, static_cast<std::FILE*>(stream));
   return std::ferror(static_cast<std::FILE*>(stream)) ? -1 : static_cast<std::int64_t>(read);
@@ -45,37 +35,32 @@ void LineReader::resume_at(std::int64_t offset, std::int64_t line_number) {
   stopped_ = false;
   line_number_ = line_number;
   line_offset_ = offset;
-  if (offset == page_start) return;
-  LineRecord unused;
-  std::size_t start = 0;
-  bool gathered = false;
-  std::size_t chunk = 0;
-  if (read_chunk(start, gathered, unused, chunk)) {
+  if (offset != page_start && read_chunk()) {
     begin_ = std::min(static_cast<std::size_t>(offset - page_start), end_);
   }
 }
 
-bool LineReader::read_chunk(std::size_t& start, bool& gathered, LineRecord& line,
-                            std::size_t& chunk) {
-  if (end_ == kReadBufferSize) {
-    const std::size_t unfinished = end_ - start;
-    // Where the line must begin to end on a page boundary.
-    const std::size_t moved_start = (kReadAlignment - unfinished % kReadAlignment) % kReadAlignment;
-    if (!gathered && moved_start + unfinished + kReadChunk <= kReadBufferSize) {
-      std::memmove(buffer_ + moved_start, buffer_ + start, unfinished);
-      start = moved_start;
-      end_ = moved_start + unfinished;
-    } else {
-      if (!gather(line, buffer_ + start, unfinished)) return false;
-      gathered = true;
-      start = 0;
-      end_ = 0;
-    }
+bool LineReader::make_room(std::size_t& start, bool& gathered, LineRecord& line) {
+  const std::size_t unfinished = end_ - start;
+  // Where the line must begin to end on a page boundary.
+  const std::size_t moved_start = (kReadAlignment - unfinished % kReadAlignment) % kReadAlignment;
+  if (!gathered && moved_start + unfinished + kReadChunk <= kReadBufferSize) {
+    std::memmove(buffer_ + moved_start, buffer_ + start, unfinished);
+    start = moved_start;
+    end_ = moved_start + unfinished;
+    return true;
   }
+  if (!gather(line, buffer_ + start, unfinished)) return false;
+  gathered = true;
+  start = 0;
+  end_ = 0;
+  return true;
+}
+
+bool LineReader::read_chunk() {
   // A whole number of pages, up to the buffer's end.
-  chunk = end_;
-  const std::size_t wanted = std::min(kReadChunk, kReadBufferSize - chunk);
-  const std::int64_t count = source_.read(source_.context, next_read_, buffer_ + chunk, wanted);
+  const std::size_t wanted = std::min(kReadChunk, kReadBufferSize - end_);
+  const std::int64_t count = source_.read(source_.context, next_read_, buffer_ + end_, wanted);
   if (count < 0) {
     read_failed_ = true;
     stopped_ = true;
@@ -88,11 +73,17 @@ bool LineReader::read_chunk(std::size_t& start, bool& gathered, LineRecord& line
 }
 
 bool LineReader::gather(LineRecord& line, const char* bytes, std::size_t count) {
-  if (keeps_lines_to_room_ && static_cast<std::size_t>(line.length) + count > line.text.capacity()) {
+  const std::size_t needed = static_cast<std::size_t>(line.length) + count;
+  if (keeps_lines_to_room_ && needed > line.text.capacity()) {
     stopped_ = true;
     return false;
   }
-  append_to_line(line, bytes, count);
+  if (count == 0) return true;  // an empty line may have no text storage yet
+  // The one place where a line's memory grows: when it outgrows every line before it.
+  if (line.text.size() < needed) line.text.resize(std::max(needed, line.text.capacity()));
+  std::memcpy(line.text.data() + line.length, bytes, count);
+  line.data = line.text.data();
+  line.length = static_cast<Position>(needed);
   return true;
 }
 
@@ -120,7 +111,9 @@ bool LineReader::next_line(LineRecord& line) {
       begin_ = end_;
       break;
     }
-    if (!read_chunk(start, gathered, line, searched)) return false;
+    if (end_ == kReadBufferSize && !make_room(start, gathered, line)) return false;
+    searched = end_;
+    if (!read_chunk()) return false;
   }
   if (gathered) {
     if (!gather(line, buffer_ + start, stop - start)) return false;

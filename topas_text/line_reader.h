@@ -75,8 +75,9 @@ class LineReader {
   std::int64_t line_number() const { return line_number_; }
 
  private:
-  // When the buffer is full, moves the unfinished line at `start` to its start or gathers it.
-  bool read_chunk(std::size_t& start, bool& gathered, LineRecord& line, std::size_t& chunk);
+  // The buffer full: moves the unfinished line at `start` to its start or gathers it.
+  bool make_room(std::size_t& start, bool& gathered, LineRecord& line);
+  bool read_chunk();
   bool gather(LineRecord& line, const char* bytes, std::size_t count);
 
   ByteSource source_;

@@ -8,7 +8,6 @@
 #include "io/output_file.h"
 #include "io/unit_being_read.h"
 #include "platform/command_line.h"
-#include "platform/failed_writes.h"
 #include "platform/console.h"
 #include "reports.h"
 #include "run_driver.h"

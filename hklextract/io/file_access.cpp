@@ -51,7 +51,8 @@ std::optional<IoFailure> open_of_kind(std::string_view name_as_typed, const char
   if (!path.empty()) {
     if (kind == FileKind::kRegularFile && is_other_than_regular_file(path)) return denied();
     errno = 0;
-    stream = for_writing ? platform::open_for_writing(path, created) : platform::open_file(path, mode);
+    stream = for_writing ? platform::open_for_writing(path, created)
+                         : platform::open_without_waiting(path);
     open_error = errno;
   }
   if (stream == nullptr) return opening_failure(name_as_typed, open_error, for_writing, channel);

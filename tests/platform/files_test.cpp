@@ -28,7 +28,7 @@ TEST(OpenFileToRead, ANamedPipeWithoutAWriterOpensAtOnceAndIsNoRegularFile) {
   const fs::path pipe = scratch_folder() / "pipe.out";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   // A blocking opening would wait here for a writer that never comes, until the test's timeout.
-  std::FILE* stream = platform::open_file(pipe.string(), "rb");
+  std::FILE* stream = platform::open_without_waiting(pipe.string());
   ASSERT_NE(stream, nullptr);
   EXPECT_FALSE(platform::is_regular_file(stream));
   std::fclose(stream);
@@ -38,7 +38,7 @@ TEST(OpenFileToRead, ANamedPipeWithoutAWriterOpensAtOnceAndIsNoRegularFile) {
 TEST(OpenFileToRead, ARegularFileReadsItsBytesToTheEnd) {
   const fs::path file = scratch_folder() / "topas.out";
   std::ofstream(file, std::ios::binary) << "gof  1.5\r\nlast line";
-  std::FILE* stream = platform::open_file(file.string(), "rb");
+  std::FILE* stream = platform::open_without_waiting(file.string());
   ASSERT_NE(stream, nullptr);
   EXPECT_TRUE(platform::is_regular_file(stream));
   char bytes[64] = {};

@@ -1,11 +1,13 @@
-// The naming pass driven over string streams: which lines get names, what is copied, and
+// The naming pass driven over files in memory: which lines get names, what is copied, and
 // which lines are warned about.
 
 #include "naming_pass.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,28 @@ struct PassCase {
 };
 
 void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+
+// A file in memory that takes every byte, for the pass to write to.
+class MemoryFile {
+ public:
+  MemoryFile() : file_(open_memstream(&bytes_, &size_)) {}
+  ~MemoryFile() {
+    std::fclose(file_);
+    std::free(bytes_);
+  }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  std::FILE* file() const { return file_; }
+  std::string str() {
+    std::fflush(file_);
+    return {bytes_, size_};
+  }
+
+ private:
+  char* bytes_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
 
 // `count` reflection lines "<i> @ <i>.5" and the names they should get.
 std::string reflection_lines(int count, bool named) {
@@ -156,9 +180,9 @@ class NamingPassTest : public testing::TestWithParam<PassCase> {};
 TEST_P(NamingPassTest, WritesTheExpectedCopy) {
   const PassCase& c = GetParam();
   TextSource in{c.input};
-  std::ostringstream out;
-  std::ostringstream warnings;
-  EXPECT_EQ(run_naming_pass(in.source(), out, warnings, "in.inp"), c.outcome);
+  MemoryFile out;
+  MemoryFile warnings;
+  EXPECT_EQ(run_naming_pass(in.source(), out.file(), warnings.file(), "in.inp"), c.outcome);
   EXPECT_EQ(out.str(), c.output);
   EXPECT_EQ(warnings.str(), c.warnings);
 }
@@ -168,30 +192,44 @@ INSTANTIATE_TEST_SUITE_P(Topas2brisal, NamingPassTest, testing::ValuesIn(kPassCa
                            return std::string(info.param.name);
                          });
 
-// An output that takes `capacity` bytes and then refuses every byte, like a full disk; it
-// records how much it held each time it was flushed.
-class LimitedSink : public std::streambuf {
+// An output that takes `capacity` bytes and then refuses every byte, like a full disk, or with
+// `takes_again` only the write that crosses the capacity, like a disk that has room again; it
+// records how much it held each time it was flushed. The stream holds what is written until a
+// flush or until its buffer of 64 KiB is full, so that each write to the sink is one of those.
+class LimitedSink {
  public:
-  explicit LimitedSink(std::size_t capacity) : capacity_(capacity) {}
+  explicit LimitedSink(std::size_t capacity, bool takes_again = false)
+      : capacity_(capacity),
+        takes_again_(takes_again),
+        file_(fopencookie(this, "wb", {nullptr, take, nullptr, nullptr})) {
+    std::setvbuf(file_, nullptr, _IOFBF, std::size_t{1} << 16);
+  }
+  ~LimitedSink() { std::fclose(file_); }
+  LimitedSink(const LimitedSink&) = delete;
+  LimitedSink& operator=(const LimitedSink&) = delete;
+  std::FILE* file() const { return file_; }
   const std::string& held() const { return held_; }
   const std::vector<std::size_t>& flushed_sizes() const { return flushed_sizes_; }
 
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    if (held_.size() >= capacity_) return traits_type::eof();
-    held_ += traits_type::to_char_type(c);
-    return c;
-  }
-  int sync() override {
-    flushed_sizes_.push_back(held_.size());
-    return 0;
+ private:
+  // What fits; a count short of `count` is a failed write.
+  static ssize_t take(void* cookie, const char* bytes, std::size_t count) {
+    LimitedSink& sink = *static_cast<LimitedSink*>(cookie);
+    const std::size_t taken = sink.refused_ && sink.takes_again_
+                                  ? count
+                                  : std::min(count, sink.capacity_ - sink.held_.size());
+    if (taken < count) sink.refused_ = true;
+    sink.held_.append(bytes, taken);
+    sink.flushed_sizes_.push_back(sink.held_.size());
+    return static_cast<ssize_t>(taken);
   }
 
- private:
   std::size_t capacity_;
+  bool takes_again_;
+  bool refused_ = false;
   std::string held_;
   std::vector<std::size_t> flushed_sizes_;
+  std::FILE* file_;
 };
 
 constexpr std::size_t kUnlimited = std::string::npos;
@@ -199,18 +237,19 @@ constexpr std::size_t kUnlimited = std::string::npos;
 TEST(Topas2brisalNamingPassOutput, FlushesEveryLineAsItsLineEndIsWritten) {
   TextSource in{"a\nload hkl_m_d_th2 I\n{\n@\n"};
   LimitedSink sink(kUnlimited);
-  std::ostream out(&sink);
-  std::ostringstream warnings;
-  EXPECT_EQ(run_naming_pass(in.source(), out, warnings, "in.inp"), PassOutcome::kCompleted);
+  MemoryFile warnings;
+  EXPECT_EQ(run_naming_pass(in.source(), sink.file(), warnings.file(), "in.inp"),
+            PassOutcome::kCompleted);
   EXPECT_EQ(sink.held(), "a\r\nload hkl_m_d_th2 I\r\n{\r\nINT1\r\n");
   EXPECT_EQ(sink.flushed_sizes(), (std::vector<std::size_t>{3, 23, 26, 32}));
 }
 
 struct WriteFailureCase {
   const char* name;
-  const char* input;
+  std::string input;
   std::size_t capacity;
-  const char* held;  // what reached the output before the failure
+  std::string held;  // what reached the output before the failure
+  bool takes_again = false;
 };
 
 // The failure wins over every other outcome, the last line and the missing keyword included;
@@ -224,16 +263,19 @@ const WriteFailureCase kWriteFailureCases[] = {
     {"FailsBeforeTheMissingKeyword", "a\nb\n", 3, "a\r\n"},
     {"FurtherListLineDoesNotFit", "load hkl_m_d_th2 I\n{\n@\n}\nload hkl_m_d_th2 I\n", 36,
      "load hkl_m_d_th2 I\r\n{\r\nINT1\r\n}\r\nload"},
+    // Nothing after the refused write reaches the copy, the rest of its line included.
+    {"WriteRefusedOnceInsideALongLine", "load hkl_m_d_th2 I\n{\n" + kLongText + "@ 1\n", 40,
+     "load hkl_m_d_th2 I\r\n{\r\n" + kLongText.substr(0, 17), true},
 };
 
 TEST(Topas2brisalNamingPassOutput, ReportsAFailedWriteAndStops) {
   for (const WriteFailureCase& c : kWriteFailureCases) {
     SCOPED_TRACE(c.name);
     TextSource in{c.input};
-    LimitedSink sink(c.capacity);
-    std::ostream out(&sink);
-    std::ostringstream warnings;
-    EXPECT_EQ(run_naming_pass(in.source(), out, warnings, "in.inp"), PassOutcome::kWriteFailed);
+    LimitedSink sink(c.capacity, c.takes_again);
+    MemoryFile warnings;
+    EXPECT_EQ(run_naming_pass(in.source(), sink.file(), warnings.file(), "in.inp"),
+              PassOutcome::kWriteFailed);
     EXPECT_EQ(sink.held(), c.held);
     EXPECT_EQ(warnings.str(), "");
   }
@@ -259,16 +301,18 @@ TEST(Topas2brisalNamingPassInput, ReportsAReadFailureAfterCopyingTheLinesBeforeI
     SCOPED_TRACE(c.after_first_line);
     const std::string first_line(topas_text::kReadChunk - c.after_first_line.size(), 'a');
     TextSource in{first_line + std::string(c.after_first_line), true};
-    std::ostringstream out;
-    std::ostringstream warnings;
-    EXPECT_EQ(run_naming_pass(in.source(), out, warnings, "in.inp"), PassOutcome::kReadFailed);
+    MemoryFile out;
+    MemoryFile warnings;
+    EXPECT_EQ(run_naming_pass(in.source(), out.file(), warnings.file(), "in.inp"),
+              PassOutcome::kReadFailed);
     EXPECT_EQ(out.str(), first_line + std::string(c.written_after_first_line));
     EXPECT_EQ(warnings.str(), c.warnings);
   }
   TextSource unreadable{"", true};
-  std::ostringstream out;
-  std::ostringstream warnings;
-  EXPECT_EQ(run_naming_pass(unreadable.source(), out, warnings, "in.inp"), PassOutcome::kReadFailed);
+  MemoryFile out;
+  MemoryFile warnings;
+  EXPECT_EQ(run_naming_pass(unreadable.source(), out.file(), warnings.file(), "in.inp"),
+            PassOutcome::kReadFailed);
   EXPECT_EQ(out.str(), "");
 }
 

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "io/unit_being_read.h"
-#include "platform/processors.h"
 #include "platform/threads.h"
 #include "scan/matrix_reader.h"
 #include "scan/topas_scanner.h"

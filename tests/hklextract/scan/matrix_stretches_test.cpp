@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/processors.h"
+#include "platform/threads.h"
 #include "process_harness.h"
 #include "scan/matrix_reader.h"
 #include "scan/topas_scanner.h"
