@@ -1,7 +1,6 @@
 // The AVX2 path: eight fields to a 32-byte vector, two vectors to a block; built for AVX2 by each
 // function's own attribute and run only where processor_has_avx2() found it.
-#include "column_paths.h"
-#include "column_run.h"
+#include "plain_columns.h"
 
 #if HKL_COLUMNS_AVX2
 

@@ -1,6 +1,5 @@
 // The SSE2 path: four fields to a 16-byte vector, four vectors to a block.
-#include "column_paths.h"
-#include "column_run.h"
+#include "plain_columns.h"
 
 #if HKL_COLUMNS_SSE2
 
