@@ -199,14 +199,9 @@ void append_shown(FieldError& error, char byte) {
 template <typename T>
 bool store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Position p,
                    Position len, T& target, FieldError& error) {
-  switch (outcome.status) {
-    case FieldStatus::kValue:
-      target = outcome.value;
-      return true;
-    case FieldStatus::kNull:
-      return true;
-    case FieldStatus::kError:
-      break;
+  if (outcome.status != FieldStatus::kError) {
+    if (outcome.status == FieldStatus::kValue) target = outcome.value;
+    return true;
   }
   error.code = outcome.error;
   error.line_number = line.number;
@@ -286,11 +281,7 @@ Position skip_to_blank(const LineRecord& line, Position pos) {
 }
 
 Position skip_integer_run(const LineRecord& line, Position pos) {
-  while (pos <= line.length) {
-    const char c = line.at(pos);
-    if (c != '-' && (c < '0' || c > '9')) break;
-    ++pos;
-  }
+  while (pos <= line.length && (line.at(pos) == '-' || is_digit(line.at(pos)))) ++pos;
   return pos;
 }
 
