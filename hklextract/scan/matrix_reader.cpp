@@ -69,23 +69,14 @@ std::int64_t row_label(const LineRecord& line, Position colon) {
   return label.value;
 }
 
-namespace {
-
-std::int64_t whole_columns(const LineRecord& line, Position first_column,
-                           std::int64_t column_count) {
-  const Position room = line.length - first_column + 1;
-  return std::clamp<std::int64_t>(room / kColumnWidth, 0, column_count);
-}
-
-}  // namespace
-
 bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column_count,
                      std::vector<std::int32_t>& row_buffer, FieldError& error,
                      OtherColumns other) {
   if (column_count <= 0) return true;
   // With no ":" on the row, column 1 sits at positions 2 to 5.
   const Position first_column = colon + 2;
-  const std::int64_t whole = whole_columns(line, first_column, column_count);
+  const Position room = line.length - first_column + 1;
+  const std::int64_t whole = std::clamp<std::int64_t>(room / kColumnWidth, 0, column_count);
   // Past the column that the line's end cuts, a column holds only blanks: no value.
   if (other == OtherColumns::kGiveWay && column_count > whole + 1) return false;
   if (static_cast<std::int64_t>(row_buffer.size()) < whole) {
