@@ -29,10 +29,6 @@ std::size_t read_plain_fields_one_by_one(const char* text, std::size_t count, st
 
 namespace {
 
-struct PortableBlock {
-  static bool read(const char* fields, std::int32_t* out) { return read_block_portable(fields, out); }
-};
-
 struct ColumnPath {
   std::string_view name;
   std::size_t (*reader)(const char* text, std::size_t count, std::int32_t* out);
@@ -61,7 +57,7 @@ const ColumnPath& path_in_use() {
 }  // namespace
 
 std::size_t read_columns_portable(const char* text, std::size_t count, std::int32_t* out) {
-  return read_columns_in_blocks<PortableBlock>(text, count, out);
+  return read_columns_in_blocks<read_block_portable>(text, count, out);
 }
 
 std::string_view column_path_in_use() { return path_in_use().name; }
