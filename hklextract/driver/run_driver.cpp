@@ -13,6 +13,7 @@
 #include "io/unit_being_read.h"
 #include "output/crystal_systems.h"
 #include "output/free_form.h"
+#include "output/record_writer.h"
 #include "output/reflection_file.h"
 #include "output/run_parameters.h"
 #include "reports.h"
@@ -34,6 +35,8 @@ using End = std::optional<int>;
 constexpr std::string_view kTopasPrompt = " Give TOPAS filename (including extension): ";
 constexpr std::string_view kReflectionPrompt =
     " Give HKL filename (including the .hkl extension): ";
+constexpr std::string_view kMenuHeading =
+    "\n Please enter the code letters for the Laue class symbols:\n\n";
 constexpr std::string_view kRefusal = " Unrecognised codeword - please retype";
 
 // Found before the first is opened: noting each as the unit in use then needs no memory.
@@ -256,7 +259,10 @@ End extract_reflections(Run& run, bool& complete) {
 End ask_crystal_system(Run& run, char& letter) {
   // The menu belongs to the console's question, as the prompts do.
   note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
-  write_crystal_system_menu(run.console);
+  std::string menu;
+  append_lines(menu, kMenuHeading);
+  append_crystal_system_lines(menu);
+  write_bytes(run.console, menu);
   std::string answer;
   for (;;) {
     if (End end = read_answer(run, answer)) return end;
