@@ -48,8 +48,7 @@ struct WrittenFileLabels {
 
 struct Run {
   OutputFile console;
-  DialogueAnswers answers;
-  ConsoleInput input;
+  DialogueInput input;
   // As meant: blanks around kept, a name pasted in quotes without them.
   std::string topas_name;
   std::string reflection_name;
@@ -84,7 +83,7 @@ void write_blank_line(OutputFile& console) { write_free_form(console, {" "}); }
 
 End read_answer(Run& run, std::string& answer) {
   if (End end = console_failure(run)) return end;
-  auto failure = read_answer(run.answers, run.input, run.console, answer);
+  auto failure = read_answer(run.input, run.console, answer);
   return failure ? End(report_failure(*failure)) : std::nullopt;
 }
 
@@ -329,7 +328,7 @@ End read_and_write(Run& run, bool& complete) {
 int run_extraction(std::span<const std::string> command_line_answers) {
   Run run;
   open_console(run.console);
-  run.answers.from_command_line = command_line_answers;
+  run.input.from_command_line = command_line_answers;
   bool complete = false;
   End end = ask_file_names(run);
   if (!end) end = open_files(run);
