@@ -117,7 +117,7 @@ End open_files(Run& run) {
                 full_path_label(kAdvancedName)};
   make_room_for_unit_labels(std::max({run.labels.reflection_file.size(),
                                       run.labels.parameter_input.size(), run.labels.advanced.size()}));
-  const NameTarget topas = target_of(run.scanner.identity());
+  const NameTarget topas = run.scanner.target();
   // Memory that runs out from here on is a failed write of the reflection file, the first written.
   note_unit_being_written(kReflectionFileChannel, run.labels.reflection_file);
   const NameTarget reflection = look_up_for_writing(run.reflection_name);
@@ -285,8 +285,7 @@ End open_run_parameter_file(Run& run, OutputFile& file, std::string_view name,
 End write_run_parameter_files(Run& run) {
   char letter = ' ';
   if (End end = ask_crystal_system(run, letter)) return end;
-  const NameTarget read[2] = {target_of(run.scanner.identity()),
-                              target_of(identity_of(run.reflection_file))};
+  const NameTarget read[2] = {run.scanner.target(), target_of(run.reflection_file.stream)};
   OutputFile parameter_input;
   OutputFile advanced;
   bool name_in_utf8 = false;

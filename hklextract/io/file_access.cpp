@@ -130,11 +130,10 @@ platform::NameTarget look_up_for_writing(std::string_view name_as_typed) {
   return platform::look_up_for_writing(path);
 }
 
-platform::NameTarget target_of(const std::optional<platform::FileIdentity>& identity) {
+platform::NameTarget target_of(std::FILE* stream) {
   platform::NameTarget target;
-  if (identity) {
+  if (stream != nullptr && platform::disk_file_identity(stream, target.identity)) {
     target.kind = platform::NameTarget::Kind::kFile;
-    target.identity = *identity;
   }
   return target;
 }

@@ -2,13 +2,11 @@
 // The console and the files hklextract writes.
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "io_error.h"
-#include "platform/files.h"
 
 namespace hkl {
 
@@ -52,8 +50,6 @@ bool flush_output_file(OutputFile& file);
 
 // The console is only flushed.
 bool close_output_file(OutputFile& file);
-
-std::optional<platform::FileIdentity> identity_of(const OutputFile& file);
 
 // Held until the file is closed: what locks a pair of files is the lock of the first.
 void lock_until_closed(OutputFile& file);

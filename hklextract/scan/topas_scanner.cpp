@@ -72,11 +72,7 @@ bool TopasScanner::changed_since_opening() const {
   return file_->state_known && platform::file_state(file_->stream, now) && now != file_->at_opening;
 }
 
-std::optional<platform::FileIdentity> TopasScanner::identity() const {
-  platform::FileIdentity identity;
-  if (!platform::disk_file_identity(file_->stream, identity)) return std::nullopt;
-  return identity;
-}
+platform::NameTarget TopasScanner::target() const { return target_of(file_->stream); }
 
 bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineRecord&)) {
   while (scanner.next_line(line)) {
