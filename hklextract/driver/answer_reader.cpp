@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "io/file_access.h"
-#include "io/output_file.h"
 #include "io/unit_being_read.h"
 #include "topas_text/line_end.h"
 

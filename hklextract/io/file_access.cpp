@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files.h"
-
 namespace hkl {
 namespace {
 

@@ -39,8 +39,7 @@ void open_console(OutputFile& console);
 // None for a file written in one piece, which then needs no memory for a buffer.
 enum class OutputBuffering { kLargeBlocks, kNone };
 
-void attach_output_stream(OutputFile& file, std::FILE* stream,
-                          OutputBuffering buffering = OutputBuffering::kLargeBlocks);
+void attach_output_stream(OutputFile& file, std::FILE* stream, OutputBuffering buffering);
 
 // Appends whole records (or a prompt); false when they, or the cut before them, failed.
 bool write_bytes(OutputFile& file, std::string_view bytes);

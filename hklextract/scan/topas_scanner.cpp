@@ -2,7 +2,6 @@
 
 #include "io/file_access.h"
 #include "io/unit_being_read.h"
-#include "platform/files.h"
 #include "topas_text/intensity_name.h"
 #include "topas_text/topas_comment.h"
 
