@@ -48,7 +48,6 @@ void decode_utf16_bytes(Utf16Answers& answers, unsigned char first, unsigned cha
 // U+FFFD for a high surrogate still waiting and for a lone last byte.
 void finish_utf16_bytes(Utf16Answers& answers, bool lone_byte, std::string& utf8);
 
-// A pipe or a file on standard input: its encoding, and the bytes not yet handed out.
 struct AnswerInput {
   bool started = false;
   AnswerEncoding encoding = AnswerEncoding::kBytes;

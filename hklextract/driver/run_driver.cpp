@@ -311,8 +311,6 @@ End write_run_parameter_files(Run& run) {
 
 bool is_fatal(const End& end) { return end && *end != kRunIncomplete; }
 
-// From pass 1 to the run-parameter files, then the reflection file closed, unless a fatal end
-// came first.
 End read_and_write(Run& run, bool& complete) {
   End end = gof_pass(run);
   if (!end) end = extract_reflections(run, complete);

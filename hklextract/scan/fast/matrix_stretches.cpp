@@ -23,7 +23,6 @@ constexpr unsigned kMostThreads = 4;
 constexpr std::int64_t kLargestStretch = std::int64_t{16} << 20;
 constexpr std::size_t kReaderStack = std::size_t{256} << 10;
 
-// What ended a stretch reader.
 enum class StretchEnd {
   kStretchEnd,  // the next line starts at or after the stretch's end
   kBlockEnd,    // a line that is no INT row starts in the stretch
