@@ -140,35 +140,28 @@ bool is_signed_digit_string(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
 }
 
-// [sign] digits [. digits], then E, D or Q in either case and digits, or a signed digit string
-// alone (1.5-3).
+// A token that obeys the token rules: [sign] digits [. digits], then E, D or Q in either case and
+// a signed digit string, or a signed digit string alone (1.5-3).
 FieldOutcome<double> convert_real_token(std::string_view token) {
-  std::size_t i = is_sign(token[0]) ? 1 : 0;
-  std::size_t digit_count = 0;
-  for (; i < token.size() && is_digit(token[i]); ++i) ++digit_count;
-  if (i < token.size() && token[i] == '.') {
-    for (++i; i < token.size() && is_digit(token[i]); ++i) ++digit_count;
+  const auto starts_exponent = [](char c) { return is_exponent_letter(c) || is_sign(c); };
+  const auto exponent_start = static_cast<std::size_t>(
+      std::find_if(token.begin() + 1, token.end(), starts_exponent) - token.begin());
+  std::string_view mantissa = token.substr(0, exponent_start);
+  std::string_view exponent = token.substr(exponent_start);  // its sign and digits, no letter
+  if (std::none_of(mantissa.begin(), mantissa.end(), is_digit)) {
+    return real_error(IoError::kConversion);
   }
-  if (digit_count == 0) return real_error(IoError::kConversion);
-  // fast_float, as from_chars, takes no "+" before the number.
-  const std::size_t plus = token[0] == '+' ? 1 : 0;
-  const std::string_view mantissa = token.substr(plus, i - plus);
-
-  std::string_view exponent = token.substr(i);  // its sign and digits, without the letter
   if (!exponent.empty()) {
-    if (is_exponent_letter(exponent[0])) {
-      exponent.remove_prefix(1);
-    } else if (!is_sign(exponent[0])) {
-      return real_error(IoError::kConversion);
-    }
+    if (is_exponent_letter(exponent[0])) exponent.remove_prefix(1);
     if (!is_signed_digit_string(exponent)) return real_error(IoError::kConversion);
   }
 
-  // fast_float knows no D or Q and no bare signed exponent: the exponent is spelled after an "e".
+  // fast_float, as from_chars, takes no "+" before the number, and knows no D or Q and no bare
+  // signed exponent: the exponent is spelled after an "e".
+  if (mantissa.starts_with('+')) mantissa.remove_prefix(1);
   std::string rewritten;
   std::string_view number = mantissa;
-  if (i < token.size()) {
-    rewritten.reserve(mantissa.size() + 1 + exponent.size());
+  if (exponent_start < token.size()) {
     rewritten.append(mantissa).append(1, 'e').append(exponent);
     number = rewritten;
   }
