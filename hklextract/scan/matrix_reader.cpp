@@ -12,9 +12,8 @@ PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
                            std::vector<CorrelationBand>& bands, FieldError& error) {
   if (!find_line(scanner, line, is_intensity_row)) return PassEnd::kEndOfFile;
   const auto reflection_count = static_cast<std::int64_t>(bands.size());
-  Position colon = row_colon(line);
   std::int32_t first_row_number = 0;
-  if (!read_row_number(line, colon, first_row_number, error)) return PassEnd::kFieldError;
+  if (!read_row_number(line, row_colon(line), first_row_number, error)) return PassEnd::kFieldError;
   // Up to the column of the last reflection, in 64 bits: a first row number near the limit.
   const MatrixBlock block{scanner.line_offset(), scanner.line_number(), first_row_number,
                           reflection_count, std::int64_t{first_row_number} + reflection_count - 1};
@@ -26,13 +25,12 @@ PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
     case StretchedRead::kGaveWay:
       scanner.resume_at(block.first_row_offset, block.first_row_line - 1);
       if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
-      colon = row_colon(line);
       break;
     case StretchedRead::kNotTried:
       break;
   }
   for (std::int64_t s = 1;; ++s) {
-    if (!read_matrix_row(line, colon, block.column_count, row_buffer, error)) {
+    if (!read_matrix_row(line, row_colon(line), block.column_count, row_buffer, error)) {
       return PassEnd::kFieldError;
     }
     // A row beyond the last reflection is read but has no band.
@@ -42,7 +40,6 @@ PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
     }
     if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
     if (!is_intensity_row(line)) return PassEnd::kComplete;
-    colon = row_colon(line);
   }
 }
 
