@@ -2,14 +2,11 @@
 // The fields of a line of the TOPAS output file by 1-based position: how a field's characters
 // become a value, and the error of a field that holds none.
 
-#include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <system_error>
 
 #include "io/io_error.h"
 #include "topas_text/line_reader.h"
@@ -27,7 +24,7 @@ struct DigitRun {
   std::int64_t value = 0;  // the value of the first kLongestValuedDigitRun of them
 };
 
-// Of a row label or an intensity name.
+// Of a row label, an intensity name or a plain integer.
 constexpr DigitRun read_digit_run(std::string_view text) {
   DigitRun run;
   for (; run.length < text.size(); ++run.length) {
@@ -96,13 +93,19 @@ inline bool read_plain_integer(std::string_view field, std::int32_t& value) {
     value = plain;
     return true;
   }
-  // Blanks, then what from_chars reads whole: an optional "-" and digits, in range.
-  const std::size_t start = std::min(field.find_first_not_of(' '), field.size());
-  const char* const end = field.data() + field.size();
-  std::int32_t plain = 0;
-  const auto [stop, error] = std::from_chars(field.data() + start, end, plain);
-  if (error != std::errc{} || stop != end) return false;
-  value = plain;
+  std::size_t i = 0;
+  const std::size_t n = field.size();
+  while (i < n && field[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && field[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  if (i == n || n - i > 9) return false;  // no digit, or too many to be sure of the range
+  const DigitRun digits = read_digit_run(field.substr(i));
+  if (digits.length != n - i) return false;
+  const auto magnitude = static_cast<std::int32_t>(digits.value);
+  value = negative ? -magnitude : magnitude;
   return true;
 }
 

@@ -436,7 +436,7 @@ TEST(FieldRules, FastPathEqualsTheFullRulesOnShortFieldsOfOtherCharacters) {
       expect_fast_path_agrees(field, taken);
     }
   }
-  // Longest numbers: taken while in range, out of it left to the full rules' range check.
+  // Longest numbers: nine digits are taken, more go to the full rules with their range check.
   for (const std::string long_field : {"999999999", "-999999999", "2147483647", "-2147483648",
                                        "2147483648", "  00000000000012"}) {
     expect_fast_path_agrees(long_field, taken);
