@@ -16,7 +16,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
 
 bool is_exponent_letter(char c) {
-  return std::string_view("EeDdQq").find(c) != std::string_view::npos;
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
 }
 
 // The letters that begin INF, INFINITY and NAN in either case.
@@ -148,16 +148,14 @@ FieldOutcome<double> convert_real_token(std::string_view token) {
       std::find_if(token.begin() + 1, token.end(), starts_exponent) - token.begin());
   std::string_view mantissa = token.substr(0, exponent_start);
   std::string_view exponent = token.substr(exponent_start);  // its sign and digits, no letter
-  if (std::none_of(mantissa.begin(), mantissa.end(), is_digit)) {
-    return real_error(IoError::kConversion);
-  }
   if (!exponent.empty()) {
     if (is_exponent_letter(exponent[0])) exponent.remove_prefix(1);
     if (!is_signed_digit_string(exponent)) return real_error(IoError::kConversion);
   }
 
   // fast_float, as from_chars, takes no "+" before the number, and knows no D or Q and no bare
-  // signed exponent: the exponent is spelled after an "e".
+  // signed exponent: the exponent is spelled after an "e". A mantissa without a digit (".", "-.")
+  // it refuses.
   if (mantissa.starts_with('+')) mantissa.remove_prefix(1);
   std::string rewritten;
   std::string_view number = mantissa;
