@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "io/file_access.h"
-#include "io/output_file.h"
 #include "io/unit_being_read.h"
 #include "topas_text/line_end.h"
 
@@ -88,6 +87,24 @@ std::optional<IoFailure> read_line_bytes(AnswerInput& input, std::string& line) 
   return std::nullopt;
 }
 
+std::optional<IoFailure> read_console_line(DialogueInput& input, std::string& line) {
+  note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
+  switch (platform::read_console_line(stdin, line, input.window)) {
+    case platform::ConsoleLine::kLine:
+      return std::nullopt;
+    case platform::ConsoleLine::kEndOfInput:
+      return console_input_failure(IoError::kEndOfFile);
+    case platform::ConsoleLine::kReadFailed:
+      return console_input_failure(IoError::kReadFailed);
+    case platform::ConsoleLine::kNotAConsole:
+      break;
+  }
+  if (auto failure = read_line_bytes(input.piped, line)) return failure;
+  // Older Windows tools write answer files in the ANSI code page; decoded UTF-16 is UTF-8.
+  platform::make_utf8_or_from_ansi(line);
+  return std::nullopt;
+}
+
 }  // namespace
 
 MarkTest test_byte_order_mark(std::string_view first_bytes) {
@@ -114,29 +131,11 @@ void finish_utf16_bytes(Utf16Answers& answers, bool lone_byte, std::string& utf8
   if (lone_byte) utf8.append(platform::kReplacementCharacterUtf8);
 }
 
-std::optional<IoFailure> read_console_line(ConsoleInput& input, std::string& line) {
-  note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
-  switch (platform::read_console_line(stdin, line, input.window)) {
-    case platform::ConsoleLine::kLine:
-      return std::nullopt;
-    case platform::ConsoleLine::kEndOfInput:
-      return console_input_failure(IoError::kEndOfFile);
-    case platform::ConsoleLine::kReadFailed:
-      return console_input_failure(IoError::kReadFailed);
-    case platform::ConsoleLine::kNotAConsole:
-      break;
-  }
-  if (auto failure = read_line_bytes(input.answers, line)) return failure;
-  // Older Windows tools write answer files in the ANSI code page; decoded UTF-16 is UTF-8.
-  platform::make_utf8_or_from_ansi(line);
-  return std::nullopt;
-}
-
-std::optional<IoFailure> read_answer(DialogueAnswers& answers, ConsoleInput& input,
-                                     OutputFile& console, std::string& answer) {
-  if (answers.from_command_line.empty()) return read_console_line(input, answer);
-  answer = answers.from_command_line.front();
-  answers.from_command_line = answers.from_command_line.subspan(1);
+std::optional<IoFailure> read_answer(DialogueInput& input, OutputFile& console,
+                                     std::string& answer) {
+  if (input.from_command_line.empty()) return read_console_line(input, answer);
+  answer = input.from_command_line.front();
+  input.from_command_line = input.from_command_line.subspan(1);
   write_bytes(console, answer + std::string(topas_text::kLineEnd));
   return std::nullopt;
 }

@@ -45,6 +45,20 @@ void report_displaced_gof(OutputFile& console, std::string_view topas_name,
   write_free_form(console, {"then run this program again."});
 }
 
+void report_missing_parts(OutputFile& console, const KeywordsSeen& seen) {
+  if (!seen.reflection_list && seen.pawley_phase) {
+    write_free_form(console, {"This file holds an hkl_Is phase but no reflection list: it is a TOPAS input."});
+    write_free_form(console, {"Run TOPAS on it once, name the intensities of that output with topas2brisal,"});
+    write_free_form(console, {"run TOPAS on the named copy and give this program the output of that run."});
+  } else if (!seen.reflection_list) {
+    write_free_form(console, {"This file holds no reflection list: this program reads the output of a TOPAS"});
+    write_free_form(console, {"Pawley refinement (an hkl_Is phase) whose intensities topas2brisal named."});
+  } else if (!seen.matrix) {
+    write_free_form(console, {"This file holds no correlation matrix: add do_errors and C_matrix_normalized"});
+    write_free_form(console, {"to the TOPAS input and run TOPAS again."});
+  }
+}
+
 }  // namespace
 
 int report_failure(IoError code, int channel, std::string_view label) {
@@ -67,20 +81,6 @@ int report_field_failure(const FieldError& error, std::string_view file) {
 
 void report_usage() {
   report::write_report({{"usage: hklextract [TOPAS_file [HKL_file [letter]]]"}});
-}
-
-void report_missing_parts(OutputFile& console, const KeywordsSeen& seen) {
-  if (!seen.reflection_list && seen.pawley_phase) {
-    write_free_form(console, {"This file holds an hkl_Is phase but no reflection list: it is a TOPAS input."});
-    write_free_form(console, {"Run TOPAS on it once, name the intensities of that output with topas2brisal,"});
-    write_free_form(console, {"run TOPAS on the named copy and give this program the output of that run."});
-  } else if (!seen.reflection_list) {
-    write_free_form(console, {"This file holds no reflection list: this program reads the output of a TOPAS"});
-    write_free_form(console, {"Pawley refinement (an hkl_Is phase) whose intensities topas2brisal named."});
-  } else if (!seen.matrix) {
-    write_free_form(console, {"This file holds no correlation matrix: add do_errors and C_matrix_normalized"});
-    write_free_form(console, {"to the TOPAS input and run TOPAS again."});
-  }
 }
 
 void report_missing_keyword(OutputFile& console, std::string_view keyword,

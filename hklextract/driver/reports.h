@@ -36,8 +36,7 @@ struct DisplacedGof {
   std::string value;
 };
 
-// A reflection list (in a TOPAS input, or the output of another refinement), or the matrix.
-void report_missing_parts(OutputFile& console, const KeywordsSeen& seen);
+// Each followed by what else the file lacks, as `seen` tells: a reflection list or the matrix.
 void report_missing_keyword(OutputFile& console, std::string_view keyword,
                             std::string_view topas_name, const KeywordsSeen& seen);
 void report_missing_gof(OutputFile& console, std::string_view topas_name,

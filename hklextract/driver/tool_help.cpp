@@ -1,7 +1,5 @@
 #include "tool_help.h"
 
-#include <string_view>
-
 #ifndef _WIN32
 #include "installed_readme.h"
 #endif

@@ -2,7 +2,6 @@
 
 #include "io/file_access.h"
 #include "io/unit_being_read.h"
-#include "platform/files.h"
 #include "topas_text/intensity_name.h"
 #include "topas_text/topas_comment.h"
 
@@ -13,32 +12,27 @@ std::int64_t read_file_at(void* stream, std::int64_t offset, char* bytes, std::s
   return platform::read_at(static_cast<std::FILE*>(stream), offset, bytes, count);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // [sign] digits [. digits], at least one digit, then optionally e or E, [sign] and digits.
 bool is_decimal_number(std::string_view text) {
-  std::size_t p = 0;
-  const auto skip_sign = [&] {
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+  const auto skip = [&text](std::string_view characters) {
+    const bool found = !text.empty() && characters.find(text.front()) != std::string_view::npos;
+    if (found) text.remove_prefix(1);
+    return found;
   };
-  const auto skip_digits = [&] {
-    const std::size_t first = p;
-    while (p < text.size() && is_digit(text[p])) ++p;
-    return p - first;
+  const auto skip_digits = [&text] {
+    const std::size_t digits = read_digit_run(text).length;
+    text.remove_prefix(digits);
+    return digits;
   };
-  skip_sign();
+  skip("+-");
   std::size_t mantissa_digits = skip_digits();
-  if (p < text.size() && text[p] == '.') {
-    ++p;
-    mantissa_digits += skip_digits();
-  }
+  if (skip(".")) mantissa_digits += skip_digits();
   if (mantissa_digits == 0) return false;
-  if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
-    ++p;
-    skip_sign();
+  if (skip("eE")) {
+    skip("+-");
     if (skip_digits() == 0) return false;
   }
-  return p == text.size();
+  return text.empty();
 }
 
 }  // namespace
@@ -72,11 +66,7 @@ bool TopasScanner::changed_since_opening() const {
   return file_->state_known && platform::file_state(file_->stream, now) && now != file_->at_opening;
 }
 
-std::optional<platform::FileIdentity> TopasScanner::identity() const {
-  platform::FileIdentity identity;
-  if (!platform::disk_file_identity(file_->stream, identity)) return std::nullopt;
-  return identity;
-}
+platform::NameTarget TopasScanner::target() const { return target_of(file_->stream); }
 
 bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineRecord&)) {
   while (scanner.next_line(line)) {

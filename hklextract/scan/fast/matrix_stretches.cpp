@@ -22,7 +22,6 @@ constexpr unsigned kMostThreads = 4;
 constexpr std::int64_t kLargestStretch = std::int64_t{16} << 20;
 constexpr std::size_t kReaderStack = std::size_t{256} << 10;
 
-// What ended a stretch reader.
 enum class StretchEnd {
   kStretchEnd,  // the next line starts at or after the stretch's end
   kBlockEnd,    // a line that is no INT row starts in the stretch
@@ -50,7 +49,7 @@ struct SharedBlock {
   std::unique_ptr<std::atomic<bool>[]> claimed;
   std::int64_t block_bytes = 0;
   std::vector<StretchResult> results;     // one per stretch
-  std::atomic<std::size_t> next_stretch{1};  // the first is the pass's own
+  std::atomic<std::size_t> next_stretch{0};
   TopasScanner* pass_scanner = nullptr;
   LineRecord* first_row = nullptr;
   std::vector<std::int32_t> pass_row;
@@ -62,19 +61,17 @@ struct SharedBlock {
   }
 };
 
-// The rows whose lines start before `to`, from the current line when `line_is_current`.
+// The rows whose lines start before `to`; whatever else stops the stretch leaves it not plain, for
+// the block to be read row by row.
 void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
-                  std::vector<std::int32_t>& row, bool line_is_current, std::int64_t to,
-                  StretchResult& result) {
+                  std::vector<std::int32_t>& row, std::int64_t to, StretchResult& result) {
   const MatrixBlock& block = shared.block;
   FieldError unreported;  // a stretch gives a row back instead
-  for (bool have_line = line_is_current;; have_line = false) {
-    if (!have_line) {
-      if (!reader.next_line(line)) return;
-      if (reader.line_offset() >= to) {
-        result.end = StretchEnd::kStretchEnd;
-        return;
-      }
+  for (;;) {
+    if (!reader.next_line(line)) return;
+    if (reader.line_offset() >= to) {
+      result.end = StretchEnd::kStretchEnd;
+      return;
     }
     if (!is_intensity_row(line)) {
       result.end = StretchEnd::kBlockEnd;
@@ -93,21 +90,14 @@ void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
   }
 }
 
-// Whatever stops a stretch leaves it not plain, for the block to be read row by row.
-void run_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
-                 std::vector<std::int32_t>& row, bool line_is_current, std::int64_t to,
-                 StretchResult& result) {
-  read_stretch(shared, reader, line, row, line_is_current, to, result);
-  if (result.end == StretchEnd::kNotPlain) result.rows = 0;
-}
-
-// Each stretch from the line that holds its byte before, which belongs to the stretch before.
-void run_later_stretches(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
-                         std::vector<std::int32_t>& row) {
+// Each stretch from the line that holds its byte before, which belongs to the stretch before (the
+// first stretch's: the line before the first INT row).
+void read_stretches(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
+                    std::vector<std::int32_t>& row) {
   for (std::size_t k = shared.next_stretch++; k < shared.results.size(); k = shared.next_stretch++) {
     reader.resume_at(shared.stretch_start(k) - 1, 0);
     if (!reader.next_line(line)) continue;
-    run_stretch(shared, reader, line, row, false, shared.stretch_start(k + 1), shared.results[k]);
+    read_stretch(shared, reader, line, row, shared.stretch_start(k + 1), shared.results[k]);
   }
 }
 
@@ -115,9 +105,7 @@ void read_stretches_on_thread(void* context, unsigned thread) {
   SharedBlock& shared = *static_cast<SharedBlock*>(context);
   if (thread == 0) {
     std::vector<std::int32_t> row = std::move(shared.pass_row);
-    run_stretch(shared, *shared.pass_scanner, *shared.first_row, row, true,
-                shared.stretch_start(1), shared.results[0]);
-    run_later_stretches(shared, *shared.pass_scanner, *shared.first_row, row);
+    read_stretches(shared, *shared.pass_scanner, *shared.first_row, row);
     shared.pass_row = std::move(row);
     return;
   }
@@ -128,7 +116,7 @@ void read_stretches_on_thread(void* context, unsigned thread) {
     // The read buffer taken on the thread that reads into it is faster (measured). Memory refused
     // here means a thread fewer: it has taken no stretch yet.
     TopasScanner scanner = shared.pass_scanner->reader_at(0);
-    run_later_stretches(shared, scanner, reader.line, reader.row);
+    read_stretches(shared, scanner, reader.line, reader.row);
   } catch (const std::bad_alloc&) {
   }
   kept = std::move(reader);
