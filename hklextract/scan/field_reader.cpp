@@ -120,8 +120,17 @@ bool equals_word(std::string_view text, std::string_view lower_word) {
 
 FieldOutcome<double> real_value(double value) { return {FieldStatus::kValue, value}; }
 
-FieldOutcome<double> real_error(IoError error) {
-  return {FieldStatus::kError, 0.0, error};
+FieldOutcome<double> real_error(IoError error) { return {FieldStatus::kError, 0.0, error}; }
+
+// A null, a logical value (T is -1, F is 0) or an error: read alike as an integer and as a real.
+template <typename T>
+FieldOutcome<T> outcome_of_no_number(const FirstValue& first) {
+  switch (first.kind) {
+    case ValueKind::kNull: return {FieldStatus::kNull};
+    case ValueKind::kTrue: return {FieldStatus::kValue, T{-1}};
+    case ValueKind::kFalse: return {FieldStatus::kValue, T{0}};
+    default: return {FieldStatus::kError, T{}, first.error};
+  }
 }
 
 FieldOutcome<double> convert_special_value(std::string_view token) {
@@ -207,43 +216,21 @@ bool store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Posit
 
 FieldOutcome<double> convert_real_field(std::string_view field) {
   const FirstValue first = first_value(field);
-  switch (first.kind) {
-    case ValueKind::kNull:
-      return {FieldStatus::kNull};
-    case ValueKind::kTrue:
-      return real_value(-1.0);
-    case ValueKind::kFalse:
-      return real_value(0.0);
-    case ValueKind::kNumber:
-      return convert_real_token(first.token);
-    case ValueKind::kSpecial:
-      return convert_special_value(first.token);
-    case ValueKind::kError:
-      break;
-  }
-  return real_error(first.error);
+  if (first.kind == ValueKind::kNumber) return convert_real_token(first.token);
+  if (first.kind == ValueKind::kSpecial) return convert_special_value(first.token);
+  return outcome_of_no_number<double>(first);
 }
 
 FieldOutcome<std::int32_t> convert_integer_field(std::string_view field) {
   const FirstValue first = first_value(field);
-  switch (first.kind) {
-    case ValueKind::kNull:
-      return {FieldStatus::kNull};
-    case ValueKind::kTrue:
-      return {FieldStatus::kValue, -1};
-    case ValueKind::kFalse:
-      return {FieldStatus::kValue, 0};
-    case ValueKind::kSpecial:
-      return {FieldStatus::kError, 0, IoError::kConversion};
-    case ValueKind::kNumber:
-      break;
-    case ValueKind::kError:
-      return {FieldStatus::kError, 0, first.error};
-  }
+  if (first.kind == ValueKind::kSpecial) return {FieldStatus::kError, 0, IoError::kConversion};
+  if (first.kind != ValueKind::kNumber) return outcome_of_no_number<std::int32_t>(first);
   const auto marks_a_real = [](char c) { return c == '.' || is_exponent_letter(c); };
   if (std::none_of(first.token.begin(), first.token.end(), marks_a_real)) {
     std::int32_t value = 0;
-    if (!read_integer_form(first.token, value)) return {FieldStatus::kError, 0, IoError::kConversion};
+    if (!read_integer_form(first.token, value)) {
+      return {FieldStatus::kError, 0, IoError::kConversion};
+    }
     return {FieldStatus::kValue, value};
   }
   // Truncated toward zero; out of range, the most negative integer.
