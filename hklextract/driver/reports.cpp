@@ -71,10 +71,10 @@ int report_failure(const IoFailure& failure) {
 }
 
 int report_field_failure(const FieldError& error, std::string_view file) {
-  const Decimal line_number(error.line_number);
+  const fmt::format_int line_number(error.line_number);
   with_report_line(error.code, kFieldReadChannel, kFieldReadLabel, [&](report::Line line) {
     report::write_report(
-        {line, {"  in ", file, ", line ", line_number.text(), ": \"", error.field(), "\""}});
+        {line, {"  in ", file, ", line ", line_number.c_str(), ": \"", error.field(), "\""}});
   });
   return static_cast<int>(error.code);
 }
