@@ -12,15 +12,18 @@ namespace {
 constexpr std::string_view kNoRecordWritten = "so no reflection record was written.";
 constexpr std::string_view kGiveAnotherName = "give it another name and run this program again.";
 
+// Each text on a line of its own.
+void write_lines(OutputFile& console, std::initializer_list<std::string_view> lines) {
+  for (const std::string_view line : lines) write_free_form(console, {line});
+}
+
 // Every report that ends the run before a record is written begins so.
 void write_error_heading(OutputFile& console) {
-  write_free_form(console, {" "});
-  write_free_form(console, {"---------ERROR----------"});
+  write_lines(console, {" ", "---------ERROR----------"});
 }
 
 void warn_no_record_written(OutputFile& console, std::string_view where_it_ended) {
-  write_free_form(console, {where_it_ended});
-  write_free_form(console, {kNoRecordWritten});
+  write_lines(console, {where_it_ended, kNoRecordWritten});
 }
 
 // "keywork" is the report's established wording; it stays as users know it.
@@ -41,21 +44,24 @@ void report_displaced_gof(OutputFile& console, std::string_view topas_name,
   write_free_form(console, {"but not at the start of the line."});
   write_free_form(console, {"Put \"gof " + displaced.value +
                             "\" on a line of its own at the top of that file,"});
-  write_free_form(console, {"or begin a line of the TOPAS input with gof and run TOPAS again;"});
-  write_free_form(console, {"then run this program again."});
+  write_lines(console, {"or begin a line of the TOPAS input with gof and run TOPAS again;",
+                        "then run this program again."});
 }
 
 void report_missing_parts(OutputFile& console, const KeywordsSeen& seen) {
   if (!seen.reflection_list && seen.pawley_phase) {
-    write_free_form(console, {"This file holds an hkl_Is phase but no reflection list: it is a TOPAS input."});
-    write_free_form(console, {"Run TOPAS on it once, name the intensities of that output with topas2brisal,"});
-    write_free_form(console, {"run TOPAS on the named copy and give this program the output of that run."});
+    write_lines(console,
+                {"This file holds an hkl_Is phase but no reflection list: it is a TOPAS input.",
+                 "Run TOPAS on it once, name the intensities of that output with topas2brisal,",
+                 "run TOPAS on the named copy and give this program the output of that run."});
   } else if (!seen.reflection_list) {
-    write_free_form(console, {"This file holds no reflection list: this program reads the output of a TOPAS"});
-    write_free_form(console, {"Pawley refinement (an hkl_Is phase) whose intensities topas2brisal named."});
+    write_lines(console,
+                {"This file holds no reflection list: this program reads the output of a TOPAS",
+                 "Pawley refinement (an hkl_Is phase) whose intensities topas2brisal named."});
   } else if (!seen.matrix) {
-    write_free_form(console, {"This file holds no correlation matrix: add do_errors and C_matrix_normalized"});
-    write_free_form(console, {"to the TOPAS input and run TOPAS again."});
+    write_lines(console,
+                {"This file holds no correlation matrix: add do_errors and C_matrix_normalized",
+                 "to the TOPAS input and run TOPAS again."});
   }
 }
 
@@ -93,9 +99,9 @@ void report_missing_gof(OutputFile& console, std::string_view topas_name,
                         const DisplacedGof& displaced, const KeywordsSeen& seen) {
   report_keyword_heading(console, kGofKeyword, topas_name);
   write_free_form(console, {"Insert at the top of ", topas_name, " file"});
-  write_free_form(console, {"on a line by itself the Topas keyword, gof,"});
-  write_free_form(console, {"with no spaces in front of this keyword, "});
-  write_free_form(console, {"and run this program again."});
+  write_lines(console, {"on a line by itself the Topas keyword, gof,",
+                        "with no spaces in front of this keyword, ",
+                        "and run this program again."});
   if (displaced.line_number != 0 && seen.reflection_list) {
     report_displaced_gof(console, topas_name, displaced);
   }
@@ -103,11 +109,13 @@ void report_missing_gof(OutputFile& console, std::string_view topas_name,
 }
 
 void warn_list_ended_early(OutputFile& console) {
-  warn_no_record_written(console, "Warning: the TOPAS output file ended inside the reflection list,");
+  warn_no_record_written(console,
+                         "Warning: the TOPAS output file ended inside the reflection list,");
 }
 
 void warn_matrix_ended_early(OutputFile& console) {
-  warn_no_record_written(console, "Warning: the TOPAS output file ended inside the correlation matrix,");
+  warn_no_record_written(console,
+                         "Warning: the TOPAS output file ended inside the correlation matrix,");
 }
 
 void warn_changed_while_read(OutputFile& console) {
@@ -116,10 +124,11 @@ void warn_changed_while_read(OutputFile& console) {
 
 // TOPAS run on the input instead of the named copy: not a truncated file.
 void warn_no_intensity_name(OutputFile& console, std::string_view topas_name) {
-  write_free_form(console, {"Warning: no line with an INT name follows hkl_m_d_th2 in ", topas_name});
-  write_free_form(console, {kNoRecordWritten});
-  write_free_form(console, {"Name the intensities with topas2brisal, run TOPAS on the named copy"});
-  write_free_form(console, {"and run this program again."});
+  write_free_form(console,
+                  {"Warning: no line with an INT name follows hkl_m_d_th2 in ", topas_name});
+  write_lines(console, {kNoRecordWritten,
+                        "Name the intensities with topas2brisal, run TOPAS on the named copy",
+                        "and run this program again."});
 }
 
 // One console line, however long: a name is not broken over lines.
@@ -142,18 +151,22 @@ void report_refusal(OutputFile& console, Refusal refusal, std::string_view refle
       write_free_form(console, {kGiveAnotherName});
       break;
     case Refusal::kReflectionFileIsRunParameterFile:
-      write_free_form(console, {"The HKL file is a run-parameter file of this program: ", reflection_name});
+      write_free_form(console,
+                      {"The HKL file is a run-parameter file of this program: ", reflection_name});
       write_free_form(console, {kGiveAnotherName});
       break;
     // A link the user made: only the user can tell which name should go.
     case Refusal::kParameterInputInTheWay:
-    case Refusal::kAdvancedInTheWay:
-      write_free_form(console, {refusal == Refusal::kParameterInputInTheWay ? kParameterInputName : kAdvancedName,
+    case Refusal::kAdvancedInTheWay: {
+      const bool parameter_input = refusal == Refusal::kParameterInputInTheWay;
+      write_free_form(console, {parameter_input ? kParameterInputName : kAdvancedName,
                                 " in this folder is the TOPAS file or the HKL file itself;"});
       write_free_form(console, {"remove it or run this program in another folder."});
       break;
+    }
     case Refusal::kRunParameterFilesAreOneFile:
-      write_free_form(console, {kParameterInputName, " and ", kAdvancedName, " in this folder are one file;"});
+      write_free_form(console, {kParameterInputName, " and ", kAdvancedName,
+                                " in this folder are one file;"});
       write_free_form(console, {"remove one of them or run this program in another folder."});
       break;
   }
