@@ -11,7 +11,6 @@
 #include "platform/console.h"
 #include "reports.h"
 #include "run_driver.h"
-#include "tool_help.h"
 
 namespace {
 
