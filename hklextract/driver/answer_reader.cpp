@@ -30,7 +30,6 @@ void start_reading(AnswerInput& input) {
     if (test.match == MarkMatch::kNoMark) return;
     if (test.match == MarkMatch::kMark) {
       input.encoding = test.encoding;
-      input.utf16.byte_order = test.encoding;
       input.pending.clear();
       return;
     }
@@ -52,7 +51,7 @@ bool decode_more(AnswerInput& input) {
       finish_utf16_bytes(input.utf16, first != EOF, input.pending);
       input.input_ended = true;
     } else {
-      decode_utf16_bytes(input.utf16, static_cast<unsigned char>(first),
+      decode_utf16_bytes(input.encoding, input.utf16, static_cast<unsigned char>(first),
                          static_cast<unsigned char>(second), input.pending);
     }
   }
@@ -118,16 +117,16 @@ MarkTest test_byte_order_mark(std::string_view first_bytes) {
   return {};
 }
 
-void decode_utf16_bytes(Utf16Answers& answers, unsigned char first, unsigned char second,
-                        std::string& utf8) {
-  const bool little_endian = answers.byte_order == AnswerEncoding::kUtf16LittleEndian;
+void decode_utf16_bytes(AnswerEncoding byte_order, platform::Utf16Decoder& decoder,
+                        unsigned char first, unsigned char second, std::string& utf8) {
+  const bool little_endian = byte_order == AnswerEncoding::kUtf16LittleEndian;
   const auto unit = static_cast<char16_t>(little_endian ? first | (second << 8)
                                                         : (first << 8) | second);
-  platform::decode_utf16_unit(answers.decoder, unit, utf8);
+  platform::decode_utf16_unit(decoder, unit, utf8);
 }
 
-void finish_utf16_bytes(Utf16Answers& answers, bool lone_byte, std::string& utf8) {
-  platform::finish_utf16(answers.decoder, utf8);
+void finish_utf16_bytes(platform::Utf16Decoder& decoder, bool lone_byte, std::string& utf8) {
+  platform::finish_utf16(decoder, utf8);
   if (lone_byte) utf8.append(platform::kReplacementCharacterUtf8);
 }
 

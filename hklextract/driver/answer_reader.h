@@ -36,22 +36,17 @@ struct MarkTest {
 // Read one byte at a time while kIncomplete, so that no byte past a line end is waited for.
 MarkTest test_byte_order_mark(std::string_view first_bytes);
 
-// Turned into UTF-8 two bytes at a time, so that the usual line rules apply.
-struct Utf16Answers {
-  AnswerEncoding byte_order = AnswerEncoding::kUtf16LittleEndian;
-  platform::Utf16Decoder decoder;
-};
-
-void decode_utf16_bytes(Utf16Answers& answers, unsigned char first, unsigned char second,
-                        std::string& utf8);
+// UTF-16 in `byte_order` turned into UTF-8 two bytes at a time, so that the usual line rules apply.
+void decode_utf16_bytes(AnswerEncoding byte_order, platform::Utf16Decoder& decoder,
+                        unsigned char first, unsigned char second, std::string& utf8);
 
 // U+FFFD for a high surrogate still waiting and for a lone last byte.
-void finish_utf16_bytes(Utf16Answers& answers, bool lone_byte, std::string& utf8);
+void finish_utf16_bytes(platform::Utf16Decoder& decoder, bool lone_byte, std::string& utf8);
 
 struct AnswerInput {
   bool started = false;
   AnswerEncoding encoding = AnswerEncoding::kBytes;
-  Utf16Answers utf16;
+  platform::Utf16Decoder utf16;
   std::string pending;
   std::size_t next_pending = 0;
   bool input_ended = false;  // UTF-16: the end of the input has been decoded
