@@ -35,14 +35,11 @@ std::optional<IoFailure> open_stream(std::string_view name_as_typed, bool for_wr
   const auto denied = [&] {
     return IoFailure{IoError::kPermissionDenied, channel, full_path_label(name_as_typed)};
   };
-  // No file system takes a NUL in a name, and opening would quietly use the name before it.
-  if (name_as_typed.find('\0') != std::string_view::npos) {
-    return opening_failure(name_as_typed, EINVAL, for_writing, channel);
-  }
   const std::string path(name_for_opening(name_as_typed));
   stream = nullptr;
   int open_error = ENOENT;
-  if (!path.empty()) {
+  // No file system takes a NUL in a name, and opening would quietly use the name before it.
+  if (!path.empty() && path.find('\0') == std::string::npos) {
     if (!for_writing && is_other_than_regular_file(path)) return denied();
     errno = 0;
     stream = for_writing ? platform::open_for_writing(path, created)
@@ -97,7 +94,8 @@ IoFailure opening_failure(std::string_view name_as_typed, int errno_value, bool 
     return {IoError::kBadFileName, channel, full_path_label(name_as_typed.substr(0, nul))};
   }
   // Memory that runs out at the opening is a failed read or write of the file.
-  const IoError code = errno_value != ENOMEM ? open_failure_code(name_for_opening(name_as_typed), errno_value)
+  const std::string_view path = name_for_opening(name_as_typed);
+  const IoError code = errno_value != ENOMEM ? open_failure_code(path, errno_value)
                        : for_writing         ? IoError::kWriteFailed
                                              : IoError::kReadFailed;
   return {code, channel, full_path_label(name_as_typed)};
