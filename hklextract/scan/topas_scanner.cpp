@@ -1,5 +1,7 @@
 #include "topas_scanner.h"
 
+#include <algorithm>
+
 #include "io/file_access.h"
 #include "io/unit_being_read.h"
 #include "topas_text/intensity_name.h"
@@ -43,7 +45,8 @@ SourceFile::~SourceFile() {
 
 std::optional<IoFailure> TopasScanner::open(std::string_view name_as_typed) {
   auto file = std::make_shared<SourceFile>();
-  if (auto failure = open_input_file(name_as_typed, kTopasFileChannel, file->stream)) return failure;
+  auto failure = open_input_file(name_as_typed, kTopasFileChannel, file->stream);
+  if (failure) return failure;
   file->label = full_path_label(name_as_typed);
   file->state_known = platform::file_state(file->stream, file->at_opening);
   note_unit_being_read(kTopasFileChannel, file->label);
@@ -104,13 +107,12 @@ bool is_intensity_line(const LineRecord& line) {
 }
 
 bool is_intensity_row(const LineRecord& line) {
-  const std::string_view text = line.view();
-  std::size_t p = text.find_first_not_of(" \t");
-  if (p == std::string_view::npos || !text.substr(p).starts_with(topas_text::kIntensityNamePrefix)) return false;
-  p += topas_text::kIntensityNamePrefix.size();
-  const std::size_t digits = read_digit_run(text.substr(p)).length;
-  p += digits;
-  return digits > 0 && p < text.size() && is_blank_or_tab(text[p]);
+  std::string_view text = line.view();
+  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  if (!text.starts_with(topas_text::kIntensityNamePrefix)) return false;
+  text.remove_prefix(topas_text::kIntensityNamePrefix.size());
+  const std::size_t digits = read_digit_run(text).length;
+  return digits > 0 && digits < text.size() && is_blank_or_tab(text[digits]);
 }
 
 std::string_view displaced_gof_value(std::string_view line) {
@@ -118,19 +120,15 @@ std::string_view displaced_gof_value(std::string_view line) {
   std::size_t code_end = std::string_view::npos;
   for (std::size_t at = line.find(kGofKeyword); at != std::string_view::npos;
        at = line.find(kGofKeyword, at + 1)) {
-    if (code_end == std::string_view::npos) {
-      code_end = topas_text::text_before_comment(line).size();
-    }
+    if (code_end == std::string_view::npos) code_end = topas_text::text_before_comment(line).size();
     if (at >= code_end) break;
     const std::size_t after = at + kGofKeyword.size();
-    if ((at > 0 && !is_blank_or_tab(line[at - 1])) || after >= line.size() || !is_blank_or_tab(line[after])) {
-      continue;
-    }
-    std::size_t value_start = after;
-    while (value_start < line.size() && is_blank_or_tab(line[value_start])) ++value_start;
-    std::size_t value_end = value_start;
-    while (value_end < line.size() && !is_blank_or_tab(line[value_end])) ++value_end;
-    const std::string_view value = line.substr(value_start, value_end - value_start);
+    const bool gaps_around = (at == 0 || is_blank_or_tab(line[at - 1])) && after < line.size() &&
+                             is_blank_or_tab(line[after]);
+    if (!gaps_around) continue;
+    const std::size_t value_start = std::min(line.find_first_not_of(" \t", after), line.size());
+    const std::string_view value =
+        line.substr(value_start, line.find_first_of(" \t", value_start) - value_start);
     if (is_decimal_number(value)) return value;
   }
   return {};
