@@ -49,7 +49,7 @@ struct SharedBlock {
   std::unique_ptr<std::atomic<bool>[]> claimed;
   std::int64_t block_bytes = 0;
   std::vector<StretchResult> results;     // one per stretch
-  std::atomic<std::size_t> next_stretch{0};
+  std::atomic<std::size_t> next_stretch{1};  // the first is the pass's own
   TopasScanner* pass_scanner = nullptr;
   LineRecord* first_row = nullptr;
   std::vector<std::int32_t> pass_row;
@@ -61,17 +61,20 @@ struct SharedBlock {
   }
 };
 
-// The rows whose lines start before `to`; whatever else stops the stretch leaves it not plain, for
-// the block to be read row by row.
+// The rows whose lines start before `to`, from the current line when `line_is_current`; whatever
+// else stops the stretch leaves it not plain, for the block to be read row by row.
 void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
-                  std::vector<std::int32_t>& row, std::int64_t to, StretchResult& result) {
+                  std::vector<std::int32_t>& row, bool line_is_current, std::int64_t to,
+                  StretchResult& result) {
   const MatrixBlock& block = shared.block;
   FieldError unreported;  // a stretch gives a row back instead
-  for (;;) {
-    if (!reader.next_line(line)) return;
-    if (reader.line_offset() >= to) {
-      result.end = StretchEnd::kStretchEnd;
-      return;
+  for (bool have_line = line_is_current;; have_line = false) {
+    if (!have_line) {
+      if (!reader.next_line(line)) return;
+      if (reader.line_offset() >= to) {
+        result.end = StretchEnd::kStretchEnd;
+        return;
+      }
     }
     if (!is_intensity_row(line)) {
       result.end = StretchEnd::kBlockEnd;
@@ -90,14 +93,13 @@ void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
   }
 }
 
-// Each stretch from the line that holds its byte before, which belongs to the stretch before (the
-// first stretch's: the line before the first INT row).
-void read_stretches(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
-                    std::vector<std::int32_t>& row) {
+// Each stretch from the line that holds its byte before, which belongs to the stretch before.
+void run_later_stretches(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
+                         std::vector<std::int32_t>& row) {
   for (std::size_t k = shared.next_stretch++; k < shared.results.size(); k = shared.next_stretch++) {
     reader.resume_at(shared.stretch_start(k) - 1, 0);
     if (!reader.next_line(line)) continue;
-    read_stretch(shared, reader, line, row, shared.stretch_start(k + 1), shared.results[k]);
+    read_stretch(shared, reader, line, row, false, shared.stretch_start(k + 1), shared.results[k]);
   }
 }
 
@@ -105,7 +107,9 @@ void read_stretches_on_thread(void* context, unsigned thread) {
   SharedBlock& shared = *static_cast<SharedBlock*>(context);
   if (thread == 0) {
     std::vector<std::int32_t> row = std::move(shared.pass_row);
-    read_stretches(shared, *shared.pass_scanner, *shared.first_row, row);
+    read_stretch(shared, *shared.pass_scanner, *shared.first_row, row, true,
+                shared.stretch_start(1), shared.results[0]);
+    run_later_stretches(shared, *shared.pass_scanner, *shared.first_row, row);
     shared.pass_row = std::move(row);
     return;
   }
@@ -116,7 +120,7 @@ void read_stretches_on_thread(void* context, unsigned thread) {
     // The read buffer taken on the thread that reads into it is faster (measured). Memory refused
     // here means a thread fewer: it has taken no stretch yet.
     TopasScanner scanner = shared.pass_scanner->reader_at(0);
-    read_stretches(shared, scanner, reader.line, reader.row);
+    run_later_stretches(shared, scanner, reader.line, reader.row);
   } catch (const std::bad_alloc&) {
   }
   kept = std::move(reader);

@@ -43,8 +43,8 @@ enum class StretchedRead {
   kGaveWay,   // every band zero again, and the scanner somewhere in the block
 };
 
-// The stretches as the threads take them, this one through the pass's scanner and line, which
-// hold the first INT row. Every thread has ended when it returns.
+// The first stretch on this thread through the pass's scanner, at the first INT row
+// `first_row`; the others as the threads take them. Every thread has ended when it returns.
 StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
                                        const MatrixBlock& block,
                                        std::vector<CorrelationBand>& bands, StretchPlan plan);
