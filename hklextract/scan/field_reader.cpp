@@ -150,9 +150,10 @@ bool is_signed_digit_string(std::string_view text) {
 }
 
 // A token that obeys the token rules: [sign] digits [. digits], then E, D or Q in either case and
-// a signed digit string, or a signed digit string alone (1.5-3).
+// a signed digit string, or a signed digit string alone (1.5-3). The exponent starts at the first
+// letter or sign after the first character: what the rules allow besides digits and the dot.
 FieldOutcome<double> convert_real_token(std::string_view token) {
-  const auto starts_exponent = [](char c) { return is_exponent_letter(c) || is_sign(c); };
+  const auto starts_exponent = [](char c) { return !is_digit(c) && c != '.'; };
   const auto exponent_start = static_cast<std::size_t>(
       std::find_if(token.begin() + 1, token.end(), starts_exponent) - token.begin());
   std::string_view mantissa = token.substr(0, exponent_start);
