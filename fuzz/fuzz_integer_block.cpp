@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/fast/column_paths.h"
+#include "scan/fast/plain_columns.h"
 #include "scan/field_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,11 +2,6 @@
 // Inside platform: what the portable files.cpp shares with files_posix.cpp and files_windows.cpp,
 // and the Windows handle of a C stream, which the console calls take too.
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <optional>
-
 #include "files.h"
 
 namespace platform {

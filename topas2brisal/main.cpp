@@ -13,7 +13,6 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "reports.h"
-#include "tool_help.h"
 #include "topas_text/line_end.h"
 
 namespace {

@@ -1,10 +1,16 @@
 #pragma once
-// The reports with which topas2brisal ends a run, on standard error through the reporter of both
-// tools. Each returns the exit status, for main to return.
+// The texts of topas2brisal: its help, and the reports with which it ends a run, on standard error
+// through the reporter of both tools. Each report returns the exit status, for main to return.
 
+#include <span>
 #include <string_view>
 
 namespace topas2brisal {
+
+// The lines of the help that --help, -h or /? shows, without their line ends; the last tells where
+// the README is: beside the program on Windows, else in the documentation folder configured for
+// the install.
+std::span<const std::string_view> help_lines();
 
 // Not one or two arguments, or one that begins with "-".
 int report_usage();

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "io/file_access.h"
-#include "io/output_file.h"
 #include "io/unit_being_read.h"
 #include "topas_text/line_end.h"
 
@@ -31,7 +30,6 @@ void start_reading(AnswerInput& input) {
     if (test.match == MarkMatch::kNoMark) return;
     if (test.match == MarkMatch::kMark) {
       input.encoding = test.encoding;
-      input.utf16.byte_order = test.encoding;
       input.pending.clear();
       return;
     }
@@ -53,7 +51,7 @@ bool decode_more(AnswerInput& input) {
       finish_utf16_bytes(input.utf16, first != EOF, input.pending);
       input.input_ended = true;
     } else {
-      decode_utf16_bytes(input.utf16, static_cast<unsigned char>(first),
+      decode_utf16_bytes(input.encoding, input.utf16, static_cast<unsigned char>(first),
                          static_cast<unsigned char>(second), input.pending);
     }
   }
@@ -88,6 +86,24 @@ std::optional<IoFailure> read_line_bytes(AnswerInput& input, std::string& line) 
   return std::nullopt;
 }
 
+std::optional<IoFailure> read_console_line(DialogueInput& input, std::string& line) {
+  note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
+  switch (platform::read_console_line(stdin, line, input.window)) {
+    case platform::ConsoleLine::kLine:
+      return std::nullopt;
+    case platform::ConsoleLine::kEndOfInput:
+      return console_input_failure(IoError::kEndOfFile);
+    case platform::ConsoleLine::kReadFailed:
+      return console_input_failure(IoError::kReadFailed);
+    case platform::ConsoleLine::kNotAConsole:
+      break;
+  }
+  if (auto failure = read_line_bytes(input.piped, line)) return failure;
+  // Older Windows tools write answer files in the ANSI code page; decoded UTF-16 is UTF-8.
+  platform::make_utf8_or_from_ansi(line);
+  return std::nullopt;
+}
+
 }  // namespace
 
 MarkTest test_byte_order_mark(std::string_view first_bytes) {
@@ -101,42 +117,24 @@ MarkTest test_byte_order_mark(std::string_view first_bytes) {
   return {};
 }
 
-void decode_utf16_bytes(Utf16Answers& answers, unsigned char first, unsigned char second,
-                        std::string& utf8) {
-  const bool little_endian = answers.byte_order == AnswerEncoding::kUtf16LittleEndian;
+void decode_utf16_bytes(AnswerEncoding byte_order, platform::Utf16Decoder& decoder,
+                        unsigned char first, unsigned char second, std::string& utf8) {
+  const bool little_endian = byte_order == AnswerEncoding::kUtf16LittleEndian;
   const auto unit = static_cast<char16_t>(little_endian ? first | (second << 8)
                                                         : (first << 8) | second);
-  platform::decode_utf16_unit(answers.decoder, unit, utf8);
+  platform::decode_utf16_unit(decoder, unit, utf8);
 }
 
-void finish_utf16_bytes(Utf16Answers& answers, bool lone_byte, std::string& utf8) {
-  platform::finish_utf16(answers.decoder, utf8);
+void finish_utf16_bytes(platform::Utf16Decoder& decoder, bool lone_byte, std::string& utf8) {
+  platform::finish_utf16(decoder, utf8);
   if (lone_byte) utf8.append(platform::kReplacementCharacterUtf8);
 }
 
-std::optional<IoFailure> read_console_line(ConsoleInput& input, std::string& line) {
-  note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
-  switch (platform::read_console_line(stdin, line, input.window)) {
-    case platform::ConsoleLine::kLine:
-      return std::nullopt;
-    case platform::ConsoleLine::kEndOfInput:
-      return console_input_failure(IoError::kEndOfFile);
-    case platform::ConsoleLine::kReadFailed:
-      return console_input_failure(IoError::kReadFailed);
-    case platform::ConsoleLine::kNotAConsole:
-      break;
-  }
-  if (auto failure = read_line_bytes(input.answers, line)) return failure;
-  // Older Windows tools write answer files in the ANSI code page; decoded UTF-16 is UTF-8.
-  platform::make_utf8_or_from_ansi(line);
-  return std::nullopt;
-}
-
-std::optional<IoFailure> read_answer(DialogueAnswers& answers, ConsoleInput& input,
-                                     OutputFile& console, std::string& answer) {
-  if (answers.from_command_line.empty()) return read_console_line(input, answer);
-  answer = answers.from_command_line.front();
-  answers.from_command_line = answers.from_command_line.subspan(1);
+std::optional<IoFailure> read_answer(DialogueInput& input, OutputFile& console,
+                                     std::string& answer) {
+  if (input.from_command_line.empty()) return read_console_line(input, answer);
+  answer = input.from_command_line.front();
+  input.from_command_line = input.from_command_line.subspan(1);
   write_bytes(console, answer + std::string(topas_text::kLineEnd));
   return std::nullopt;
 }

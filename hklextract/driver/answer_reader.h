@@ -36,44 +36,33 @@ struct MarkTest {
 // Read one byte at a time while kIncomplete, so that no byte past a line end is waited for.
 MarkTest test_byte_order_mark(std::string_view first_bytes);
 
-// Turned into UTF-8 two bytes at a time, so that the usual line rules apply.
-struct Utf16Answers {
-  AnswerEncoding byte_order = AnswerEncoding::kUtf16LittleEndian;
-  platform::Utf16Decoder decoder;
-};
-
-void decode_utf16_bytes(Utf16Answers& answers, unsigned char first, unsigned char second,
-                        std::string& utf8);
+// UTF-16 in `byte_order` turned into UTF-8 two bytes at a time, so that the usual line rules apply.
+void decode_utf16_bytes(AnswerEncoding byte_order, platform::Utf16Decoder& decoder,
+                        unsigned char first, unsigned char second, std::string& utf8);
 
 // U+FFFD for a high surrogate still waiting and for a lone last byte.
-void finish_utf16_bytes(Utf16Answers& answers, bool lone_byte, std::string& utf8);
+void finish_utf16_bytes(platform::Utf16Decoder& decoder, bool lone_byte, std::string& utf8);
 
-// A pipe or a file on standard input: its encoding, and the bytes not yet handed out.
 struct AnswerInput {
   bool started = false;
   AnswerEncoding encoding = AnswerEncoding::kBytes;
-  Utf16Answers utf16;
+  platform::Utf16Decoder utf16;
   std::string pending;
   std::size_t next_pending = 0;
   bool input_ended = false;  // UTF-16: the end of the input has been decoded
 };
 
-struct ConsoleInput {
-  AnswerInput answers;                 // a pipe or a file
+struct DialogueInput {
+  std::span<const std::string> from_command_line;
+  AnswerInput piped;                   // a pipe or a file
   platform::ConsoleLinesAhead window;  // a console window
 };
 
-// Binary (one CR before the LF dropped); on Windows UTF-8, a pipe's bytes taken in the ANSI code
-// page when they are not UTF-8. Its end is code 24, a failed read 39, at "CONIN$".
-[[nodiscard]] std::optional<IoFailure> read_console_line(ConsoleInput& input, std::string& line);
-
-struct DialogueAnswers {
-  std::span<const std::string> from_command_line;
-};
-
-// The next answer of the command line, echoed as a typed answer shows; then standard input.
-[[nodiscard]] std::optional<IoFailure> read_answer(DialogueAnswers& answers, ConsoleInput& input,
-                                                   OutputFile& console, std::string& answer);
+// The next answer of the command line, echoed as a typed answer shows; then a line of standard
+// input, binary (one CR before the LF dropped); on Windows UTF-8, a pipe's bytes taken in the
+// ANSI code page when they are not UTF-8. Its end is code 24, a failed read 39, at "CONIN$".
+[[nodiscard]] std::optional<IoFailure> read_answer(DialogueInput& input, OutputFile& console,
+                                                   std::string& answer);
 
 // Pasted in quotes (" or ', as "Copy as path" or a drop gives it): what stands between them.
 std::string_view name_between_quotes(std::string_view typed);

@@ -11,7 +11,6 @@
 #include "platform/console.h"
 #include "reports.h"
 #include "run_driver.h"
-#include "tool_help.h"
 
 namespace {
 
@@ -33,7 +32,6 @@ int main(int argc, char** argv) {
   platform::keep_own_console_window_open();
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   const platform::CommandLineRequest request = platform::command_line_request(arguments);
-  // The help and the version are all a run does when asked for.
   if (request != platform::CommandLineRequest::kWork) {
     hkl::OutputFile console;
     hkl::open_console(console);

@@ -1,8 +1,9 @@
 #pragma once
-// Every text by which hklextract tells how a run ended: the fatal report and the usage line on
-// standard error, the reports and warnings on the console.
+// Every text of hklextract's own: its help, the fatal report and the usage line on standard
+// error, the reports and warnings on the console.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@
 #include "scan/field_reader.h"
 
 namespace hkl {
+
+// The lines of the help that --help, -h or /? shows, without their line ends.
+std::span<const std::string_view> help_lines();
 
 // Each report of a failure gives its code, the run's exit status.
 int report_failure(IoError code, int channel, std::string_view label);
@@ -36,8 +40,7 @@ struct DisplacedGof {
   std::string value;
 };
 
-// A reflection list (in a TOPAS input, or the output of another refinement), or the matrix.
-void report_missing_parts(OutputFile& console, const KeywordsSeen& seen);
+// Each followed by what else the file lacks, as `seen` tells: a reflection list or the matrix.
 void report_missing_keyword(OutputFile& console, std::string_view keyword,
                             std::string_view topas_name, const KeywordsSeen& seen);
 void report_missing_gof(OutputFile& console, std::string_view topas_name,

@@ -13,6 +13,7 @@
 #include "io/unit_being_read.h"
 #include "output/crystal_systems.h"
 #include "output/free_form.h"
+#include "output/record_writer.h"
 #include "output/reflection_file.h"
 #include "output/run_parameters.h"
 #include "reports.h"
@@ -34,6 +35,8 @@ using End = std::optional<int>;
 constexpr std::string_view kTopasPrompt = " Give TOPAS filename (including extension): ";
 constexpr std::string_view kReflectionPrompt =
     " Give HKL filename (including the .hkl extension): ";
+constexpr std::string_view kMenuHeading =
+    "\n Please enter the code letters for the Laue class symbols:\n\n";
 constexpr std::string_view kRefusal = " Unrecognised codeword - please retype";
 
 // Found before the first is opened: noting each as the unit in use then needs no memory.
@@ -45,8 +48,7 @@ struct WrittenFileLabels {
 
 struct Run {
   OutputFile console;
-  DialogueAnswers answers;
-  ConsoleInput input;
+  DialogueInput input;
   // As meant: blanks around kept, a name pasted in quotes without them.
   std::string topas_name;
   std::string reflection_name;
@@ -81,7 +83,7 @@ void write_blank_line(OutputFile& console) { write_free_form(console, {" "}); }
 
 End read_answer(Run& run, std::string& answer) {
   if (End end = console_failure(run)) return end;
-  auto failure = read_answer(run.answers, run.input, run.console, answer);
+  auto failure = read_answer(run.input, run.console, answer);
   return failure ? End(report_failure(*failure)) : std::nullopt;
 }
 
@@ -115,7 +117,7 @@ End open_files(Run& run) {
                 full_path_label(kAdvancedName)};
   make_room_for_unit_labels(std::max({run.labels.reflection_file.size(),
                                       run.labels.parameter_input.size(), run.labels.advanced.size()}));
-  const NameTarget topas = target_of(run.scanner.identity());
+  const NameTarget topas = run.scanner.target();
   // Memory that runs out from here on is a failed write of the reflection file, the first written.
   note_unit_being_written(kReflectionFileChannel, run.labels.reflection_file);
   const NameTarget reflection = look_up_for_writing(run.reflection_name);
@@ -256,7 +258,10 @@ End extract_reflections(Run& run, bool& complete) {
 End ask_crystal_system(Run& run, char& letter) {
   // The menu belongs to the console's question, as the prompts do.
   note_unit_being_read(kConsoleInputChannel, kConsoleInputLabel);
-  write_crystal_system_menu(run.console);
+  std::string menu;
+  append_lines(menu, kMenuHeading);
+  append_crystal_system_lines(menu);
+  write_bytes(run.console, menu);
   std::string answer;
   for (;;) {
     if (End end = read_answer(run, answer)) return end;
@@ -280,8 +285,7 @@ End open_run_parameter_file(Run& run, OutputFile& file, std::string_view name,
 End write_run_parameter_files(Run& run) {
   char letter = ' ';
   if (End end = ask_crystal_system(run, letter)) return end;
-  const NameTarget read[2] = {target_of(run.scanner.identity()),
-                              target_of(identity_of(run.reflection_file))};
+  const NameTarget read[2] = {run.scanner.target(), target_of(run.reflection_file.stream)};
   OutputFile parameter_input;
   OutputFile advanced;
   bool name_in_utf8 = false;
@@ -307,8 +311,6 @@ End write_run_parameter_files(Run& run) {
 
 bool is_fatal(const End& end) { return end && *end != kRunIncomplete; }
 
-// From pass 1 to the run-parameter files, then the reflection file closed, unless a fatal end
-// came first.
 End read_and_write(Run& run, bool& complete) {
   End end = gof_pass(run);
   if (!end) end = extract_reflections(run, complete);
@@ -323,7 +325,7 @@ End read_and_write(Run& run, bool& complete) {
 int run_extraction(std::span<const std::string> command_line_answers) {
   Run run;
   open_console(run.console);
-  run.answers.from_command_line = command_line_answers;
+  run.input.from_command_line = command_line_answers;
   bool complete = false;
   End end = ask_file_names(run);
   if (!end) end = open_files(run);

@@ -44,7 +44,7 @@ Refusal refusal_of_names(const NameTarget& topas, const NameTarget& reflection,
 Refusal refusal_of_opened_reflection_file(const NameTarget& topas, const OutputFile& reflection_file,
                                           const NameTarget& reflection_looked_up,
                                           const RunParameterTargets& run_parameters) {
-  const NameTarget opened = target_of(identity_of(reflection_file));
+  const NameTarget opened = target_of(reflection_file.stream);
   if (opened.kind != NameTarget::Kind::kFile) return Refusal::kNone;
   if (!reflection_file.created && platform::one_target(opened, reflection_looked_up)) {
     return Refusal::kNone;
@@ -68,9 +68,9 @@ Refusal refusal_of_run_parameter_file(const OutputFile& file, const NameTarget& 
                                       const NameTarget& reflection,
                                       const OutputFile* parameter_input) {
   if (file.created) return Refusal::kNone;
-  const NameTarget opened = target_of(identity_of(file));
+  const NameTarget opened = target_of(file.stream);
   const NameTarget run_parameters[] = {
-      parameter_input == nullptr ? opened : target_of(identity_of(*parameter_input)),
+      parameter_input == nullptr ? opened : target_of(parameter_input->stream),
       parameter_input == nullptr ? NameTarget{} : opened};
   return refusal_of_run_parameter_files(topas, reflection, run_parameters);
 }

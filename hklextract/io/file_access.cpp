@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files.h"
-
 namespace hkl {
 namespace {
 
@@ -20,11 +18,6 @@ bool has_too_long_component(std::string_view name) {
   return false;
 }
 
-enum class FileKind {
-  kAny,          // files written: a device or a pipe (the null device, another program) will do
-  kRegularFile,  // the TOPAS output file, which every pass reads again from its start
-};
-
 // A named pipe would hold the opening until some other program writes to it.
 bool is_other_than_regular_file(const std::string& name) {
   std::filesystem::path path;
@@ -35,21 +28,19 @@ bool is_other_than_regular_file(const std::string& name) {
   return !std::filesystem::is_regular_file(status);
 }
 
-std::optional<IoFailure> open_of_kind(std::string_view name_as_typed, const char* mode, int channel,
-                                      FileKind kind, bool& created, std::FILE*& stream) {
-  const bool for_writing = mode[0] != 'r';
+// A file written may be a device or a pipe (the null device, another program); the file read, the
+// TOPAS output file, which every pass reads again from its start, must be a regular file.
+std::optional<IoFailure> open_stream(std::string_view name_as_typed, bool for_writing, int channel,
+                                     bool& created, std::FILE*& stream) {
   const auto denied = [&] {
     return IoFailure{IoError::kPermissionDenied, channel, full_path_label(name_as_typed)};
   };
-  // No file system takes a NUL in a name, and opening would quietly use the name before it.
-  if (name_as_typed.find('\0') != std::string_view::npos) {
-    return opening_failure(name_as_typed, EINVAL, for_writing, channel);
-  }
   const std::string path(name_for_opening(name_as_typed));
   stream = nullptr;
   int open_error = ENOENT;
-  if (!path.empty()) {
-    if (kind == FileKind::kRegularFile && is_other_than_regular_file(path)) return denied();
+  // No file system takes a NUL in a name, and opening would quietly use the name before it.
+  if (!path.empty() && path.find('\0') == std::string::npos) {
+    if (!for_writing && is_other_than_regular_file(path)) return denied();
     errno = 0;
     stream = for_writing ? platform::open_for_writing(path, created)
                          : platform::open_without_waiting(path);
@@ -58,7 +49,7 @@ std::optional<IoFailure> open_of_kind(std::string_view name_as_typed, const char
   if (stream == nullptr) return opening_failure(name_as_typed, open_error, for_writing, channel);
   // Again of the open file: a Windows device (NUL) has no kind before it is opened, and the name
   // may lead to another file by now.
-  if (kind == FileKind::kRegularFile && !platform::is_regular_file(stream)) {
+  if (!for_writing && !platform::is_regular_file(stream)) {
     std::fclose(stream);
     stream = nullptr;
     return denied();
@@ -103,7 +94,8 @@ IoFailure opening_failure(std::string_view name_as_typed, int errno_value, bool 
     return {IoError::kBadFileName, channel, full_path_label(name_as_typed.substr(0, nul))};
   }
   // Memory that runs out at the opening is a failed read or write of the file.
-  const IoError code = errno_value != ENOMEM ? open_failure_code(name_for_opening(name_as_typed), errno_value)
+  const std::string_view path = name_for_opening(name_as_typed);
+  const IoError code = errno_value != ENOMEM ? open_failure_code(path, errno_value)
                        : for_writing         ? IoError::kWriteFailed
                                              : IoError::kReadFailed;
   return {code, channel, full_path_label(name_as_typed)};
@@ -112,7 +104,7 @@ IoFailure opening_failure(std::string_view name_as_typed, int errno_value, bool 
 std::optional<IoFailure> open_input_file(std::string_view name_as_typed, int channel,
                                          std::FILE*& stream) {
   bool created = false;
-  return open_of_kind(name_as_typed, "rb", channel, FileKind::kRegularFile, created, stream);
+  return open_stream(name_as_typed, false, channel, created, stream);
 }
 
 std::optional<IoFailure> open_output_file(OutputFile& file, std::string_view name_as_typed,
@@ -120,8 +112,7 @@ std::optional<IoFailure> open_output_file(OutputFile& file, std::string_view nam
   file.label = full_path_label(name_as_typed);
   file.channel = channel;
   std::FILE* stream = nullptr;
-  // "ab": an existing file stays whole until the first record, and its right to write is checked.
-  auto failure = open_of_kind(name_as_typed, "ab", channel, FileKind::kAny, file.created, stream);
+  auto failure = open_stream(name_as_typed, true, channel, file.created, stream);
   if (!failure) attach_output_stream(file, stream, buffering);
   return failure;
 }
@@ -136,11 +127,10 @@ platform::NameTarget look_up_for_writing(std::string_view name_as_typed) {
   return platform::look_up_for_writing(path);
 }
 
-platform::NameTarget target_of(const std::optional<platform::FileIdentity>& identity) {
+platform::NameTarget target_of(std::FILE* stream) {
   platform::NameTarget target;
-  if (identity) {
+  if (stream != nullptr && platform::disk_file_identity(stream, target.identity)) {
     target.kind = platform::NameTarget::Kind::kFile;
-    target.identity = *identity;
   }
   return target;
 }

@@ -38,6 +38,7 @@ IoFailure opening_failure(std::string_view name_as_typed, int errno_value, bool 
 // For a file to be written; a blank name and one with a NUL lead nowhere.
 platform::NameTarget look_up_for_writing(std::string_view name_as_typed);
 
-platform::NameTarget target_of(const std::optional<platform::FileIdentity>& identity);
+// A file only for a regular file on disk, which a writing could replace.
+platform::NameTarget target_of(std::FILE* stream);
 
 }  // namespace hkl

@@ -1,10 +1,10 @@
 #pragma once
 // The fatal I/O report: its codes, the failure it names and its line; the exit status is the code.
 
-#include <charconv>
-#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include <fmt/format.h>
 
 namespace hkl {
 
@@ -50,24 +50,13 @@ struct IoFailure {
   std::string label;
 };
 
-class Decimal {
- public:
-  explicit Decimal(std::int64_t value)
-      : size_(static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr - digits_)) {}
-  std::string_view text() const { return {digits_, size_}; }
-
- private:
-  char digits_[20];
-  std::size_t size_;
-};
-
 // The one making of "iodiag: severe (N): <message>, unit U, file F", handed to `write` as the
 // pieces of a line, to be written whole or, memory run out, in pieces.
 template <typename Write>
 void with_report_line(IoError code, int channel, std::string_view label, const Write& write) {
-  const Decimal number(static_cast<int>(code));
-  const Decimal unit(channel);
-  write({"iodiag: severe (", number.text(), "): ", io_error_message(code), ", unit ", unit.text(),
+  const fmt::format_int number(static_cast<int>(code));
+  const fmt::format_int unit(channel);
+  write({"iodiag: severe (", number.c_str(), "): ", io_error_message(code), ", unit ", unit.c_str(),
          ", file ", label});
 }
 

@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include "platform/console.h"
+#include "platform/files.h"
 
 namespace hkl {
 namespace {
@@ -81,14 +82,6 @@ bool flush_output_file(OutputFile& file) {
 
 bool close_output_file(OutputFile& file) {
   return file.stream == nullptr || succeeded(file, release(file) && !file.failed);
-}
-
-std::optional<platform::FileIdentity> identity_of(const OutputFile& file) {
-  platform::FileIdentity identity;
-  if (file.stream == nullptr || !platform::disk_file_identity(file.stream, identity)) {
-    return std::nullopt;
-  }
-  return identity;
 }
 
 void lock_until_closed(OutputFile& file) {

@@ -2,13 +2,11 @@
 // The console and the files hklextract writes.
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "io_error.h"
-#include "platform/files.h"
 
 namespace hkl {
 
@@ -41,8 +39,7 @@ void open_console(OutputFile& console);
 // None for a file written in one piece, which then needs no memory for a buffer.
 enum class OutputBuffering { kLargeBlocks, kNone };
 
-void attach_output_stream(OutputFile& file, std::FILE* stream,
-                          OutputBuffering buffering = OutputBuffering::kLargeBlocks);
+void attach_output_stream(OutputFile& file, std::FILE* stream, OutputBuffering buffering);
 
 // Appends whole records (or a prompt); false when they, or the cut before them, failed.
 bool write_bytes(OutputFile& file, std::string_view bytes);
@@ -52,8 +49,6 @@ bool flush_output_file(OutputFile& file);
 
 // The console is only flushed.
 bool close_output_file(OutputFile& file);
-
-std::optional<platform::FileIdentity> identity_of(const OutputFile& file);
 
 // Held until the file is closed: what locks a pair of files is the lock of the first.
 void lock_until_closed(OutputFile& file);

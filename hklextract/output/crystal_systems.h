@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "topas_text/line_end.h"
+
 namespace hkl {
 
 struct CrystalSystem {
@@ -32,10 +34,11 @@ constexpr bool is_crystal_system_letter(char letter) {
 }
 
 // "     o - orthorhombic " and so on, one line per system.
-void append_crystal_system_lines(std::string& out);
-
-struct OutputFile;
-
-void write_crystal_system_menu(OutputFile& console);
+inline void append_crystal_system_lines(std::string& out) {
+  for (const CrystalSystem& system : kCrystalSystems) {
+    out.append("     ").append(1, system.letter).append(" - ").append(system.name);
+    out += topas_text::kLineEnd;
+  }
+}
 
 }  // namespace hkl

@@ -8,7 +8,6 @@
 #include "io/file_access.h"
 #include "platform/text_encoding.h"
 #include "record_writer.h"
-#include "topas_text/line_end.h"
 
 namespace hkl {
 namespace {

@@ -1,5 +1,7 @@
 #include "field_reader.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -14,12 +16,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
 
 bool is_exponent_letter(char c) {
-  switch (c) {
-    case 'E': case 'e': case 'D': case 'd': case 'Q': case 'q':
-      return true;
-    default:
-      return false;
-  }
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
 }
 
 // The letters that begin INF, INFINITY and NAN in either case.
@@ -29,13 +26,6 @@ bool ends_value(char c) { return is_blank_or_tab(c) || c == ',' || c == '/' || c
 
 // Where a number token ends: a "*" ends it too, as the mark after a repeat count.
 bool ends_number(char c) { return ends_value(c) || c == '*'; }
-
-bool has_dot_or_exponent(std::string_view token) {
-  for (const char c : token) {
-    if (c == '.' || is_exponent_letter(c)) return true;
-  }
-  return false;
-}
 
 enum class ValueKind { kNull, kTrue, kFalse, kNumber, kSpecial, kError };
 
@@ -73,23 +63,13 @@ bool obeys_token_rules(std::string_view token) {
   return digit_since_sign;
 }
 
-// An optional leading sign and digits only, in the signed 32-bit range.
+// An optional leading sign and digits only, in the signed 32-bit range. from_chars takes no "+",
+// and the token rules let no sign follow it.
 bool read_integer_form(std::string_view token, std::int32_t& value) {
-  std::size_t i = 0;
-  const bool negative = !token.empty() && token[0] == '-';
-  if (!token.empty() && is_sign(token[0])) i = 1;
-  if (i == token.size()) return false;
-  constexpr std::uint64_t kMostNegative = 2147483648u;
-  std::uint64_t magnitude = 0;
-  for (; i < token.size(); ++i) {
-    if (!is_digit(token[i])) return false;
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(token[i] - '0');
-    if (magnitude > kMostNegative) return false;
-  }
-  if (!negative && magnitude == kMostNegative) return false;
-  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
-                                             : static_cast<std::int64_t>(magnitude));
-  return true;
+  if (token.starts_with('+')) token.remove_prefix(1);
+  const char* const end = token.data() + token.size();
+  const auto [stop, error] = std::from_chars(token.data(), end, value);
+  return error == std::errc{} && stop == end;
 }
 
 // Past the gap: the first value's kind and token, after repeat marks ("3*7" is 7, "3* " null).
@@ -132,19 +112,25 @@ FirstValue first_value(std::string_view field) {
 }
 
 bool equals_word(std::string_view text, std::string_view lower_word) {
-  if (text.size() != lower_word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != lower_word[i]) return false;
-  }
-  return true;
+  const auto same = [](char c, char lower) {
+    return (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) == lower;
+  };
+  return std::equal(text.begin(), text.end(), lower_word.begin(), lower_word.end(), same);
 }
 
 FieldOutcome<double> real_value(double value) { return {FieldStatus::kValue, value}; }
 
-FieldOutcome<double> real_error(IoError error) {
-  return {FieldStatus::kError, 0.0, error};
+FieldOutcome<double> real_error(IoError error) { return {FieldStatus::kError, 0.0, error}; }
+
+// A null, a logical value (T is -1, F is 0) or an error: read alike as an integer and as a real.
+template <typename T>
+FieldOutcome<T> outcome_of_no_number(const FirstValue& first) {
+  switch (first.kind) {
+    case ValueKind::kNull: return {FieldStatus::kNull};
+    case ValueKind::kTrue: return {FieldStatus::kValue, T{-1}};
+    case ValueKind::kFalse: return {FieldStatus::kValue, T{0}};
+    default: return {FieldStatus::kError, T{}, first.error};
+  }
 }
 
 FieldOutcome<double> convert_special_value(std::string_view token) {
@@ -159,43 +145,31 @@ FieldOutcome<double> convert_special_value(std::string_view token) {
 }
 
 bool is_signed_digit_string(std::string_view text) {
-  const std::size_t first_digit = !text.empty() && is_sign(text[0]) ? 1 : 0;
-  if (first_digit == text.size()) return false;
-  for (std::size_t k = first_digit; k < text.size(); ++k) {
-    if (!is_digit(text[k])) return false;
-  }
-  return true;
+  if (!text.empty() && is_sign(text[0])) text.remove_prefix(1);
+  return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
 }
 
-// [sign] digits [. digits], then E, D or Q in either case and digits, or a signed digit string
-// alone (1.5-3).
+// A token that obeys the token rules: [sign] digits [. digits], then E, D or Q in either case and
+// a signed digit string, or a signed digit string alone (1.5-3). The exponent starts at the first
+// letter or sign after the first character: what the rules allow besides digits and the dot.
 FieldOutcome<double> convert_real_token(std::string_view token) {
-  std::size_t i = is_sign(token[0]) ? 1 : 0;
-  std::size_t digit_count = 0;
-  for (; i < token.size() && is_digit(token[i]); ++i) ++digit_count;
-  if (i < token.size() && token[i] == '.') {
-    for (++i; i < token.size() && is_digit(token[i]); ++i) ++digit_count;
-  }
-  if (digit_count == 0) return real_error(IoError::kConversion);
-  // fast_float, as from_chars, takes no "+" before the number.
-  const std::size_t plus = token[0] == '+' ? 1 : 0;
-  const std::string_view mantissa = token.substr(plus, i - plus);
-
-  std::string_view exponent = token.substr(i);  // its sign and digits, without the letter
+  const auto starts_exponent = [](char c) { return !is_digit(c) && c != '.'; };
+  const auto exponent_start = static_cast<std::size_t>(
+      std::find_if(token.begin() + 1, token.end(), starts_exponent) - token.begin());
+  std::string_view mantissa = token.substr(0, exponent_start);
+  std::string_view exponent = token.substr(exponent_start);  // its sign and digits, no letter
   if (!exponent.empty()) {
-    if (is_exponent_letter(exponent[0])) {
-      exponent.remove_prefix(1);
-    } else if (!is_sign(exponent[0])) {
-      return real_error(IoError::kConversion);
-    }
+    if (is_exponent_letter(exponent[0])) exponent.remove_prefix(1);
     if (!is_signed_digit_string(exponent)) return real_error(IoError::kConversion);
   }
 
-  // fast_float knows no D or Q and no bare signed exponent: the exponent is spelled after an "e".
+  // fast_float, as from_chars, takes no "+" before the number, and knows no D or Q and no bare
+  // signed exponent: the exponent is spelled after an "e". A mantissa without a digit (".", "-.")
+  // it refuses.
+  if (mantissa.starts_with('+')) mantissa.remove_prefix(1);
   std::string rewritten;
   std::string_view number = mantissa;
-  if (i < token.size()) {
-    rewritten.reserve(mantissa.size() + 1 + exponent.size());
+  if (exponent_start < token.size()) {
     rewritten.append(mantissa).append(1, 'e').append(exponent);
     number = rewritten;
   }
@@ -210,60 +184,6 @@ FieldOutcome<double> convert_real_token(std::string_view token) {
   }
   return real_value(value);
 }
-
-}  // namespace
-
-FieldOutcome<double> convert_real_field(std::string_view field) {
-  const FirstValue first = first_value(field);
-  switch (first.kind) {
-    case ValueKind::kNull:
-      return {FieldStatus::kNull};
-    case ValueKind::kTrue:
-      return real_value(-1.0);
-    case ValueKind::kFalse:
-      return real_value(0.0);
-    case ValueKind::kNumber:
-      return convert_real_token(first.token);
-    case ValueKind::kSpecial:
-      return convert_special_value(first.token);
-    case ValueKind::kError:
-      break;
-  }
-  return real_error(first.error);
-}
-
-FieldOutcome<std::int32_t> convert_integer_field(std::string_view field) {
-  const FirstValue first = first_value(field);
-  switch (first.kind) {
-    case ValueKind::kNull:
-      return {FieldStatus::kNull};
-    case ValueKind::kTrue:
-      return {FieldStatus::kValue, -1};
-    case ValueKind::kFalse:
-      return {FieldStatus::kValue, 0};
-    case ValueKind::kSpecial:
-      return {FieldStatus::kError, 0, IoError::kConversion};
-    case ValueKind::kNumber:
-      break;
-    case ValueKind::kError:
-      return {FieldStatus::kError, 0, first.error};
-  }
-  if (!has_dot_or_exponent(first.token)) {
-    std::int32_t value = 0;
-    if (!read_integer_form(first.token, value)) return {FieldStatus::kError, 0, IoError::kConversion};
-    return {FieldStatus::kValue, value};
-  }
-  // Truncated toward zero; out of range, the most negative integer.
-  const FieldOutcome<double> real = convert_real_token(first.token);
-  if (real.status == FieldStatus::kError) return {FieldStatus::kError, 0, real.error};
-  const double truncated = std::trunc(real.value);
-  if (truncated < -2147483648.0 || truncated > 2147483647.0) {
-    return {FieldStatus::kValue, std::numeric_limits<std::int32_t>::min()};
-  }
-  return {FieldStatus::kValue, static_cast<std::int32_t>(truncated)};
-}
-
-namespace {
 
 void append_shown(FieldError& error, char byte) {
   const auto code = static_cast<unsigned char>(byte);
@@ -280,14 +200,9 @@ void append_shown(FieldError& error, char byte) {
 template <typename T>
 bool store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Position p,
                    Position len, T& target, FieldError& error) {
-  switch (outcome.status) {
-    case FieldStatus::kValue:
-      target = outcome.value;
-      return true;
-    case FieldStatus::kNull:
-      return true;
-    case FieldStatus::kError:
-      break;
+  if (outcome.status != FieldStatus::kError) {
+    if (outcome.status == FieldStatus::kValue) target = outcome.value;
+    return true;
   }
   error.code = outcome.error;
   error.line_number = line.number;
@@ -299,6 +214,35 @@ bool store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Posit
 }
 
 }  // namespace
+
+FieldOutcome<double> convert_real_field(std::string_view field) {
+  const FirstValue first = first_value(field);
+  if (first.kind == ValueKind::kNumber) return convert_real_token(first.token);
+  if (first.kind == ValueKind::kSpecial) return convert_special_value(first.token);
+  return outcome_of_no_number<double>(first);
+}
+
+FieldOutcome<std::int32_t> convert_integer_field(std::string_view field) {
+  const FirstValue first = first_value(field);
+  if (first.kind == ValueKind::kSpecial) return {FieldStatus::kError, 0, IoError::kConversion};
+  if (first.kind != ValueKind::kNumber) return outcome_of_no_number<std::int32_t>(first);
+  const auto marks_a_real = [](char c) { return c == '.' || is_exponent_letter(c); };
+  if (std::none_of(first.token.begin(), first.token.end(), marks_a_real)) {
+    std::int32_t value = 0;
+    if (!read_integer_form(first.token, value)) {
+      return {FieldStatus::kError, 0, IoError::kConversion};
+    }
+    return {FieldStatus::kValue, value};
+  }
+  // Truncated toward zero; out of range, the most negative integer.
+  const FieldOutcome<double> real = convert_real_token(first.token);
+  if (real.status == FieldStatus::kError) return {FieldStatus::kError, 0, real.error};
+  const double truncated = std::trunc(real.value);
+  if (truncated < -2147483648.0 || truncated > 2147483647.0) {
+    return {FieldStatus::kValue, std::numeric_limits<std::int32_t>::min()};
+  }
+  return {FieldStatus::kValue, static_cast<std::int32_t>(truncated)};
+}
 
 Position find_substring(const LineRecord& line, std::string_view pattern) {
   const std::size_t found = line.view().find(pattern);
@@ -316,11 +260,7 @@ Position skip_to_blank(const LineRecord& line, Position pos) {
 }
 
 Position skip_integer_run(const LineRecord& line, Position pos) {
-  while (pos <= line.length) {
-    const char c = line.at(pos);
-    if (c != '-' && (c < '0' || c > '9')) break;
-    ++pos;
-  }
+  while (pos <= line.length && (line.at(pos) == '-' || is_digit(line.at(pos)))) ++pos;
   return pos;
 }
 

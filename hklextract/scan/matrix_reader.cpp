@@ -12,9 +12,8 @@ PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
                            std::vector<CorrelationBand>& bands, FieldError& error) {
   if (!find_line(scanner, line, is_intensity_row)) return PassEnd::kEndOfFile;
   const auto reflection_count = static_cast<std::int64_t>(bands.size());
-  Position colon = row_colon(line);
   std::int32_t first_row_number = 0;
-  if (!read_row_number(line, colon, first_row_number, error)) return PassEnd::kFieldError;
+  if (!read_row_number(line, row_colon(line), first_row_number, error)) return PassEnd::kFieldError;
   // Up to the column of the last reflection, in 64 bits: a first row number near the limit.
   const MatrixBlock block{scanner.line_offset(), scanner.line_number(), first_row_number,
                           reflection_count, std::int64_t{first_row_number} + reflection_count - 1};
@@ -26,13 +25,12 @@ PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
     case StretchedRead::kGaveWay:
       scanner.resume_at(block.first_row_offset, block.first_row_line - 1);
       if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
-      colon = row_colon(line);
       break;
     case StretchedRead::kNotTried:
       break;
   }
   for (std::int64_t s = 1;; ++s) {
-    if (!read_matrix_row(line, colon, block.column_count, row_buffer, error)) {
+    if (!read_matrix_row(line, row_colon(line), block.column_count, row_buffer, error)) {
       return PassEnd::kFieldError;
     }
     // A row beyond the last reflection is read but has no band.
@@ -42,7 +40,6 @@ PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
     }
     if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
     if (!is_intensity_row(line)) return PassEnd::kComplete;
-    colon = row_colon(line);
   }
 }
 
@@ -69,23 +66,14 @@ std::int64_t row_label(const LineRecord& line, Position colon) {
   return label.value;
 }
 
-namespace {
-
-std::int64_t whole_columns(const LineRecord& line, Position first_column,
-                           std::int64_t column_count) {
-  const Position room = line.length - first_column + 1;
-  return std::clamp<std::int64_t>(room / kColumnWidth, 0, column_count);
-}
-
-}  // namespace
-
 bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column_count,
                      std::vector<std::int32_t>& row_buffer, FieldError& error,
                      OtherColumns other) {
   if (column_count <= 0) return true;
   // With no ":" on the row, column 1 sits at positions 2 to 5.
   const Position first_column = colon + 2;
-  const std::int64_t whole = whole_columns(line, first_column, column_count);
+  const Position room = line.length - first_column + 1;
+  const std::int64_t whole = std::clamp<std::int64_t>(room / kColumnWidth, 0, column_count);
   // Past the column that the line's end cuts, a column holds only blanks: no value.
   if (other == OtherColumns::kGiveWay && column_count > whole + 1) return false;
   if (static_cast<std::int64_t>(row_buffer.size()) < whole) {

@@ -1,8 +1,9 @@
 #include "topas_scanner.h"
 
+#include <algorithm>
+
 #include "io/file_access.h"
 #include "io/unit_being_read.h"
-#include "platform/files.h"
 #include "topas_text/intensity_name.h"
 #include "topas_text/topas_comment.h"
 
@@ -13,32 +14,27 @@ std::int64_t read_file_at(void* stream, std::int64_t offset, char* bytes, std::s
   return platform::read_at(static_cast<std::FILE*>(stream), offset, bytes, count);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // [sign] digits [. digits], at least one digit, then optionally e or E, [sign] and digits.
 bool is_decimal_number(std::string_view text) {
-  std::size_t p = 0;
-  const auto skip_sign = [&] {
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+  const auto skip = [&text](std::string_view characters) {
+    const bool found = !text.empty() && characters.find(text.front()) != std::string_view::npos;
+    if (found) text.remove_prefix(1);
+    return found;
   };
-  const auto skip_digits = [&] {
-    const std::size_t first = p;
-    while (p < text.size() && is_digit(text[p])) ++p;
-    return p - first;
+  const auto skip_digits = [&text] {
+    const std::size_t digits = read_digit_run(text).length;
+    text.remove_prefix(digits);
+    return digits;
   };
-  skip_sign();
+  skip("+-");
   std::size_t mantissa_digits = skip_digits();
-  if (p < text.size() && text[p] == '.') {
-    ++p;
-    mantissa_digits += skip_digits();
-  }
+  if (skip(".")) mantissa_digits += skip_digits();
   if (mantissa_digits == 0) return false;
-  if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
-    ++p;
-    skip_sign();
+  if (skip("eE")) {
+    skip("+-");
     if (skip_digits() == 0) return false;
   }
-  return p == text.size();
+  return text.empty();
 }
 
 }  // namespace
@@ -49,7 +45,8 @@ SourceFile::~SourceFile() {
 
 std::optional<IoFailure> TopasScanner::open(std::string_view name_as_typed) {
   auto file = std::make_shared<SourceFile>();
-  if (auto failure = open_input_file(name_as_typed, kTopasFileChannel, file->stream)) return failure;
+  auto failure = open_input_file(name_as_typed, kTopasFileChannel, file->stream);
+  if (failure) return failure;
   file->label = full_path_label(name_as_typed);
   file->state_known = platform::file_state(file->stream, file->at_opening);
   note_unit_being_read(kTopasFileChannel, file->label);
@@ -72,11 +69,7 @@ bool TopasScanner::changed_since_opening() const {
   return file_->state_known && platform::file_state(file_->stream, now) && now != file_->at_opening;
 }
 
-std::optional<platform::FileIdentity> TopasScanner::identity() const {
-  platform::FileIdentity identity;
-  if (!platform::disk_file_identity(file_->stream, identity)) return std::nullopt;
-  return identity;
-}
+platform::NameTarget TopasScanner::target() const { return target_of(file_->stream); }
 
 bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineRecord&)) {
   while (scanner.next_line(line)) {
@@ -114,13 +107,12 @@ bool is_intensity_line(const LineRecord& line) {
 }
 
 bool is_intensity_row(const LineRecord& line) {
-  const std::string_view text = line.view();
-  std::size_t p = text.find_first_not_of(" \t");
-  if (p == std::string_view::npos || !text.substr(p).starts_with(topas_text::kIntensityNamePrefix)) return false;
-  p += topas_text::kIntensityNamePrefix.size();
-  const std::size_t digits = read_digit_run(text.substr(p)).length;
-  p += digits;
-  return digits > 0 && p < text.size() && is_blank_or_tab(text[p]);
+  std::string_view text = line.view();
+  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  if (!text.starts_with(topas_text::kIntensityNamePrefix)) return false;
+  text.remove_prefix(topas_text::kIntensityNamePrefix.size());
+  const std::size_t digits = read_digit_run(text).length;
+  return digits > 0 && digits < text.size() && is_blank_or_tab(text[digits]);
 }
 
 std::string_view displaced_gof_value(std::string_view line) {
@@ -128,19 +120,15 @@ std::string_view displaced_gof_value(std::string_view line) {
   std::size_t code_end = std::string_view::npos;
   for (std::size_t at = line.find(kGofKeyword); at != std::string_view::npos;
        at = line.find(kGofKeyword, at + 1)) {
-    if (code_end == std::string_view::npos) {
-      code_end = topas_text::text_before_comment(line).size();
-    }
+    if (code_end == std::string_view::npos) code_end = topas_text::text_before_comment(line).size();
     if (at >= code_end) break;
     const std::size_t after = at + kGofKeyword.size();
-    if ((at > 0 && !is_blank_or_tab(line[at - 1])) || after >= line.size() || !is_blank_or_tab(line[after])) {
-      continue;
-    }
-    std::size_t value_start = after;
-    while (value_start < line.size() && is_blank_or_tab(line[value_start])) ++value_start;
-    std::size_t value_end = value_start;
-    while (value_end < line.size() && !is_blank_or_tab(line[value_end])) ++value_end;
-    const std::string_view value = line.substr(value_start, value_end - value_start);
+    const bool gaps_around = (at == 0 || is_blank_or_tab(line[at - 1])) && after < line.size() &&
+                             is_blank_or_tab(line[after]);
+    if (!gaps_around) continue;
+    const std::size_t value_start = std::min(line.find_first_not_of(" \t", after), line.size());
+    const std::string_view value =
+        line.substr(value_start, line.find_first_of(" \t", value_start) - value_start);
     if (is_decimal_number(value)) return value;
   }
   return {};

@@ -40,7 +40,7 @@ class TopasScanner : public topas_text::LineReader {
   // Size, modification or status-change time differ from the opening's, asked of the open file;
   // the last moves with a new name or new rights too: a write, on the safe side.
   bool changed_since_opening() const;
-  std::optional<platform::FileIdentity> identity() const;
+  platform::NameTarget target() const;
   std::string_view label() const { return file_->label; }
 
  private:

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "process_harness.h"
-#include "tool_help.h"
+#include "reports.h"
 #include "tool_version.h"
 #include "topas2brisal_run.h"
 

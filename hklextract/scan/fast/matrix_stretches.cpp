@@ -22,7 +22,6 @@ constexpr unsigned kMostThreads = 4;
 constexpr std::int64_t kLargestStretch = std::int64_t{16} << 20;
 constexpr std::size_t kReaderStack = std::size_t{256} << 10;
 
-// What ended a stretch reader.
 enum class StretchEnd {
   kStretchEnd,  // the next line starts at or after the stretch's end
   kBlockEnd,    // a line that is no INT row starts in the stretch
@@ -62,7 +61,8 @@ struct SharedBlock {
   }
 };
 
-// The rows whose lines start before `to`, from the current line when `line_is_current`.
+// The rows whose lines start before `to`, from the current line when `line_is_current`; whatever
+// else stops the stretch leaves it not plain, for the block to be read row by row.
 void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
                   std::vector<std::int32_t>& row, bool line_is_current, std::int64_t to,
                   StretchResult& result) {
@@ -93,21 +93,13 @@ void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
   }
 }
 
-// Whatever stops a stretch leaves it not plain, for the block to be read row by row.
-void run_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
-                 std::vector<std::int32_t>& row, bool line_is_current, std::int64_t to,
-                 StretchResult& result) {
-  read_stretch(shared, reader, line, row, line_is_current, to, result);
-  if (result.end == StretchEnd::kNotPlain) result.rows = 0;
-}
-
 // Each stretch from the line that holds its byte before, which belongs to the stretch before.
 void run_later_stretches(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
                          std::vector<std::int32_t>& row) {
   for (std::size_t k = shared.next_stretch++; k < shared.results.size(); k = shared.next_stretch++) {
     reader.resume_at(shared.stretch_start(k) - 1, 0);
     if (!reader.next_line(line)) continue;
-    run_stretch(shared, reader, line, row, false, shared.stretch_start(k + 1), shared.results[k]);
+    read_stretch(shared, reader, line, row, false, shared.stretch_start(k + 1), shared.results[k]);
   }
 }
 
@@ -115,7 +107,7 @@ void read_stretches_on_thread(void* context, unsigned thread) {
   SharedBlock& shared = *static_cast<SharedBlock*>(context);
   if (thread == 0) {
     std::vector<std::int32_t> row = std::move(shared.pass_row);
-    run_stretch(shared, *shared.pass_scanner, *shared.first_row, row, true,
+    read_stretch(shared, *shared.pass_scanner, *shared.first_row, row, true,
                 shared.stretch_start(1), shared.results[0]);
     run_later_stretches(shared, *shared.pass_scanner, *shared.first_row, row);
     shared.pass_row = std::move(row);

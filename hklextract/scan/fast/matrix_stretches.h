@@ -2,12 +2,10 @@
 // The INT rows of the correlation matrix read in byte stretches of the one open file on several
 // threads, each taking the next stretch none has taken, so that the copy into the read buffer and
 // the parse of the columns are shared out, each in its own core's caches; a thread on a busy or
-// slower core takes fewer stretches. Only the plain block is read so: a stretch stops at the
-// first line that is no INT row and at anything not plain (a field without a value or a null
-// one, a label out of sequence, a row past the last reflection, a failed read, the end of the
-// file, a row longer than its room). The rows count only when the stretches join up as one pass
-// would have read them; anything else, and memory the stretches cannot have, sends the block
-// back to the pass's reading row by row, which gives every report, so the two cannot differ.
+// slower core takes fewer stretches. Only the plain block is read so: the rows count only when
+// the stretches join up as one pass would have read them; anything else, and memory the
+// stretches cannot have, sends the block back to the pass's reading row by row, which gives
+// every report, so the two cannot differ.
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,5 @@
 #include "plain_columns.h"
 
-#include "column_paths.h"
-#include "column_run.h"
 #include "scan/field_reader.h"
 #include "test_seams.h"
 
@@ -31,23 +29,9 @@ std::size_t read_plain_fields_one_by_one(const char* text, std::size_t count, st
 
 namespace {
 
-struct PortableBlock {
-  static bool read(const char* fields, std::int32_t* out) { return read_block_portable(fields, out); }
-};
-
-}  // namespace
-
-std::size_t read_columns_portable(const char* text, std::size_t count, std::int32_t* out) {
-  return read_columns_in_blocks<PortableBlock>(text, count, out);
-}
-
-namespace {
-
-using ColumnReader = std::size_t (*)(const char* text, std::size_t count, std::int32_t* out);
-
 struct ColumnPath {
   std::string_view name;
-  ColumnReader reader;
+  std::size_t (*reader)(const char* text, std::size_t count, std::int32_t* out);
 };
 
 // Chosen once per run, by the processor alone.
@@ -71,6 +55,10 @@ const ColumnPath& path_in_use() {
 }
 
 }  // namespace
+
+std::size_t read_columns_portable(const char* text, std::size_t count, std::int32_t* out) {
+  return read_columns_in_blocks<read_block_portable>(text, count, out);
+}
 
 std::string_view column_path_in_use() { return path_in_use().name; }
 

@@ -1,7 +1,6 @@
 // The AVX2 path: eight fields to a 32-byte vector, two vectors to a block; built for AVX2 by each
 // function's own attribute and run only where processor_has_avx2() found it.
-#include "column_paths.h"
-#include "column_run.h"
+#include "plain_columns.h"
 
 #if HKL_COLUMNS_AVX2
 
@@ -36,11 +35,7 @@ HKL_AVX2 inline __m256i values(__m256i bytes, __m256i minus) {
   return _mm256_sign_epi32(magnitude, _mm256_sub_epi32(_mm256_set1_epi32(1), minus));
 }
 
-struct Avx2Block {
-  HKL_AVX2 static bool read(const char* fields, std::int32_t* out);
-};
-
-HKL_AVX2 inline bool Avx2Block::read(const char* fields, std::int32_t* out) {
+HKL_AVX2 inline bool read_avx2_block(const char* fields, std::int32_t* out) {
   __m256i bytes[kVectors];
   __m256i minus[kVectors];
   __m256i good = _mm256_set1_epi8(-1);
@@ -65,14 +60,14 @@ bool processor_has_avx2() {
 }
 
 HKL_AVX2 bool read_block_avx2(const char* fields, std::int32_t* out) {
-  return Avx2Block::read(fields, out);
+  return read_avx2_block(fields, out);
 }
 
 // GCC and Clang inline only into a function built for at least the same instructions: the shared
 // loop flattened into this one is built for AVX2, the block reader inlined into it.
 HKL_AVX2 __attribute__((flatten)) std::size_t read_columns_avx2(const char* text, std::size_t count,
                                                                 std::int32_t* out) {
-  return read_columns_in_blocks<Avx2Block>(text, count, out);
+  return read_columns_in_blocks<read_avx2_block>(text, count, out);
 }
 
 }  // namespace hkl

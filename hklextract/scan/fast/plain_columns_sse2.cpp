@@ -1,6 +1,5 @@
 // The SSE2 path: four fields to a 16-byte vector, four vectors to a block.
-#include "column_paths.h"
-#include "column_run.h"
+#include "plain_columns.h"
 
 #if HKL_COLUMNS_SSE2
 
@@ -43,11 +42,7 @@ inline __m128i values(__m128i bytes) {
 }
 
 // Inlined into the run reader: not inlined, it loads its constants anew for every block.
-struct Sse2Block {
-  static bool read(const char* fields, std::int32_t* out);
-};
-
-inline bool Sse2Block::read(const char* fields, std::int32_t* out) {
+inline bool read_sse2_block(const char* fields, std::int32_t* out) {
   __m128i bytes[kVectors];
   __m128i good = _mm_set1_epi8(-1);
   for (std::size_t v = 0; v < kVectors; ++v) {
@@ -63,10 +58,10 @@ inline bool Sse2Block::read(const char* fields, std::int32_t* out) {
 
 }  // namespace
 
-bool read_block_sse2(const char* fields, std::int32_t* out) { return Sse2Block::read(fields, out); }
+bool read_block_sse2(const char* fields, std::int32_t* out) { return read_sse2_block(fields, out); }
 
 std::size_t read_columns_sse2(const char* text, std::size_t count, std::int32_t* out) {
-  return read_columns_in_blocks<Sse2Block>(text, count, out);
+  return read_columns_in_blocks<read_sse2_block>(text, count, out);
 }
 
 }  // namespace hkl

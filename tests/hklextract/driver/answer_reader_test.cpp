@@ -55,14 +55,14 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // The UTF-8 of `bytes`, decoded unit by unit in `order`, then finished at the end of the input.
 std::string decoded(std::string_view bytes, AnswerEncoding order) {
-  Utf16Answers answers{order, {}};
+  platform::Utf16Decoder decoder;
   std::string utf8;
   std::size_t i = 0;
   for (; i + 1 < bytes.size(); i += 2) {
-    decode_utf16_bytes(answers, static_cast<unsigned char>(bytes[i]),
+    decode_utf16_bytes(order, decoder, static_cast<unsigned char>(bytes[i]),
                        static_cast<unsigned char>(bytes[i + 1]), utf8);
   }
-  finish_utf16_bytes(answers, i < bytes.size(), utf8);
+  finish_utf16_bytes(decoder, i < bytes.size(), utf8);
   return utf8;
 }
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/tool_help.h"
+#include "driver/reports.h"
 #include "tool_version.h"
 #include "topas_fixture.h"
 

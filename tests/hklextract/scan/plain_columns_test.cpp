@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "four_character_fields.h"
-#include "scan/fast/column_paths.h"
 #include "scan/field_reader.h"
 
 namespace hkl {
