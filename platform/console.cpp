@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 
 #include "files_internal.h"
 #include "text_encoding.h"
@@ -44,14 +43,6 @@ bool write_to_console(HANDLE console, std::wstring_view text) {
   return true;
 }
 
-void wait_for_line(HANDLE input) {
-  wchar_t chunk[256];
-  DWORD count = 0;
-  while (ReadConsoleW(input, chunk, static_cast<DWORD>(std::size(chunk)), &count, nullptr) &&
-         count != 0 && std::wstring_view(chunk, count).find(L'\n') == std::wstring_view::npos) {
-  }
-}
-
 // Runs after everything else the process writes, so that its last lines are on the screen.
 void hold_window_until_enter() {
   std::fflush(stdout);
@@ -68,7 +59,11 @@ void hold_window_until_enter() {
   // window before anyone has read it.
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   FlushConsoleInputBuffer(input);
-  wait_for_line(input);
+  wchar_t chunk[kConsoleChunk];
+  DWORD count = 0;
+  while (ReadConsoleW(input, chunk, kConsoleChunk, &count, nullptr) && count != 0 &&
+         std::wstring_view(chunk, count).find(L'\n') == std::wstring_view::npos) {
+  }
 }
 
 }  // namespace
