@@ -21,7 +21,6 @@ namespace platform {
 
 namespace {
 
-// ".." is kept: after a symbolic link to a folder it leads above the folder linked to.
 std::string without_dot_parts(std::string_view path) {
   std::string kept = path.starts_with('/') ? "/" : "";
   for (std::size_t start = 0; start <= path.size();) {
@@ -332,8 +331,7 @@ bool same_leaf(const NameTarget& first, const NameTarget& second) {
   const auto lower = [](char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   };
-  return first.leaf.size() == second.leaf.size() &&
-         std::equal(first.leaf.begin(), first.leaf.end(), second.leaf.begin(),
+  return std::equal(first.leaf.begin(), first.leaf.end(), second.leaf.begin(), second.leaf.end(),
                     [&](char a, char b) { return lower(a) == lower(b); });
 }
 
