@@ -179,12 +179,9 @@ void look_up_missing(const std::string& final_name, NameTarget& target) {
     return;
   }
   struct stat status = {};
-  if (stat(folder.c_str(), &status) != 0) {
-    target.error = errno;
-    return;
-  }
-  if (!S_ISDIR(status.st_mode)) {
-    target.error = ENOTDIR;
+  const bool found = stat(folder.c_str(), &status) == 0;
+  if (!found || !S_ISDIR(status.st_mode)) {
+    target.error = found ? ENOTDIR : errno;
     return;
   }
   target.kind = NameTarget::Kind::kMissing;
@@ -240,11 +237,8 @@ std::FILE* open_for_writing(std::string_view name, bool& created) {
     std::string final_name;
     if (!name_after_links(path, final_name)) return nullptr;
     fd = open(final_name.c_str(), kWriting | O_CREAT | O_EXCL, kNewFileMode);
-    if (fd >= 0) {
-      created = true;
-      return stream_without_waiting(fd, "ab");
-    }
-    if (errno != EEXIST) return nullptr;
+    created = fd >= 0;
+    if (fd >= 0 || errno != EEXIST) return stream_without_waiting(fd, "ab");
   }
   return nullptr;
 }
@@ -303,12 +297,11 @@ NameTarget look_up_for_writing(std::string_view name) {
     }
     return target;
   }
-  if (S_ISDIR(status.st_mode)) {
-    target.error = EISDIR;
+  // A device or a pipe is left to the writing: an opening here could hold a tape or end a reader.
+  if (!S_ISREG(status.st_mode)) {
+    if (S_ISDIR(status.st_mode)) target.error = EISDIR;
     return target;
   }
-  // A device or a pipe is left to the writing: an opening here could hold a tape or end a reader.
-  if (!S_ISREG(status.st_mode)) return target;
   target.kind = NameTarget::Kind::kFile;
   // Read where it may be, for the digest.
   if (const int reading = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); reading >= 0) {
