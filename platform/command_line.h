@@ -16,10 +16,9 @@ std::vector<std::string> command_line_arguments(int argc, char** argv);
 // An argument that begins with "-": far likelier a mistyped option ("--verison") than a file.
 bool looks_like_option(std::string_view argument);
 
-// The reply when the one argument asks for the help ("--help", "-h", the Windows "/?") or the
-// version ("--version"): the help lines, or the tool's name, a blank and the version; each line
-// ended as the system ends lines (CR LF on Windows), so that scripts read them as their own.
-// None when the arguments ask for the work.
+// The help lines for the one argument "--help", "-h" or the Windows "/?", the tool's name, a blank
+// and the version for "--version", each line ended as the system ends lines (CR LF on Windows)
+// for scripts to read as their own; none when the arguments ask for the work.
 std::optional<std::string> request_reply(const std::vector<std::string>& arguments,
                                          std::string_view tool,
                                          std::span<const std::string_view> help_lines);
