@@ -57,13 +57,10 @@ void hold_window_until_enter() {
   }
   // Keys typed ahead of the question (a pasted answer with a line too many) would close the
   // window before anyone has read it.
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  FlushConsoleInputBuffer(input);
-  wchar_t chunk[kConsoleChunk];
-  DWORD count = 0;
-  while (ReadConsoleW(input, chunk, kConsoleChunk, &count, nullptr) && count != 0 &&
-         std::wstring_view(chunk, count).find(L'\n') == std::wstring_view::npos) {
-  }
+  FlushConsoleInputBuffer(windows_handle(stdin));
+  std::string line;
+  ConsoleLinesAhead ahead;
+  read_console_line(stdin, line, ahead);
 }
 
 }  // namespace
