@@ -76,7 +76,6 @@ bool write_text(std::FILE* stream, std::string_view text) {
 ConsoleLine read_console_line(std::FILE* stream, std::string& line, ConsoleLinesAhead& ahead) {
   const HANDLE console = windows_handle(stream);
   if (!is_console(console)) return ConsoleLine::kNotAConsole;
-  // A call may hand over more than one line (pasted text); the rest waits in `pending`.
   std::wstring& pending = ahead.pending;
   std::wstring::size_type line_feed = pending.find(L'\n');
   wchar_t chunk[kConsoleChunk];
