@@ -31,28 +31,24 @@ std::vector<std::string> command_line_arguments(int argc, char** argv) {
 
 #endif
 
-CommandLineRequest command_line_request(const std::vector<std::string>& arguments) {
-  if (arguments.size() != 1) return CommandLineRequest::kWork;
-  const std::string_view word = arguments.front();
-  if (word == "--help" || word == "-h" || word == "/?") return CommandLineRequest::kHelp;
-  if (word == "--version") return CommandLineRequest::kVersion;
-  return CommandLineRequest::kWork;
-}
-
 bool looks_like_option(std::string_view argument) { return argument.starts_with('-'); }
 
-std::string request_reply(CommandLineRequest request, std::string_view tool,
-                          std::span<const std::string_view> help_lines) {
+std::optional<std::string> request_reply(const std::vector<std::string>& arguments,
+                                         std::string_view tool,
+                                         std::span<const std::string_view> help_lines) {
 #ifdef _WIN32
   constexpr std::string_view kLineEnd = "\r\n";
 #else
   constexpr std::string_view kLineEnd = "\n";
 #endif
+  const std::string_view word = arguments.size() == 1 ? arguments.front() : std::string_view();
   std::string reply;
-  if (request == CommandLineRequest::kVersion) {
+  if (word == "--version") {
     reply.append(tool).append(" ").append(kToolVersion).append(kLineEnd);
-  } else if (request == CommandLineRequest::kHelp) {
+  } else if (word == "--help" || word == "-h" || word == "/?") {
     for (const std::string_view line : help_lines) reply.append(line).append(kLineEnd);
+  } else {
+    return std::nullopt;
   }
   return reply;
 }

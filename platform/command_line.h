@@ -1,6 +1,6 @@
 #pragma once
-// The command line of a tool.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,17 +13,14 @@ namespace platform {
 // Empty when Windows cannot split the command line (out of memory).
 std::vector<std::string> command_line_arguments(int argc, char** argv);
 
-// What a command line asks besides the work: the help ("--help", "-h", the Windows "/?") or the
-// version ("--version"), each only as the one argument.
-enum class CommandLineRequest { kWork, kHelp, kVersion };
-CommandLineRequest command_line_request(const std::vector<std::string>& arguments);
-
 // An argument that begins with "-": far likelier a mistyped option ("--verison") than a file.
 bool looks_like_option(std::string_view argument);
 
-// The reply to a request: the help lines, or the tool's name, a blank and the version; each line
-// ended as the system ends lines (CR LF on Windows), so that scripts read them as their own.
-std::string request_reply(CommandLineRequest request, std::string_view tool,
-                          std::span<const std::string_view> help_lines);
+// The help lines for the one argument "--help", "-h" or the Windows "/?", the tool's name, a blank
+// and the version for "--version", each line ended as the system ends lines (CR LF on Windows)
+// for scripts to read as their own; none when the arguments ask for the work.
+std::optional<std::string> request_reply(const std::vector<std::string>& arguments,
+                                         std::string_view tool,
+                                         std::span<const std::string_view> help_lines);
 
 }  // namespace platform

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 
 #include "files_internal.h"
 #include "text_encoding.h"
@@ -44,14 +43,6 @@ bool write_to_console(HANDLE console, std::wstring_view text) {
   return true;
 }
 
-void wait_for_line(HANDLE input) {
-  wchar_t chunk[256];
-  DWORD count = 0;
-  while (ReadConsoleW(input, chunk, static_cast<DWORD>(std::size(chunk)), &count, nullptr) &&
-         count != 0 && std::wstring_view(chunk, count).find(L'\n') == std::wstring_view::npos) {
-  }
-}
-
 // Runs after everything else the process writes, so that its last lines are on the screen.
 void hold_window_until_enter() {
   std::fflush(stdout);
@@ -66,9 +57,10 @@ void hold_window_until_enter() {
   }
   // Keys typed ahead of the question (a pasted answer with a line too many) would close the
   // window before anyone has read it.
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  FlushConsoleInputBuffer(input);
-  wait_for_line(input);
+  FlushConsoleInputBuffer(windows_handle(stdin));
+  std::string line;
+  ConsoleLinesAhead ahead;
+  read_console_line(stdin, line, ahead);
 }
 
 }  // namespace
@@ -84,7 +76,6 @@ bool write_text(std::FILE* stream, std::string_view text) {
 ConsoleLine read_console_line(std::FILE* stream, std::string& line, ConsoleLinesAhead& ahead) {
   const HANDLE console = windows_handle(stream);
   if (!is_console(console)) return ConsoleLine::kNotAConsole;
-  // A call may hand over more than one line (pasted text); the rest waits in `pending`.
   std::wstring& pending = ahead.pending;
   std::wstring::size_type line_feed = pending.find(L'\n');
   wchar_t chunk[kConsoleChunk];

@@ -48,7 +48,6 @@ bool one_target(const NameTarget& first, const NameTarget& second) {
   if (first.kind == Kind::kFile && second.kind == Kind::kFile) {
     return one_file(first.identity, second.identity);
   }
-  // The folder's own numbers tell one folder.
   return first.kind == Kind::kMissing && second.kind == Kind::kMissing &&
          first.identity.device == second.identity.device &&
          first.identity.index == second.identity.index && same_leaf(first, second);

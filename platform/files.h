@@ -1,6 +1,5 @@
 #pragma once
-// Files by the names the tools hold, and what the system tells of an open file. The portable
-// rules are in files.cpp, the system calls in files_posix.cpp and files_windows.cpp.
+// Files by the names the tools hold, and what the system tells of an open file.
 
 #include <cstddef>
 #include <cstdint>

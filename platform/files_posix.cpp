@@ -21,7 +21,6 @@ namespace platform {
 
 namespace {
 
-// ".." is kept: after a symbolic link to a folder it leads above the folder linked to.
 std::string without_dot_parts(std::string_view path) {
   std::string kept = path.starts_with('/') ? "/" : "";
   for (std::size_t start = 0; start <= path.size();) {
@@ -180,12 +179,9 @@ void look_up_missing(const std::string& final_name, NameTarget& target) {
     return;
   }
   struct stat status = {};
-  if (stat(folder.c_str(), &status) != 0) {
-    target.error = errno;
-    return;
-  }
-  if (!S_ISDIR(status.st_mode)) {
-    target.error = ENOTDIR;
+  const bool found = stat(folder.c_str(), &status) == 0;
+  if (!found || !S_ISDIR(status.st_mode)) {
+    target.error = found ? ENOTDIR : errno;
     return;
   }
   target.kind = NameTarget::Kind::kMissing;
@@ -241,11 +237,8 @@ std::FILE* open_for_writing(std::string_view name, bool& created) {
     std::string final_name;
     if (!name_after_links(path, final_name)) return nullptr;
     fd = open(final_name.c_str(), kWriting | O_CREAT | O_EXCL, kNewFileMode);
-    if (fd >= 0) {
-      created = true;
-      return stream_without_waiting(fd, "ab");
-    }
-    if (errno != EEXIST) return nullptr;
+    created = fd >= 0;
+    if (fd >= 0 || errno != EEXIST) return stream_without_waiting(fd, "ab");
   }
   return nullptr;
 }
@@ -304,12 +297,11 @@ NameTarget look_up_for_writing(std::string_view name) {
     }
     return target;
   }
-  if (S_ISDIR(status.st_mode)) {
-    target.error = EISDIR;
+  // A device or a pipe is left to the writing: an opening here could hold a tape or end a reader.
+  if (!S_ISREG(status.st_mode)) {
+    if (S_ISDIR(status.st_mode)) target.error = EISDIR;
     return target;
   }
-  // A device or a pipe is left to the writing: an opening here could hold a tape or end a reader.
-  if (!S_ISREG(status.st_mode)) return target;
   target.kind = NameTarget::Kind::kFile;
   // Read where it may be, for the digest.
   if (const int reading = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); reading >= 0) {
@@ -332,8 +324,7 @@ bool same_leaf(const NameTarget& first, const NameTarget& second) {
   const auto lower = [](char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   };
-  return first.leaf.size() == second.leaf.size() &&
-         std::equal(first.leaf.begin(), first.leaf.end(), second.leaf.begin(),
+  return std::equal(first.leaf.begin(), first.leaf.end(), second.leaf.begin(), second.leaf.end(),
                     [&](char a, char b) { return lower(a) == lower(b); });
 }
 

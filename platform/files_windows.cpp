@@ -22,32 +22,30 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 std::wstring resolved_wide_path(const std::wstring& name) {
   std::wstring full(MAX_PATH, L'\0');
-  const auto resolve = [&] {
-    return GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  };
   // A buffer too small gets the size needed; asked again while the working folder changes.
-  DWORD length = resolve();
-  while (length >= full.size()) {
+  for (;;) {
+    const auto size = static_cast<DWORD>(full.size());
+    const DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+    if (length == 0) return name;
     full.resize(length);
-    length = resolve();
+    if (length < size) return full;
   }
-  if (length == 0) return name;
-  full.resize(length);
-  return full;
 }
 
-// `name` itself, or its full path in the long form when too long for the file calls.
+// `name` itself, or its full path in the long form when too long for the file calls; false with
+// errno EINVAL, as the C library refuses a name, for no valid UTF-8.
 bool wide_file_path(std::string_view name, std::wstring& wide) {
-  if (!wide_from_utf8(name, wide)) return false;
+  if (!wide_from_utf8(name, wide)) {
+    errno = EINVAL;
+    return false;
+  }
   if (wide.empty() || wide.starts_with(kLongForm) || wide.starts_with(kDeviceForm)) return true;
   // The long form skips the system's own resolving, so it must hold the resolved full path.
   const std::wstring full = resolved_wide_path(wide);
   if (full.size() < MAX_PATH || full.starts_with(kDeviceForm)) return true;
-  if (full.starts_with(kShareForm)) {
-    wide = std::wstring(kLongFormOfShare) + full.substr(kShareForm.size());
-  } else {
-    wide = std::wstring(kLongForm) + full;
-  }
+  wide = full.starts_with(kShareForm)
+             ? std::wstring(kLongFormOfShare) + full.substr(kShareForm.size())
+             : std::wstring(kLongForm) + full;
   return true;
 }
 
@@ -172,23 +170,16 @@ std::string full_path(std::string_view name) {
 
 std::FILE* open_without_waiting(std::string_view name) {
   std::wstring wide_name;
-  if (!wide_file_path(name, wide_name)) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  return _wfopen(wide_name.c_str(), L"rb");
+  return wide_file_path(name, wide_name) ? _wfopen(wide_name.c_str(), L"rb") : nullptr;
 }
 
 // The C library's opening to read never waits on Windows, and refuses a folder.
 std::FILE* open_for_reading(std::string_view name) { return open_without_waiting(name); }
 
 std::FILE* open_for_writing(std::string_view name, bool& created) {
-  std::wstring wide_name;
-  if (!wide_file_path(name, wide_name)) {
-    errno = EINVAL;
-    return nullptr;
-  }
   created = false;
+  std::wstring wide_name;
+  if (!wide_file_path(name, wide_name)) return nullptr;
   // For update an existing file keeps its contents until it is cut. A file that another program
   // makes in between (EEXIST) is opened as it is.
   for (int attempt = 0; attempt < 2; ++attempt) {

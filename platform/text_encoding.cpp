@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #endif
 
@@ -61,13 +62,11 @@ void finish_utf16(Utf16Decoder& decoder, std::string& utf8) {
 
 namespace {
 
-// The calls take int lengths; a text beyond them is cut there, which no name or message reaches.
-int int_length(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
-
 bool to_wide(UINT code_page, DWORD flags, std::string_view text, std::wstring& wide) {
   wide.clear();
   if (text.empty()) return true;
-  const int length = int_length(text.size());
+  // The calls take int lengths; a text beyond them is cut there, which no name or message reaches.
+  const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
   const int needed = MultiByteToWideChar(code_page, flags, text.data(), length, nullptr, 0);
   if (needed <= 0) return false;
   wide.resize(static_cast<std::size_t>(needed));

@@ -122,11 +122,8 @@ unsigned run_with_helpers(unsigned helpers, std::size_t stack_bytes, void (*work
   Helper started[kMostHelperThreads];
   unsigned count = 0;
   while (count < std::min(helpers, kMostHelperThreads)) {
-    Helper& helper = started[count];
-    helper.work = work;
-    helper.context = context;
-    helper.number = count + 1;
-    if (!start(helper, stack_bytes)) break;
+    started[count] = {work, context, count + 1};
+    if (!start(started[count], stack_bytes)) break;
     ++count;
   }
   work(context, 0);

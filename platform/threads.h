@@ -1,7 +1,6 @@
 #pragma once
-// Helper threads for work that fewer, or this thread alone, can also do, and how many processors
-// they may run on: a thread refused is no failure, and each holds only its small stack, given back
-// at its end.
+// Helper threads for work that this thread alone can also do, and the processors they may use:
+// a thread refused is no failure, and each holds only its small stack, given back at its end.
 
 #include <cstddef>
 

@@ -65,12 +65,10 @@ int main(int argc, char** argv) {
   platform::set_binary_mode(stdout);
   platform::set_binary_mode(stderr);
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
-  const platform::CommandLineRequest request = platform::command_line_request(arguments);
   // The help and the version are all a run does when asked for.
-  if (request != platform::CommandLineRequest::kWork) {
-    const std::string reply =
-        platform::request_reply(request, "topas2brisal", topas2brisal::help_lines());
-    return write_standard_output(reply) ? 0 : topas2brisal::report_cannot_write_standard_output();
+  if (const auto reply =
+          platform::request_reply(arguments, "topas2brisal", topas2brisal::help_lines())) {
+    return write_standard_output(*reply) ? 0 : topas2brisal::report_cannot_write_standard_output();
   }
   // One argument is a dropped file, unless it is a mistyped option ("--verison").
   const bool input_alone = arguments.size() == 1 && !platform::looks_like_option(arguments[0]);

@@ -31,12 +31,10 @@ int main(int argc, char** argv) {
   platform::make_failed_writes_return_errors();
   platform::keep_own_console_window_open();
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
-  const platform::CommandLineRequest request = platform::command_line_request(arguments);
-  if (request != platform::CommandLineRequest::kWork) {
+  if (const auto reply = platform::request_reply(arguments, "hklextract", hkl::help_lines())) {
     hkl::OutputFile console;
     hkl::open_console(console);
-    const std::string reply = platform::request_reply(request, "hklextract", hkl::help_lines());
-    return hkl::write_bytes(console, reply)
+    return hkl::write_bytes(console, *reply)
                ? 0
                : hkl::report_failure(hkl::IoError::kWriteFailed, console.channel, console.label);
   }
