@@ -163,9 +163,8 @@ FieldOutcome<double> convert_real_token(std::string_view token) {
     if (!is_signed_digit_string(exponent)) return real_error(IoError::kConversion);
   }
 
-  // fast_float, as from_chars, takes no "+" before the number, and knows no D or Q and no bare
-  // signed exponent: the exponent is spelled after an "e". A mantissa without a digit (".", "-.")
-  // it refuses.
+  // fast_float takes no "+" and knows no D, Q or bare signed exponent: the exponent is spelled
+  // after an "e". A mantissa without a digit (".", "-.") it refuses.
   if (mantissa.starts_with('+')) mantissa.remove_prefix(1);
   std::string rewritten;
   std::string_view number = mantissa;

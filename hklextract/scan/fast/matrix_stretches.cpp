@@ -133,8 +133,8 @@ void make_room_for_rows(LineRecord& line, const LineRecord& first_row) {
   if (gathered) line.data = line.text.data();
 }
 
-// Set aside while memory that runs out is refused: the claims, the results, this thread's line and
-// row and the helpers' as far as memory allows. False when not even this thread's could be.
+// While memory that runs out is refused: the claims, the results, this thread's line and row, and
+// the helpers' as far as memory allows; false when not even this thread's could be set aside.
 bool set_aside(SharedBlock& shared, LineRecord& first_row, std::size_t band_count,
                const StretchPlan& plan) {
   try {
