@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fast_float/fast_float.h>
+#include <fmt/format.h>
 
 namespace hkl {
 namespace {
@@ -184,16 +185,14 @@ FieldOutcome<double> convert_real_token(std::string_view token) {
   return real_value(value);
 }
 
-void append_shown(FieldError& error, char byte) {
-  const auto code = static_cast<unsigned char>(byte);
-  if (code >= 0x20 && code != 0x7F) {
-    error.shown[error.shown_size++] = byte;
-    return;
+void show_field(FieldError& error, const LineRecord& line, Position p, Position len) {
+  char* shown = error.shown;
+  for (Position pos = p; pos < p + std::min(len, Position{kShownFieldWidth}); ++pos) {
+    const auto code = static_cast<unsigned char>(line.at(pos));
+    shown = code >= 0x20 && code != 0x7F ? fmt::format_to(shown, "{:c}", code)
+                                         : fmt::format_to(shown, "\\x{:02x}", code);
   }
-  constexpr char kHexDigits[] = "0123456789abcdef";
-  for (const char c : {'\\', 'x', kHexDigits[code >> 4], kHexDigits[code & 0x0F]}) {
-    error.shown[error.shown_size++] = c;
-  }
+  error.shown_size = static_cast<std::size_t>(shown - error.shown);
 }
 
 template <typename T>
@@ -205,10 +204,7 @@ bool store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Posit
   }
   error.code = outcome.error;
   error.line_number = line.number;
-  error.shown_size = 0;
-  for (Position pos = p; pos < p + std::min(len, Position{kShownFieldWidth}); ++pos) {
-    append_shown(error, line.at(pos));
-  }
+  show_field(error, line, p, len);
   return false;
 }
 
