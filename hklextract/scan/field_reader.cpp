@@ -25,9 +25,6 @@ bool starts_special_value(char c) { return c == 'I' || c == 'i' || c == 'N' || c
 
 bool ends_value(char c) { return is_blank_or_tab(c) || c == ',' || c == '/' || c == ')'; }
 
-// Where a number token ends: a "*" ends it too, as the mark after a repeat count.
-bool ends_number(char c) { return ends_value(c) || c == '*'; }
-
 enum class ValueKind { kNull, kTrue, kFalse, kNumber, kSpecial, kError };
 
 struct FirstValue {
@@ -100,7 +97,8 @@ FirstValue first_value(std::string_view field) {
       while (end < n && !ends_value(field[end])) ++end;
       return {ValueKind::kSpecial, field.substr(i, end - i)};
     }
-    while (end < n && !ends_number(field[end])) ++end;
+    // A number token ends at a "*" too, the mark after a repeat count.
+    while (end < n && !ends_value(field[end]) && field[end] != '*') ++end;
     const std::string_view token = field.substr(i, end - i);
     if (token.empty() || !obeys_token_rules(token)) return error_value(IoError::kSyntax);
     if (end == n || field[end] != '*') return {ValueKind::kNumber, token};
@@ -224,10 +222,8 @@ FieldOutcome<std::int32_t> convert_integer_field(std::string_view field) {
   const auto marks_a_real = [](char c) { return c == '.' || is_exponent_letter(c); };
   if (std::none_of(first.token.begin(), first.token.end(), marks_a_real)) {
     std::int32_t value = 0;
-    if (!read_integer_form(first.token, value)) {
-      return {FieldStatus::kError, 0, IoError::kConversion};
-    }
-    return {FieldStatus::kValue, value};
+    if (read_integer_form(first.token, value)) return {FieldStatus::kValue, value};
+    return {FieldStatus::kError, 0, IoError::kConversion};
   }
   // Truncated toward zero; out of range, the most negative integer.
   const FieldOutcome<double> real = convert_real_token(first.token);
