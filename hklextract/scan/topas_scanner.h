@@ -14,7 +14,7 @@
 
 namespace hkl {
 
-// The one opening of the TOPAS output file, closed with its scanner.
+// The one opening of the TOPAS output file, closed with its scanner: the stretch readers end first.
 struct SourceFile {
   std::FILE* stream = nullptr;
   std::string label;  // the full path
