@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fast_float/fast_float.h>
+#include <fmt/format.h>
 
 namespace hkl {
 namespace {
@@ -23,9 +24,6 @@ bool is_exponent_letter(char c) {
 bool starts_special_value(char c) { return c == 'I' || c == 'i' || c == 'N' || c == 'n'; }
 
 bool ends_value(char c) { return is_blank_or_tab(c) || c == ',' || c == '/' || c == ')'; }
-
-// Where a number token ends: a "*" ends it too, as the mark after a repeat count.
-bool ends_number(char c) { return ends_value(c) || c == '*'; }
 
 enum class ValueKind { kNull, kTrue, kFalse, kNumber, kSpecial, kError };
 
@@ -99,7 +97,8 @@ FirstValue first_value(std::string_view field) {
       while (end < n && !ends_value(field[end])) ++end;
       return {ValueKind::kSpecial, field.substr(i, end - i)};
     }
-    while (end < n && !ends_number(field[end])) ++end;
+    // A number token ends at a "*" too, the mark after a repeat count.
+    while (end < n && !ends_value(field[end]) && field[end] != '*') ++end;
     const std::string_view token = field.substr(i, end - i);
     if (token.empty() || !obeys_token_rules(token)) return error_value(IoError::kSyntax);
     if (end == n || field[end] != '*') return {ValueKind::kNumber, token};
@@ -163,9 +162,8 @@ FieldOutcome<double> convert_real_token(std::string_view token) {
     if (!is_signed_digit_string(exponent)) return real_error(IoError::kConversion);
   }
 
-  // fast_float, as from_chars, takes no "+" before the number, and knows no D or Q and no bare
-  // signed exponent: the exponent is spelled after an "e". A mantissa without a digit (".", "-.")
-  // it refuses.
+  // fast_float takes no "+" and knows no D, Q or bare signed exponent: the exponent is spelled
+  // after an "e". A mantissa without a digit (".", "-.") it refuses.
   if (mantissa.starts_with('+')) mantissa.remove_prefix(1);
   std::string rewritten;
   std::string_view number = mantissa;
@@ -185,16 +183,14 @@ FieldOutcome<double> convert_real_token(std::string_view token) {
   return real_value(value);
 }
 
-void append_shown(FieldError& error, char byte) {
-  const auto code = static_cast<unsigned char>(byte);
-  if (code >= 0x20 && code != 0x7F) {
-    error.shown[error.shown_size++] = byte;
-    return;
+void show_field(FieldError& error, const LineRecord& line, Position p, Position len) {
+  char* shown = error.shown;
+  for (Position pos = p; pos < p + std::min(len, Position{kShownFieldWidth}); ++pos) {
+    const auto code = static_cast<unsigned char>(line.at(pos));
+    shown = code >= 0x20 && code != 0x7F ? fmt::format_to(shown, "{:c}", code)
+                                         : fmt::format_to(shown, "\\x{:02x}", code);
   }
-  constexpr char kHexDigits[] = "0123456789abcdef";
-  for (const char c : {'\\', 'x', kHexDigits[code >> 4], kHexDigits[code & 0x0F]}) {
-    error.shown[error.shown_size++] = c;
-  }
+  error.shown_size = static_cast<std::size_t>(shown - error.shown);
 }
 
 template <typename T>
@@ -206,10 +202,7 @@ bool store_outcome(const FieldOutcome<T>& outcome, const LineRecord& line, Posit
   }
   error.code = outcome.error;
   error.line_number = line.number;
-  error.shown_size = 0;
-  for (Position pos = p; pos < p + std::min(len, Position{kShownFieldWidth}); ++pos) {
-    append_shown(error, line.at(pos));
-  }
+  show_field(error, line, p, len);
   return false;
 }
 
@@ -229,10 +222,8 @@ FieldOutcome<std::int32_t> convert_integer_field(std::string_view field) {
   const auto marks_a_real = [](char c) { return c == '.' || is_exponent_letter(c); };
   if (std::none_of(first.token.begin(), first.token.end(), marks_a_real)) {
     std::int32_t value = 0;
-    if (!read_integer_form(first.token, value)) {
-      return {FieldStatus::kError, 0, IoError::kConversion};
-    }
-    return {FieldStatus::kValue, value};
+    if (read_integer_form(first.token, value)) return {FieldStatus::kValue, value};
+    return {FieldStatus::kError, 0, IoError::kConversion};
   }
   // Truncated toward zero; out of range, the most negative integer.
   const FieldOutcome<double> real = convert_real_token(first.token);

@@ -19,15 +19,11 @@ PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
                           reflection_count, std::int64_t{first_row_number} + reflection_count - 1};
   // A large plain block is read in stretches on several threads; else row by row.
   const StretchPlan plan = matrix_stretch_plan(scanner.size_at_opening() - block.first_row_offset);
-  switch (read_matrix_in_stretches(scanner, line, block, bands, plan)) {
-    case StretchedRead::kAllRows:
-      return PassEnd::kComplete;
-    case StretchedRead::kGaveWay:
-      scanner.resume_at(block.first_row_offset, block.first_row_line - 1);
-      if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
-      break;
-    case StretchedRead::kNotTried:
-      break;
+  const StretchedRead stretched = read_matrix_in_stretches(scanner, line, block, bands, plan);
+  if (stretched == StretchedRead::kAllRows) return PassEnd::kComplete;
+  if (stretched == StretchedRead::kGaveWay) {
+    scanner.resume_at(block.first_row_offset, block.first_row_line - 1);
+    if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
   }
   for (std::int64_t s = 1;; ++s) {
     if (!read_matrix_row(line, row_colon(line), block.column_count, row_buffer, error)) {

@@ -32,9 +32,8 @@ std::int64_t row_label(const LineRecord& line, Position colon);
 // What a column that is not plain gets: the full rules, or nothing, the row then given back.
 enum class OtherColumns { kFullRules, kGiveWay };
 
-// Columns 1 to column_count (from two after the ":") into row_buffer, plain runs on the fast
-// path. Never cleared: a null value keeps the last row's entry; grows only with the columns read,
-// so a missing column ends the row first. False for a column without a value or given back.
+// Columns 1 to column_count (from two after the ":") into row_buffer, which a null value leaves
+// and which grows only with the columns read; false for a column without a value or given back.
 bool read_matrix_row(const LineRecord& line, Position colon, std::int64_t column_count,
                      std::vector<std::int32_t>& row_buffer, FieldError& error,
                      OtherColumns other = OtherColumns::kFullRules);

@@ -44,7 +44,7 @@ SourceFile::~SourceFile() {
 }
 
 std::optional<IoFailure> TopasScanner::open(std::string_view name_as_typed) {
-  auto file = std::make_shared<SourceFile>();
+  auto file = std::make_unique<SourceFile>();
   auto failure = open_input_file(name_as_typed, kTopasFileChannel, file->stream);
   if (failure) return failure;
   file->label = full_path_label(name_as_typed);
@@ -55,10 +55,8 @@ std::optional<IoFailure> TopasScanner::open(std::string_view name_as_typed) {
   return std::nullopt;
 }
 
-TopasScanner TopasScanner::reader_at(std::int64_t offset) const {
-  TopasScanner reader;
-  reader.file_ = file_;
-  static_cast<LineReader&>(reader) = LineReader({read_file_at, file_->stream});
+topas_text::LineReader TopasScanner::reader_at(std::int64_t offset) const {
+  topas_text::LineReader reader({read_file_at, file_->stream});
   reader.keep_lines_to_their_room(true);
   reader.resume_at(offset, 0);
   return reader;

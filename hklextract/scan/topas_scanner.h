@@ -14,7 +14,7 @@
 
 namespace hkl {
 
-// The one opening of the TOPAS output file, closed when the last scanner of it goes.
+// The one opening of the TOPAS output file, closed with its scanner: the stretch readers end first.
 struct SourceFile {
   std::FILE* stream = nullptr;
   std::string label;  // the full path
@@ -27,14 +27,14 @@ struct SourceFile {
   ~SourceFile();
 };
 
-// The shared line reader over the file read at offsets, so that the stretch readers share it.
+// The shared line reader over the file read at offsets, as the stretch readers read it too.
 class TopasScanner : public topas_text::LineReader {
  public:
   // Opens the file named as typed (blanks around it ignored) and notes its state.
   [[nodiscard]] std::optional<IoFailure> open(std::string_view name_as_typed);
   void start_pass() { resume_at(0, 0); }
   // A reader of one matrix stretch on its own thread: the same opening, lines kept to their room.
-  TopasScanner reader_at(std::int64_t offset) const;
+  topas_text::LineReader reader_at(std::int64_t offset) const;
 
   std::int64_t size_at_opening() const { return file_->at_opening.size; }
   // Size, modification or status-change time differ from the opening's, asked of the open file;
@@ -44,7 +44,7 @@ class TopasScanner : public topas_text::LineReader {
   std::string_view label() const { return file_->label; }
 
  private:
-  std::shared_ptr<const SourceFile> file_;
+  std::unique_ptr<const SourceFile> file_;
 };
 
 // Reads lines until one passes the test, left as the current line; false at the end.

@@ -63,7 +63,7 @@ struct SharedBlock {
 
 // The rows whose lines start before `to`, from the current line when `line_is_current`; whatever
 // else stops the stretch leaves it not plain, for the block to be read row by row.
-void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
+void read_stretch(SharedBlock& shared, topas_text::LineReader& reader, LineRecord& line,
                   std::vector<std::int32_t>& row, bool line_is_current, std::int64_t to,
                   StretchResult& result) {
   const MatrixBlock& block = shared.block;
@@ -94,7 +94,7 @@ void read_stretch(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
 }
 
 // Each stretch from the line that holds its byte before, which belongs to the stretch before.
-void run_later_stretches(SharedBlock& shared, TopasScanner& reader, LineRecord& line,
+void run_later_stretches(SharedBlock& shared, topas_text::LineReader& reader, LineRecord& line,
                          std::vector<std::int32_t>& row) {
   for (std::size_t k = shared.next_stretch++; k < shared.results.size(); k = shared.next_stretch++) {
     reader.resume_at(shared.stretch_start(k) - 1, 0);
@@ -119,8 +119,8 @@ void read_stretches_on_thread(void* context, unsigned thread) {
   try {
     // The read buffer taken on the thread that reads into it is faster (measured). Memory refused
     // here means a thread fewer: it has taken no stretch yet.
-    TopasScanner scanner = shared.pass_scanner->reader_at(0);
-    run_later_stretches(shared, scanner, reader.line, reader.row);
+    topas_text::LineReader lines = shared.pass_scanner->reader_at(0);
+    run_later_stretches(shared, lines, reader.line, reader.row);
   } catch (const std::bad_alloc&) {
   }
   kept = std::move(reader);
@@ -133,8 +133,8 @@ void make_room_for_rows(LineRecord& line, const LineRecord& first_row) {
   if (gathered) line.data = line.text.data();
 }
 
-// Set aside while memory that runs out is refused: the claims, the results, this thread's line and
-// row and the helpers' as far as memory allows. False when not even this thread's could be.
+// While memory that runs out is refused: the claims, the results, this thread's line and row, and
+// the helpers' as far as memory allows; false when not even this thread's could be set aside.
 bool set_aside(SharedBlock& shared, LineRecord& first_row, std::size_t band_count,
                const StretchPlan& plan) {
   try {

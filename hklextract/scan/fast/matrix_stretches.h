@@ -1,11 +1,8 @@
 #pragma once
-// The INT rows of the correlation matrix read in byte stretches of the one open file on several
-// threads, each taking the next stretch none has taken, so that the copy into the read buffer and
-// the parse of the columns are shared out, each in its own core's caches; a thread on a busy or
-// slower core takes fewer stretches. Only the plain block is read so: the rows count only when
-// the stretches join up as one pass would have read them; anything else, and memory the
-// stretches cannot have, sends the block back to the pass's reading row by row, which gives
-// every report, so the two cannot differ.
+// The INT rows of the correlation matrix read in byte stretches of the one open file, each thread
+// copying and parsing in its own core's caches and taking the next stretch none has taken (a busy
+// core takes fewer). The rows count only when the stretches join up as one pass would have read
+// them; anything else, and memory refused, sends the block back to the reading row by row.
 
 #include <cstdint>
 #include <vector>
@@ -32,9 +29,8 @@ struct StretchPlan {
   unsigned threads = 1;
 };
 
-// For the bytes from the first INT row to the end: one stretch (row by row) up to 8 MB, where
-// threads gain nothing, and on one processor; else one thread more than the processors, up to
-// four, and stretches of at most 16 MB, the same number for each thread.
+// For the bytes from the first INT row to the end: one stretch (row by row) up to 8 MB and on one
+// processor; else up to four threads and stretches of at most 16 MB, as many for each thread.
 StretchPlan matrix_stretch_plan(std::int64_t block_bytes);
 
 enum class StretchedRead {
@@ -43,8 +39,8 @@ enum class StretchedRead {
   kGaveWay,   // every band zero again, and the scanner somewhere in the block
 };
 
-// The first stretch on this thread through the pass's scanner, at the first INT row
-// `first_row`; the others as the threads take them. Every thread has ended when it returns.
+// The first stretch on this thread through the pass's scanner from the INT row `first_row`, the
+// others as the threads take them; every thread has ended when it returns.
 StretchedRead read_matrix_in_stretches(TopasScanner& scanner, LineRecord& first_row,
                                        const MatrixBlock& block,
                                        std::vector<CorrelationBand>& bands, StretchPlan plan);

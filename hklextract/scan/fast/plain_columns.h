@@ -1,7 +1,6 @@
 #pragma once
-// The fast path of the matrix reader, nearly all of a run's own work: plain four-character
-// columns sixteen at a time, in AVX2, SSE2 or portable code, each exactly as
-// read_plain_integer4_word reads them.
+// The fast path of the matrix reader, nearly all of a run's own work: plain four-character columns
+// sixteen at a time, in AVX2, SSE2 or portable code, each as read_plain_integer4_word reads it.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,8 +52,7 @@ std::size_t read_columns_avx2(const char* text, std::size_t count, std::int32_t*
 #endif
 
 // The run loop of every path: blocks while all their fields are plain, then the block that ends
-// with the last fields, then one by one. Each path instantiates it in its run reader, into which
-// read_block must inline.
+// with the last fields, then one by one; read_block must inline into each path's run reader.
 template <bool (*read_block)(const char* fields, std::int32_t* out)>
 inline std::size_t read_columns_in_blocks(const char* text, std::size_t count, std::int32_t* out) {
   std::size_t j = 0;

@@ -27,7 +27,7 @@ class TempFile {
   test_support::ScratchDir dir_;
 };
 
-std::vector<std::string> lines_of(TopasScanner& scanner) {
+std::vector<std::string> lines_of(topas_text::LineReader& scanner) {
   std::vector<std::string> lines;
   LineRecord line;
   while (scanner.next_line(line)) lines.emplace_back(line.view());
@@ -66,7 +66,7 @@ TEST(TopasScanner, ResumesAtALineAndReadsFromAnyOffsetOfTheSameOpening) {
   EXPECT_EQ(line.number, 2);
   EXPECT_EQ(lines_of(scanner), (Lines{long_line, "last"}));
   const std::int64_t inside_long_line = offsets[2] + 5000;
-  TopasScanner reader = scanner.reader_at(inside_long_line);
+  topas_text::LineReader reader = scanner.reader_at(inside_long_line);
   LineRecord room;
   room.text.reserve(long_line.size());
   ASSERT_TRUE(reader.next_line(room));
@@ -74,7 +74,7 @@ TEST(TopasScanner, ResumesAtALineAndReadsFromAnyOffsetOfTheSameOpening) {
   EXPECT_EQ(reader.line_offset(), inside_long_line);
   EXPECT_EQ(lines_of(reader), (Lines{"last"}));
   EXPECT_FALSE(reader.read_failed());
-  TopasScanner short_reader = scanner.reader_at(offsets[2]);
+  topas_text::LineReader short_reader = scanner.reader_at(offsets[2]);
   LineRecord no_room;
   EXPECT_FALSE(short_reader.next_line(no_room)) << "a line past its room is given way on";
   EXPECT_FALSE(short_reader.read_failed());
@@ -92,7 +92,7 @@ TEST(TopasScanner, TellsTheFailedReadThatEndedItsLines) {
   EXPECT_EQ(scanner.label(), "/proc/self/mem");
   scanner.start_pass();
   EXPECT_FALSE(scanner.read_failed());
-  TopasScanner reader = scanner.reader_at(0);
+  topas_text::LineReader reader = scanner.reader_at(0);
   EXPECT_FALSE(reader.next_line(line));
   EXPECT_TRUE(reader.read_failed());
 }
