@@ -1,5 +1,6 @@
 #pragma once
 // How typed file names become paths, labels and open files, and what a failed opening reports.
+// Both openers refuse a name with a NUL byte (43) and a directory (9).
 
 #include <cstdio>
 #include <optional>
@@ -23,8 +24,6 @@ IoError open_failure_code(std::string_view open_path, int errno_value);
 // ENOMEM is a failed read, or write, of the file; a name with a NUL is 43, shown up to it.
 IoFailure opening_failure(std::string_view name_as_typed, int errno_value, bool for_writing,
                           int channel);
-
-// Both openers refuse a name with a NUL byte (43) and a directory (9).
 
 // A pipe or a device is refused with code 9 before it is read.
 [[nodiscard]] std::optional<IoFailure> open_input_file(std::string_view name_as_typed, int channel,
