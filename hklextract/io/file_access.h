@@ -29,6 +29,9 @@ IoFailure opening_failure(std::string_view name_as_typed, int errno_value, bool 
 [[nodiscard]] std::optional<IoFailure> open_input_file(std::string_view name_as_typed, int channel,
                                                        std::FILE*& stream);
 
+// None for a file written in one piece, which then needs no memory for a buffer.
+enum class OutputBuffering { kLargeBlocks, kNone };
+
 // Made if missing (file.created), not emptied, never waiting: a pipe with no reader is code 9.
 [[nodiscard]] std::optional<IoFailure> open_output_file(
     OutputFile& file, std::string_view name_as_typed, int channel,
