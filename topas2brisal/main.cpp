@@ -19,9 +19,8 @@ namespace {
 
 using topas2brisal::PassOutcome;
 
-// Opens the output without cutting it and refuses it when it is the input, by the identity of
-// the open files whatever names, links or spellings lead there (cutting it would destroy the
-// input unread); only then is it emptied. Null when it cannot be opened or is the input.
+// Null when the output cannot be opened or is the input, by the identity of the open files
+// whatever name leads there; only then is it emptied, for cutting the input would destroy it.
 std::FILE* open_output(std::FILE* in_file, const std::string& out_name) {
   bool created = false;
   std::FILE* const out_file = platform::open_for_writing(out_name, created);
@@ -39,9 +38,8 @@ std::FILE* open_output(std::FILE* in_file, const std::string& out_name) {
   return out_file;
 }
 
-// The pass over the input read in the order it comes, for it may be a pipe; memory that runs out
-// on the way (a line too long to be held) makes an input that cannot be read. Warnings name the
-// input as given.
+// The input read in the order it comes, for it may be a pipe; memory that runs out on the way (a
+// line too long to be held) makes an input that cannot be read.
 PassOutcome naming_pass_or_read_failure(std::FILE* in, std::FILE* out, const std::string& in_name) {
   try {
     return topas2brisal::run_naming_pass(topas_text::sequential_source(in), out, stderr, in_name);
@@ -65,7 +63,6 @@ int main(int argc, char** argv) {
   platform::set_binary_mode(stdout);
   platform::set_binary_mode(stderr);
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
-  // The help and the version are all a run does when asked for.
   if (const auto reply =
           platform::request_reply(arguments, "topas2brisal", topas2brisal::help_lines())) {
     return write_standard_output(*reply) ? 0 : topas2brisal::report_cannot_write_standard_output();

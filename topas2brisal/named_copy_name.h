@@ -8,8 +8,7 @@
 namespace topas2brisal {
 
 // `input_name` with "_named" before the extension of the file's own name (after the last "/",
-// on Windows also "\"); ".hidden" and "a" have none: refine.inp gives refine_named.inp,
-// .hidden gives .hidden_named, a gives a_named.
+// on Windows also "\"): refine.inp gives refine_named.inp, .hidden .hidden_named, a a_named.
 std::string named_copy_name(std::string_view input_name);
 
 }  // namespace topas2brisal

@@ -16,8 +16,7 @@ using topas_text::kLineEnd;
 
 enum class State { kSearching, kHeaderLine, kNaming, kTailCopy };
 
-// The text that opens the reflection block; matched exactly, anywhere in a line before its
-// comment.
+// Opens the reflection block: matched exactly, anywhere in a line before its comment.
 constexpr std::string_view kReflectionBlockKeyword = "load hkl_m_d_th2 I";
 // The character that marks an unnamed refinable value in TOPAS input.
 constexpr char kUnnamedMark = '@';
@@ -69,7 +68,7 @@ bool write_line(std::FILE* out, std::initializer_list<std::string_view> pieces) 
          std::fflush(out) == 0;
 }
 
-// A warning line as one text, flushed at once.
+// Warning lines as one text, flushed at once.
 void warn(std::FILE* warnings, std::string_view warning) {
   platform::write_text(warnings, warning);
   std::fflush(warnings);
@@ -86,16 +85,13 @@ PassOutcome run_naming_pass(topas_text::ByteSource in, std::FILE* out, std::FILE
   bool generated_list_phase = false;  // a line before the keyword held hkl_Is
   topas_text::LineRecord record;
   std::string name;
-  std::string warning;       // of the naming, about this line
-  std::string list_warning;  // about another reflection list on this line
+  std::string warning;  // about this line: of its naming, then of another reflection list on it
   while (lines.next_line(record)) {
     const std::string_view line = record.view();
     std::size_t mark = std::string_view::npos;  // of the "@" that the line's name replaces
     warning.clear();
-    list_warning.clear();
-    if (state != State::kSearching && holds_outside_comment(line, kReflectionBlockKeyword)) {
-      list_warning = another_list_warning(record.number, in_name);
-    }
+    const bool another_list =
+        state != State::kSearching && holds_outside_comment(line, kReflectionBlockKeyword);
     switch (state) {
       case State::kSearching:
         if (holds_outside_comment(line, kReflectionBlockKeyword)) {
@@ -125,13 +121,13 @@ PassOutcome run_naming_pass(topas_text::ByteSource in, std::FILE* out, std::FILE
       case State::kTailCopy:
         break;
     }
+    if (another_list) warning += another_list_warning(record.number, in_name);
     const bool written = mark == std::string_view::npos
                              ? write_line(out, {line})
                              : write_line(out, {line.substr(0, mark), name, line.substr(mark + 1)});
     if (!written) return PassOutcome::kWriteFailed;
     // Only a line that is in the copy is warned about; a failed write gets its report alone.
     if (!warning.empty()) warn(warnings, warning);
-    if (!list_warning.empty()) warn(warnings, list_warning);
   }
   if (lines.read_failed()) return PassOutcome::kReadFailed;
   if (state != State::kSearching) return PassOutcome::kCompleted;

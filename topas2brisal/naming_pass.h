@@ -17,13 +17,11 @@ enum class PassOutcome {
   kWriteFailed,  // a line did not reach the output; the pass stopped there
 };
 
-// Copies the lines of `in` to `out` (opened in binary mode) with CR LF line ends, each flushed,
-// replacing the first "@" of each reflection line by its name. The reflection lines follow the
-// keyword line and the one line after it, up to the first line without "@". A header line other
-// than a lone "{", and a naming that stops before the list is closed with "}", each get a warning
-// line on `warnings` (as text: a console window shows its characters), naming the input as
-// `in_name`, once their line is in the copy; so does every later line that holds the keyword
-// again. Memory that runs out throws std::bad_alloc.
+// Copies `in` to `out` (binary) with CR LF line ends, each line flushed, the first "@" of each
+// reflection line (after the keyword line and the one after it, up to the first line without "@")
+// replaced by its name. A header line other than a lone "{", a naming that stops before the "}",
+// and each later keyword line are warned about on `warnings` (as text), naming the input as
+// `in_name`, once their line is in the copy. Memory that runs out throws std::bad_alloc.
 PassOutcome run_naming_pass(topas_text::ByteSource in, std::FILE* out, std::FILE* warnings,
                             std::string_view in_name);
 

@@ -7,9 +7,7 @@
 
 namespace topas2brisal {
 
-// The lines of the help that --help, -h or /? shows, without their line ends; the last tells where
-// the README is: beside the program on Windows, else in the documentation folder configured for
-// the install.
+// The lines of the help that --help, -h or /? shows, without their line ends.
 std::span<const std::string_view> help_lines();
 
 // Not one or two arguments, or one that begins with "-".

@@ -1,10 +1,6 @@
-// Writes the facts of the tools that the web page shows, as a script that defines kPageFacts:
-//
-//   page_facts OUTPUT.js
-//
-// Built with the web build and run under Node when the page is put together, so that the page
-// takes the crystal systems, the file names, the report texts and the record's columns from the
-// headers the tools are compiled from.
+// page_facts OUTPUT.js: the facts of the tools that the web page shows, as a script that defines
+// kPageFacts. Run under Node when the page is put together, so that the page takes the crystal
+// systems, the file names, the report texts and the record's columns from the tools' headers.
 
 #include <cstdio>
 #include <string>

@@ -66,7 +66,6 @@ constexpr std::string_view kHelpLines[] = {
 };
 
 constexpr std::string_view kNoRecordWritten = "so no reflection record was written.";
-constexpr std::string_view kGiveAnotherName = "give it another name and run this program again.";
 
 // Each text on a line of its own.
 void write_lines(OutputFile& console, std::initializer_list<std::string_view> lines) {
@@ -191,12 +190,10 @@ void warn_no_intensity_name(OutputFile& console, std::string_view topas_name) {
 
 // One console line, however long: a name is not broken over lines.
 void warn_name_in_utf8(OutputFile& console, std::string_view reflection_name) {
-  std::string warning = " Warning: ";
-  warning.append(reflection_name)
-      .append(" is written to parameter_input.asc in UTF-8; the downstream program may not"
-              " open it. A name in the system's code page will do.")
-      .append(topas_text::kLineEnd);
-  write_bytes(console, warning);
+  write_bytes(console, fmt::format(" Warning: {} is written to parameter_input.asc in UTF-8; the"
+                                   " downstream program may not open it. A name in the system's"
+                                   " code page will do.{}",
+                                   reflection_name, topas_text::kLineEnd));
 }
 
 void report_refusal(OutputFile& console, Refusal refusal, std::string_view reflection_name) {
@@ -205,13 +202,12 @@ void report_refusal(OutputFile& console, Refusal refusal, std::string_view refle
     case Refusal::kNone:
       break;
     case Refusal::kReflectionFileIsTopasFile:
-      write_free_form(console, {"The HKL file is the TOPAS file itself: ", reflection_name});
-      write_free_form(console, {kGiveAnotherName});
-      break;
     case Refusal::kReflectionFileIsRunParameterFile:
-      write_free_form(console,
-                      {"The HKL file is a run-parameter file of this program: ", reflection_name});
-      write_free_form(console, {kGiveAnotherName});
+      write_free_form(console, {refusal == Refusal::kReflectionFileIsTopasFile
+                                    ? "The HKL file is the TOPAS file itself: "
+                                    : "The HKL file is a run-parameter file of this program: ",
+                                reflection_name});
+      write_free_form(console, {"give it another name and run this program again."});
       break;
     // A link the user made: only the user can tell which name should go.
     case Refusal::kParameterInputInTheWay:

@@ -127,8 +127,8 @@ End open_files(Run& run) {
   const RunParameterTargets others = {look_up_for_writing(kParameterInputName),
                                       look_up_for_writing(kAdvancedName)};
   end = refuse(run, refusal_of_names(topas, reflection, others));
-  if (!end) end = failed_opening(kParameterInputName, others.parameter_input, kRunParameterChannel);
-  if (!end) end = failed_opening(kAdvancedName, others.advanced, kRunParameterChannel);
+  if (!end) end = failed_opening(kParameterInputName, others[0], kRunParameterChannel);
+  if (!end) end = failed_opening(kAdvancedName, others[1], kRunParameterChannel);
   if (end) return end;
   auto failure = open_output_file(run.reflection_file, run.reflection_name, kReflectionFileChannel);
   if (failure) return report_failure(*failure);

@@ -11,7 +11,7 @@ constexpr std::string_view kRunParameterNames[] = {kParameterInputName, kAdvance
 constexpr Refusal kInTheWay[] = {Refusal::kParameterInputInTheWay, Refusal::kAdvancedInTheWay};
 
 Refusal refusal_of_run_parameter_files(const NameTarget& topas, const NameTarget& reflection,
-                                       const NameTarget (&run_parameters)[2]) {
+                                       const RunParameterTargets& run_parameters) {
   for (std::size_t i = 0; i < 2; ++i) {
     if (platform::one_target(run_parameters[i], topas) ||
         platform::one_target(run_parameters[i], reflection)) {
@@ -33,12 +33,12 @@ Refusal refusal_of_reflection_name(const NameTarget& topas, const NameTarget& re
 
 Refusal refusal_of_names(const NameTarget& topas, const NameTarget& reflection,
                          const RunParameterTargets& run_parameters) {
-  const NameTarget targets[] = {run_parameters.parameter_input, run_parameters.advanced};
   // Whichever of the two names is the link, existing or not.
-  if (platform::one_target(reflection, targets[0]) || platform::one_target(reflection, targets[1])) {
+  if (platform::one_target(reflection, run_parameters[0]) ||
+      platform::one_target(reflection, run_parameters[1])) {
     return Refusal::kReflectionFileIsRunParameterFile;
   }
-  return refusal_of_run_parameter_files(topas, reflection, targets);
+  return refusal_of_run_parameter_files(topas, reflection, run_parameters);
 }
 
 Refusal refusal_of_opened_reflection_file(const NameTarget& topas, const OutputFile& reflection_file,
@@ -54,9 +54,8 @@ Refusal refusal_of_opened_reflection_file(const NameTarget& topas, const OutputF
   }
   // A file the opening made is new: only a run-parameter name that led to no file at the look may
   // lead to it now, through a case rule of the folder.
-  const NameTarget looked_up[] = {run_parameters.parameter_input, run_parameters.advanced};
   for (std::size_t i = 0; i < 2; ++i) {
-    if (reflection_file.created && looked_up[i].kind != NameTarget::Kind::kMissing) continue;
+    if (reflection_file.created && run_parameters[i].kind != NameTarget::Kind::kMissing) continue;
     if (platform::one_target(opened, look_up_for_writing(kRunParameterNames[i]))) {
       return Refusal::kReflectionFileIsRunParameterFile;
     }
@@ -69,7 +68,7 @@ Refusal refusal_of_run_parameter_file(const OutputFile& file, const NameTarget& 
                                       const OutputFile* parameter_input) {
   if (file.created) return Refusal::kNone;
   const NameTarget opened = target_of(file.stream);
-  const NameTarget run_parameters[] = {
+  const RunParameterTargets run_parameters = {
       parameter_input == nullptr ? opened : target_of(parameter_input->stream),
       parameter_input == nullptr ? NameTarget{} : opened};
   return refusal_of_run_parameter_files(topas, reflection, run_parameters);

@@ -1,9 +1,9 @@
 #pragma once
-// The files a run writes never replace the files it reads or each other, asked of where the names
-// lead (links followed, also to no file yet) and of the open files (platform::one_target,
-// one_file), never of the text of the names: before the reflection file is opened, made or cut,
-// then of the opened reflection file, and of each run-parameter file as it is opened. Nothing is
-// removed: a file its opening made stays, empty.
+// The files a run writes never replace the files it reads or each other: asked of where the names
+// lead (links followed, also to no file yet) and of the open files, never of the names' text.
+// Nothing is removed: a file its opening made stays, empty.
+
+#include <array>
 
 #include "io/output_file.h"
 #include "platform/files.h"
@@ -12,10 +12,8 @@ namespace hkl {
 
 using platform::NameTarget;
 
-struct RunParameterTargets {
-  NameTarget parameter_input;
-  NameTarget advanced;
-};
+// Where parameter_input.asc and advanced.asc lead, in that order.
+using RunParameterTargets = std::array<NameTarget, 2>;
 
 enum class Refusal {
   kNone,

@@ -8,6 +8,7 @@ namespace hkl {
 namespace {
 
 constexpr std::size_t kLongestNameComponent = 255;
+constexpr std::size_t kFileBufferSize = std::size_t{1} << 18;
 
 bool has_too_long_component(std::string_view name) {
   std::filesystem::path path;
@@ -112,9 +113,16 @@ std::optional<IoFailure> open_output_file(OutputFile& file, std::string_view nam
   file.label = full_path_label(name_as_typed);
   file.channel = channel;
   std::FILE* stream = nullptr;
-  auto failure = open_stream(name_as_typed, true, channel, file.created, stream);
-  if (!failure) attach_output_stream(file, stream, buffering);
-  return failure;
+  if (auto failure = open_stream(name_as_typed, true, channel, file.created, stream)) return failure;
+  file.stream = stream;
+  file.old_contents_cut = false;
+  if (buffering == OutputBuffering::kLargeBlocks) {
+    file.buffer.resize(kFileBufferSize);
+    std::setvbuf(stream, file.buffer.data(), _IOFBF, file.buffer.size());
+  } else {
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+  }
+  return std::nullopt;
 }
 
 platform::NameTarget look_up_for_writing(std::string_view name_as_typed) {

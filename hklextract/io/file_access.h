@@ -1,5 +1,6 @@
 #pragma once
 // How typed file names become paths, labels and open files, and what a failed opening reports.
+// Both openers refuse a name with a NUL byte (43) and a directory (9).
 
 #include <cstdio>
 #include <optional>
@@ -24,11 +25,12 @@ IoError open_failure_code(std::string_view open_path, int errno_value);
 IoFailure opening_failure(std::string_view name_as_typed, int errno_value, bool for_writing,
                           int channel);
 
-// Both openers refuse a name with a NUL byte (43) and a directory (9).
-
 // A pipe or a device is refused with code 9 before it is read.
 [[nodiscard]] std::optional<IoFailure> open_input_file(std::string_view name_as_typed, int channel,
                                                        std::FILE*& stream);
+
+// None for a file written in one piece, which then needs no memory for a buffer.
+enum class OutputBuffering { kLargeBlocks, kNone };
 
 // Made if missing (file.created), not emptied, never waiting: a pipe with no reader is code 9.
 [[nodiscard]] std::optional<IoFailure> open_output_file(

@@ -6,8 +6,6 @@
 namespace hkl {
 namespace {
 
-constexpr std::size_t kFileBufferSize = std::size_t{1} << 18;
-
 void give_up_lock(OutputFile& file) {
   if (file.locked) platform::unlock_file(file.stream);
   file.locked = false;
@@ -50,17 +48,6 @@ void open_console(OutputFile& console) {
   console.is_console = true;
   console.old_contents_cut = true;
   console.stream = stdout;
-}
-
-void attach_output_stream(OutputFile& file, std::FILE* stream, OutputBuffering buffering) {
-  file.stream = stream;
-  file.old_contents_cut = false;
-  if (buffering == OutputBuffering::kLargeBlocks) {
-    file.buffer.resize(kFileBufferSize);
-    std::setvbuf(stream, file.buffer.data(), _IOFBF, file.buffer.size());
-  } else {
-    std::setvbuf(stream, nullptr, _IONBF, 0);
-  }
 }
 
 bool write_bytes(OutputFile& file, std::string_view bytes) {

@@ -36,11 +36,6 @@ struct OutputFile {
 // In binary mode, so that CR LF reaches the console unchanged.
 void open_console(OutputFile& console);
 
-// None for a file written in one piece, which then needs no memory for a buffer.
-enum class OutputBuffering { kLargeBlocks, kNone };
-
-void attach_output_stream(OutputFile& file, std::FILE* stream, OutputBuffering buffering);
-
 // Appends whole records (or a prompt); false when they, or the cut before them, failed.
 bool write_bytes(OutputFile& file, std::string_view bytes);
 

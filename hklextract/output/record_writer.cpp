@@ -41,33 +41,22 @@ void append_integer(std::string& out, std::int32_t value, int width) {
 
 void append_fixed(std::string& out, double value, int width, int decimals) {
   if (!std::isfinite(value)) return append_special(out, value, width);
-  decimals = std::max(decimals, 0);
   const std::size_t columns = static_cast<std::size_t>(std::max(width, 0));
-  // {fmt} rounds the exact binary value, a tie to even, with no memory of its own ({fmt} 9). Its
-  // digits, less a 0 before the point, must fit; the reflection file's fields allocate nothing.
+  // {fmt} rounds the exact binary value, a tie to even, with no memory of its own ({fmt} 9); "#"
+  // keeps the point after 0 decimals. The digits, less a 0 before the point, must fit; the
+  // reflection file's fields allocate nothing.
   std::string rounded(columns + 1, '\0');
-  const auto result =
-      fmt::format_to_n(rounded.data(), rounded.size(), "{:.{}f}", std::fabs(value), decimals);
+  const auto result = fmt::format_to_n(rounded.data(), rounded.size(), "{:#.{}f}",
+                                       std::fabs(value), std::max(decimals, 0));
   if (result.size > rounded.size()) return append_asterisks(out, width);
-  const std::string_view digits(rounded.data(), result.size);
-  const std::size_t point = std::min(digits.find('.'), digits.size());
-  const std::string_view integer_part = digits.substr(0, point);
-  const std::string_view fraction = point < digits.size() ? digits.substr(point + 1) : "";
-  const bool integer_part_is_zero = integer_part == "0";
-  const bool is_zero =
-      integer_part_is_zero && fraction.find_first_not_of('0') == std::string_view::npos;
-
-  const bool minus = std::signbit(value) && !is_zero;
-  std::size_t size = (minus ? 1 : 0) + (integer_part_is_zero ? 0 : integer_part.size()) + 1 +
-                     fraction.size();
-  if (size > columns) return append_asterisks(out, width);
-  const bool leading_zero = integer_part_is_zero && size < columns;
-  if (leading_zero) ++size;
-  out.append(columns - size, ' ');
+  std::string_view digits(rounded.data(), result.size);
+  const bool minus = std::signbit(value) && digits.find_first_not_of("0.") != digits.npos;
+  const std::size_t sign_width = minus ? 1 : 0;
+  if (digits.starts_with("0.") && sign_width + digits.size() > columns) digits.remove_prefix(1);
+  if (sign_width + digits.size() > columns) return append_asterisks(out, width);
+  out.append(columns - sign_width - digits.size(), ' ');
   if (minus) out += '-';
-  if (!integer_part_is_zero || leading_zero) out += integer_part;
-  out += '.';
-  out += fraction;
+  out += digits;
 }
 
 void append_lines(std::string& out, std::string_view text) {
