@@ -145,12 +145,12 @@ void note_keywords(const LineRecord& line, KeywordsSeen& seen) {
 
 // Pass 1: the first gof line's value; without one, the first gof after other text and the
 // keywords of the whole file, for the report.
-PassEnd read_goodness_of_fit(Run& run, DisplacedGof& displaced, FieldError& error) {
+PassOutcome read_goodness_of_fit(Run& run, DisplacedGof& displaced, FieldError& error) {
   LineRecord& line = run.line;
   while (run.scanner.next_line(line)) {
     if (is_gof_line(line)) {
-      return read_gof_value(line, run.goodness_of_fit, error) ? PassEnd::kComplete
-                                                              : PassEnd::kFieldError;
+      return read_gof_value(line, run.goodness_of_fit, error) ? PassOutcome::kComplete
+                                                              : PassOutcome::kFieldError;
     }
     note_keywords(line, run.seen);
     if (displaced.line_number != 0) continue;
@@ -158,65 +158,65 @@ PassEnd read_goodness_of_fit(Run& run, DisplacedGof& displaced, FieldError& erro
       displaced = {line.number, std::string(value)};
     }
   }
-  return PassEnd::kKeywordMissing;
+  return PassOutcome::kKeywordMissing;
 }
 
 // Pass 2: an entry per line of the list, to the first line without "INT", and a band of zeros
 // each for pass 3 to fill.
-PassEnd read_reflection_list(Run& run, FieldError& error) {
+PassOutcome read_reflection_list(Run& run, FieldError& error) {
   LineRecord& line = run.line;
   run.scanner.start_pass();
   for (;;) {
-    if (!run.scanner.next_line(line)) return PassEnd::kKeywordMissing;
+    if (!run.scanner.next_line(line)) return PassOutcome::kKeywordMissing;
     if (has_reflection_list_keyword(line)) break;
     run.seen.pawley_phase = run.seen.pawley_phase || has_pawley_phase_keyword(line);
   }
   run.seen.reflection_list = true;
-  if (!find_line(run.scanner, line, is_intensity_line)) return PassEnd::kNoIntensityName;
+  if (!find_line(run.scanner, line, is_intensity_line)) return PassOutcome::kNoIntensityName;
   do {
     ReflectionEntry& entry = run.reflections.emplace_back();
-    if (!parse_reflection_line(line, entry, error)) return PassEnd::kFieldError;
+    if (!parse_reflection_line(line, entry, error)) return PassOutcome::kFieldError;
     apply_esd_cap(entry);
-    if (!run.scanner.next_line(line)) return PassEnd::kEndOfFile;
+    if (!run.scanner.next_line(line)) return PassOutcome::kEndOfFile;
   } while (is_intensity_line(line));
   run.bands.assign(run.reflections.size(), CorrelationBand{});
-  return PassEnd::kComplete;
+  return PassOutcome::kComplete;
 }
 
-PassEnd read_correlation_matrix(Run& run, FieldError& error) {
+PassOutcome read_correlation_matrix(Run& run, FieldError& error) {
   run.scanner.start_pass();
-  if (!find_line(run.scanner, run.line, has_matrix_keyword)) return PassEnd::kKeywordMissing;
+  if (!find_line(run.scanner, run.line, has_matrix_keyword)) return PassOutcome::kKeywordMissing;
   return read_matrix_pass(run.scanner, run.line, run.row_buffer, run.bands, error);
 }
 
 // A failed read; else a file written meanwhile, where what seems missing or wrong may only have
 // moved and the list and matrix may be of different contents; else what the pass met.
-PassEnd settled(const TopasScanner& scanner, PassEnd end) {
-  if (scanner.read_failed()) return PassEnd::kReadFailed;
-  if (scanner.changed_since_opening()) return PassEnd::kFileChanged;
+PassOutcome settled(const TopasScanner& scanner, PassOutcome end) {
+  if (scanner.read_failed()) return PassOutcome::kReadFailed;
+  if (scanner.changed_since_opening()) return PassOutcome::kFileChanged;
   return end;
 }
 
 // A missing keyword or a fatal failure ends the run. After pass 2 or 3 an early end or a change
 // is warned about and leads on with no record; in pass 1 (`displaced`) a change ends the run:
 // no goodness of fit is known, so nothing of it can be right.
-End report_pass_end(Run& run, PassEnd end, const FieldError& error, std::string_view keyword,
+End report_pass_end(Run& run, PassOutcome end, const FieldError& error, std::string_view keyword,
                     void (*warn_ended_early)(OutputFile&), const DisplacedGof* displaced = nullptr) {
   switch (end) {
-    case PassEnd::kComplete: return std::nullopt;
-    case PassEnd::kReadFailed:
+    case PassOutcome::kComplete: return std::nullopt;
+    case PassOutcome::kReadFailed:
       return report_failure(IoError::kReadFailed, kTopasFileChannel, run.scanner.label());
-    case PassEnd::kFieldError: return report_field_failure(error, run.scanner.label());
-    case PassEnd::kKeywordMissing:
+    case PassOutcome::kFieldError: return report_field_failure(error, run.scanner.label());
+    case PassOutcome::kKeywordMissing:
       if (displaced != nullptr) {
         report_missing_gof(run.console, run.topas_name, *displaced, run.seen);
       } else {
         report_missing_keyword(run.console, keyword, run.topas_name, run.seen);
       }
       return kRunIncomplete;
-    case PassEnd::kEndOfFile: warn_ended_early(run.console); break;
-    case PassEnd::kNoIntensityName: warn_no_intensity_name(run.console, run.topas_name); break;
-    case PassEnd::kFileChanged: warn_changed_while_read(run.console); break;
+    case PassOutcome::kEndOfFile: warn_ended_early(run.console); break;
+    case PassOutcome::kNoIntensityName: warn_no_intensity_name(run.console, run.topas_name); break;
+    case PassOutcome::kFileChanged: warn_changed_while_read(run.console); break;
   }
   return displaced != nullptr ? End(kRunIncomplete) : std::nullopt;
 }
@@ -225,8 +225,8 @@ End report_pass_end(Run& run, PassEnd end, const FieldError& error, std::string_
 End gof_pass(Run& run) {
   DisplacedGof displaced;
   FieldError error;
-  const PassEnd end = read_goodness_of_fit(run, displaced, error);
-  if (end == PassEnd::kComplete) return std::nullopt;
+  const PassOutcome end = read_goodness_of_fit(run, displaced, error);
+  if (end == PassOutcome::kComplete) return std::nullopt;
   return report_pass_end(run, settled(run.scanner, end), error, kGofKeyword, nullptr, &displaced);
 }
 
@@ -244,12 +244,12 @@ End write_reflection_file(Run& run) {
 
 End extract_reflections(Run& run, bool& complete) {
   FieldError error;
-  const PassEnd list = settled(run.scanner, read_reflection_list(run, error));
+  const PassOutcome list = settled(run.scanner, read_reflection_list(run, error));
   End end = report_pass_end(run, list, error, kReflectionListKeyword, warn_list_ended_early);
-  if (end || list != PassEnd::kComplete) return end;
-  const PassEnd matrix = settled(run.scanner, read_correlation_matrix(run, error));
+  if (end || list != PassOutcome::kComplete) return end;
+  const PassOutcome matrix = settled(run.scanner, read_correlation_matrix(run, error));
   end = report_pass_end(run, matrix, error, kMatrixKeyword, warn_matrix_ended_early);
-  if (end || matrix != PassEnd::kComplete) return end;
+  if (end || matrix != PassOutcome::kComplete) return end;
   complete = true;
   return write_reflection_file(run);
 }

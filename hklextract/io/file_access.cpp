@@ -73,8 +73,8 @@ std::string full_path_label(std::string_view name_as_typed) {
   return platform::full_path(name);
 }
 
-IoError open_failure_code(std::string_view open_path, int errno_value) {
-  if (open_path.empty()) return IoError::kFileNotFound;
+IoError open_failure_code(std::string_view name_opened, int errno_value) {
+  if (name_opened.empty()) return IoError::kFileNotFound;
   switch (errno_value) {
     case ENAMETOOLONG:
     case EINVAL:  // Windows: characters that a file name may not hold
@@ -83,7 +83,7 @@ IoError open_failure_code(std::string_view open_path, int errno_value) {
     case ENOTDIR:
     case ELOOP:
       // Windows reports a name longer than the file system takes as not found.
-      return has_too_long_component(open_path) ? IoError::kBadFileName : IoError::kFileNotFound;
+      return has_too_long_component(name_opened) ? IoError::kBadFileName : IoError::kFileNotFound;
     default:  // no right to read or write, a directory, a read-only file system, ...
       return IoError::kPermissionDenied;
   }

@@ -19,7 +19,7 @@ std::string full_path_label(std::string_view name_as_typed);
 
 // From the errno of the opening: 29 (not found, a folder in the path missing, a blank name), 43
 // (a name the file system refuses), 9 (no right, a directory, any other refusal).
-IoError open_failure_code(std::string_view open_path, int errno_value);
+IoError open_failure_code(std::string_view name_opened, int errno_value);
 
 // ENOMEM is a failed read, or write, of the file; a name with a NUL is 43, shown up to it.
 IoFailure opening_failure(std::string_view name_as_typed, int errno_value, bool for_writing,

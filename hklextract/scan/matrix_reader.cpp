@@ -7,35 +7,37 @@
 
 namespace hkl {
 
-PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
-                           std::vector<std::int32_t>& row_buffer,
-                           std::vector<CorrelationBand>& bands, FieldError& error) {
-  if (!find_line(scanner, line, is_intensity_row)) return PassEnd::kEndOfFile;
+PassOutcome read_matrix_pass(TopasScanner& scanner, LineRecord& line,
+                               std::vector<std::int32_t>& row_buffer,
+                               std::vector<CorrelationBand>& bands, FieldError& error) {
+  if (!find_line(scanner, line, is_intensity_row)) return PassOutcome::kEndOfFile;
   const auto reflection_count = static_cast<std::int64_t>(bands.size());
   std::int32_t first_row_number = 0;
-  if (!read_row_number(line, row_colon(line), first_row_number, error)) return PassEnd::kFieldError;
+  if (!read_row_number(line, row_colon(line), first_row_number, error)) {
+    return PassOutcome::kFieldError;
+  }
   // Up to the column of the last reflection, in 64 bits: a first row number near the limit.
   const MatrixBlock block{scanner.line_offset(), scanner.line_number(), first_row_number,
                           reflection_count, std::int64_t{first_row_number} + reflection_count - 1};
   // A large plain block is read in stretches on several threads; else row by row.
   const StretchPlan plan = matrix_stretch_plan(scanner.size_at_opening() - block.first_row_offset);
   const StretchedRead stretched = read_matrix_in_stretches(scanner, line, block, bands, plan);
-  if (stretched == StretchedRead::kAllRows) return PassEnd::kComplete;
+  if (stretched == StretchedRead::kAllRows) return PassOutcome::kComplete;
   if (stretched == StretchedRead::kGaveWay) {
     scanner.resume_at(block.first_row_offset, block.first_row_line - 1);
-    if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
+    if (!scanner.next_line(line)) return PassOutcome::kEndOfFile;
   }
   for (std::int64_t s = 1;; ++s) {
     if (!read_matrix_row(line, row_colon(line), block.column_count, row_buffer, error)) {
-      return PassEnd::kFieldError;
+      return PassOutcome::kFieldError;
     }
     // A row beyond the last reflection is read but has no band.
     if (s <= reflection_count) {
       bands[static_cast<std::size_t>(s - 1)] =
           band_of_row(row_buffer, first_row_number, s, reflection_count);
     }
-    if (!scanner.next_line(line)) return PassEnd::kEndOfFile;
-    if (!is_intensity_row(line)) return PassEnd::kComplete;
+    if (!scanner.next_line(line)) return PassOutcome::kEndOfFile;
+    if (!is_intensity_row(line)) return PassOutcome::kComplete;
   }
 }
 

@@ -11,13 +11,13 @@
 namespace hkl {
 
 class TopasScanner;
-enum class PassEnd;
+enum class PassOutcome;
 
 // From the line after the matrix keyword: INT row s into bands[s-1], to a line that is no INT
 // row (kComplete), the end (kEndOfFile) or a field without a value (kFieldError, `error`).
-PassEnd read_matrix_pass(TopasScanner& scanner, LineRecord& line,
-                           std::vector<std::int32_t>& row_buffer,
-                           std::vector<CorrelationBand>& bands, FieldError& error);
+PassOutcome read_matrix_pass(TopasScanner& scanner, LineRecord& line,
+                               std::vector<std::int32_t>& row_buffer,
+                               std::vector<CorrelationBand>& bands, FieldError& error);
 
 // The first ":" of a row, 0 when none.
 Position row_colon(const LineRecord& line);

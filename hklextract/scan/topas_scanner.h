@@ -52,7 +52,7 @@ bool find_line(TopasScanner& scanner, LineRecord& line, bool (*test)(const LineR
 
 // kNoIntensityName: the list keyword without an INT line after it. kReadFailed, kFileChanged:
 // what the file, asked at the end, says of any end.
-enum class PassEnd {
+enum class PassOutcome {
   kComplete, kKeywordMissing, kEndOfFile, kNoIntensityName, kFieldError, kReadFailed, kFileChanged
 };
 

@@ -92,7 +92,7 @@ Bands bands_row_by_row(const std::string& bytes, int reflections) {
   std::vector<std::int32_t> row_buffer;
   FieldError error;
   EXPECT_EQ(read_matrix_pass(file.scanner, file.line, row_buffer, bands, error),
-            PassEnd::kComplete);
+            PassOutcome::kComplete);
   return bands;
 }
 
